@@ -35,7 +35,7 @@ TEST(NumberText, Table) {
       {-1e+38f, "-1E+38"},
       {std::numeric_limits<float>::max(), " 3.402823E+38"},
       {std::numeric_limits<float>::denorm_min(), " 1.401298E-45"},
-      {99999.992f, " 100000"},  // carry out of the first digit
+      {99999.996f, " 100000"},  // carry out of the first digit
       {1234567.0f, " 1234567"},
       {0.1f, " .1"},
       {100.0f, " 100"},
