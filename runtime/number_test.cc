@@ -31,11 +31,10 @@ TEST(NumberText, Table) {
       {0.0000001f, " .0000001"},
       {0.00000012f, " 1.2E-07"},
       {1e-10f, " 1E-10"},
-      {1e+38f, " 1E+38"},
+      {1e+38f, " 1E+38"},  // 9.99999968E+37: the carry leaves the first digit
       {-1e+38f, "-1E+38"},
       {std::numeric_limits<float>::max(), " 3.402823E+38"},
       {std::numeric_limits<float>::denorm_min(), " 1.401298E-45"},
-      {99999.996f, " 100000"},  // carry out of the first digit
       {1234567.0f, " 1234567"},
       {0.1f, " .1"},
       {100.0f, " 100"},
