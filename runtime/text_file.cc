@@ -145,7 +145,10 @@ void addToLine(Text& line, const char* bytes, size_t count) {
 void registerClosingOnce() {
   if (closingRegistered) return;
   closingRegistered = true;
-  registerEndAction([] { closeFiles(); });
+  registerEndAction([] {
+    closingRegistered = false;
+    closeFiles();
+  });
 }
 
 // Where appending starts: the first 0x1A among the last 128 bytes, else the end.

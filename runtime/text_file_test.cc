@@ -1,0 +1,281 @@
+#include "runtime/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "app/end_run.h"
+#include "runtime/run_ending.h"
+#include "runtime/run_error.h"
+
+namespace voxmere {
+namespace {
+
+using std::string_literals::operator""s;
+
+class TextFileTest : public FreshRunTest {
+ protected:
+  // Every line of a log holding `bytes`, read as the log reader does.
+  std::vector<Text> linesOf(const std::string& bytes) {
+    files.addFile("Activity.001", bytes);
+    openFile("Activity.001", 1, FileMode::kInput);
+    std::vector<Text> lines;
+    while (!atEndOfFile(1)) lines.push_back(readLine(1));
+    closeFiles({1});
+    return lines;
+  }
+
+  // What a file holds after `lines` were appended to it.
+  std::string appendTo(std::optional<std::string> existing, const std::vector<Text>& lines) {
+    if (existing) files.addFile("WHO.RIP", *existing);
+    openFile("Who.rip", 2, FileMode::kAppend);
+    for (const Text& line : lines) writeLine(2, line);
+    closeFiles({2});
+    return files.contents("WHO.RIP").value_or("<missing>");
+  }
+};
+
+TEST_F(TextFileTest, ReaderByteRules) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<Text> lines;
+  } cases[] = {
+      {"CR CR LF", "abc\r\r\ndef\r\n", {"abc", "", "def"}},
+      {"CR after a gathered LF belongs to the text", "ab\n\rcd\r\n", {"ab\n\rcd"}},
+      {"LF-only line ends make one line", "a\nb\nc\n", {"a\nb\nc\n"}},
+      {"LF consumed as a line end does not count", "abc\r\n\n\r\n", {"abc", "\n\r\n"}},
+      {"NUL dropped", "a\0b\0\r\n\0"s, {"ab", ""}},
+      {"last line without terminator", "one\r\ntwo", {"one", "two"}},
+      {"trailing 0x1A", "abc\r\n\x1A", {"abc"}},
+      {"0x1A in mid-log", "ab\r\ncd\x1A" "ef\r\ngh\r\n", {"ab", "cd"}},
+      {"empty log", "", {}},
+      {"0x1A first", "\x1A" "abc\r\n", {}},
+      {"lone CR line", "\r\n", {""}},
+      {"CR then other byte", "\rX", {"", "X"}},
+      {"form feed is text", "\f\r\n", {"\f"}},
+      {"300-byte line", std::string(300, 'x') + "\r\n", {Text(300, 'x')}},
+      {"line across buffer fills", std::string(1500, 'y') + "\r\nz", {Text(1500, 'y'), "z"}},
+      {"CR LF split by a fill", std::string(511, 'q') + "\r\nr", {Text(511, 'q'), "r"}},
+      {"bytes 128-255 pass", "\x80\xFF\xB0\r\n", {"\x80\xFF\xB0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(linesOf(c.bytes), c.lines);
+    resetFileChannels();
+  }
+}
+
+TEST_F(TextFileTest, ReadingPastTheEndIsError62) {
+  files.addFile("EMPTY", "");
+  openFile("EMPTY", 1, FileMode::kInput);
+  EXPECT_TRUE(atEndOfFile(1));
+  EXPECT_EQ(runErrorOf([] { readLine(1); }), 62);
+
+  files.addFile("ONE", "x");
+  openFile("ONE", 3, FileMode::kInput);
+  EXPECT_EQ(readLine(3), "x");
+  EXPECT_TRUE(atEndOfFile(3));
+  EXPECT_TRUE(atEndOfFile(3));
+  EXPECT_EQ(runErrorOf([] { readLine(3); }), 62);
+}
+
+TEST_F(TextFileTest, LineOverTheTextLimitIsError5) {
+  files.addFile("LONG", std::string(kTextMax, 'x') + "\r\n" + std::string(kTextMax + 1, 'y'));
+  openFile("LONG", 1, FileMode::kInput);
+  EXPECT_EQ(textLength(readLine(1)), kTextMax);
+  EXPECT_EQ(runErrorOf([] { readLine(1); }), 5);
+}
+
+TEST_F(TextFileTest, AppendPosition) {
+  const std::vector<Text> lines = {"new"};
+  EXPECT_EQ(appendTo(std::nullopt, lines), "new\r\n") << "created";
+  EXPECT_EQ(appendTo(""s, lines), "new\r\n") << "empty";
+  EXPECT_EQ(appendTo("old\r\n"s, lines), "old\r\nnew\r\n") << "no end marker";
+  EXPECT_EQ(appendTo("old\x1A"s, lines), "oldnew\r\n") << "trailing 0x1A overwritten";
+  EXPECT_EQ(appendTo("a\x1A" "bcdefghijkl"s, lines), "anew\r\nfghijkl") << "never shortened";
+
+  std::string farBack = "A\x1A" + std::string(200, 'b');
+  EXPECT_EQ(appendTo(farBack, lines), farBack + "new\r\n") << "0x1A before the last 128 bytes";
+  std::string justInside = std::string(72, 'c') + "\x1A" + std::string(127, 'd');
+  EXPECT_EQ(appendTo(justInside, lines), std::string(72, 'c') + "new\r\n" + std::string(123, 'd'))
+      << "0x1A as the first of the last 128 bytes";
+}
+
+TEST_F(TextFileTest, WritesExactlyTheBytesAndCrLf) {
+  EXPECT_EQ(appendTo(std::nullopt, {"\f"}), "\f\r\n");
+  files = MemoryFileSystem();
+  std::string written = appendTo(std::nullopt, {Text(500, 'w')});
+  EXPECT_EQ(written.size(), 502u);
+  EXPECT_EQ(written, std::string(500, 'w') + "\r\n");
+  files = MemoryFileSystem();
+  EXPECT_EQ(appendTo(std::nullopt, {"a\x1A\0b"s, ""}), "a\x1A\0b\r\n\r\n"s);
+}
+
+TEST_F(TextFileTest, LetterCaseOfNames) {
+  files.addFile("ACTIVITY.001", "upper\r\n");
+  files.addFile("activity.001", "lower\r\n");
+  EXPECT_EQ(linesOf("exact\r\n"), std::vector<Text>{"exact"}) << "an exact match first";
+  files.remove("Activity.001");
+  resetFileChannels();
+  openFile("Activity.001", 1, FileMode::kInput);
+  EXPECT_EQ(readLine(1), "upper") << "else the first in byte order";
+
+  openFile("Who.rip", 2, FileMode::kAppend);
+  closeFiles();
+  EXPECT_EQ(files.contents("WHO.RIP"), "") << "a created file bears the upper-case name";
+  EXPECT_FALSE(files.contents("Who.rip"));
+}
+
+TEST_F(TextFileTest, ReadsAndWritesIn512ByteBlocks) {
+  std::string log;
+  while (log.size() < 2000) log += "12:00 some log line of the board\r\n";
+  log.resize(2000);
+  files.addFile("Activity.001", log);
+  openFile("Activity.001", 1, FileMode::kInput);
+  readLine(1);
+  int readsAfterFirstLine = files.callCount(FileCall::kRead);
+  EXPECT_EQ(readsAfterFirstLine, 1);
+  EXPECT_FALSE(atEndOfFile(1));
+  EXPECT_EQ(files.callCount(FileCall::kRead), readsAfterFirstLine)
+      << "the end-of-file test costs no call while the buffer holds bytes";
+  while (!atEndOfFile(1)) readLine(1);
+  EXPECT_GE(files.callCount(FileCall::kRead), 4);
+  EXPECT_LE(files.callCount(FileCall::kRead), 5);
+
+  openFile("OUT", 2, FileMode::kAppend);
+  for (int i = 0; i < 40; ++i) writeLine(2, Text(48, 'o'));  // 2,000 bytes
+  EXPECT_EQ(files.callCount(FileCall::kWrite), 3);
+  closeFiles({2});
+  EXPECT_EQ(files.callCount(FileCall::kWrite), 4);
+  EXPECT_EQ(files.contents("OUT")->size(), 2000u);
+}
+
+TEST_F(TextFileTest, ClosingIsQuietAndAddsNothing) {
+  closeFiles({2});
+  closeFiles({0, 999});
+  closeFiles();
+  openFile("OUT", 2, FileMode::kAppend);
+  writeLine(2, "x");
+  closeFiles({2});
+  closeFiles({2});
+  EXPECT_EQ(files.contents("OUT"), "x\r\n");
+  EXPECT_EQ(files.openHandles(), 0);
+}
+
+TEST_F(TextFileTest, TheEndOfTheRunWritesOutTheBuffers) {
+  openFile("OUT", 2, FileMode::kAppend);
+  writeLine(2, "kept");
+  RunOutcome outcome = runCatchingEnd([] { raiseRunError(57); });
+  EXPECT_EQ(outcome.exitCode, 255);
+  EXPECT_EQ(files.contents("OUT"), "kept\r\n");
+  EXPECT_EQ(files.openHandles(), 0);
+}
+
+struct ErrorCase {
+  const char* what;
+  std::function<void(MemoryFileSystem&)> setUp;
+  std::function<void()> action;
+  int error;
+};
+
+TEST_F(TextFileTest, EveryErrorNumber) {
+  auto openLog = [] { openFile("Activity.001", 1, FileMode::kInput); };
+  auto openBulletin = [] { openFile("Who.rip", 2, FileMode::kAppend); };
+  auto readAll = [] {
+    openFile("Activity.001", 1, FileMode::kInput);
+    while (!atEndOfFile(1)) readLine(1);
+  };
+  auto writeMany = [] {
+    openFile("Who.rip", 2, FileMode::kAppend);
+    for (int i = 0; i < 20; ++i) writeLine(2, Text(60, 'x'));
+  };
+  auto withLog = [](MemoryFileSystem& fs) { fs.addFile("Activity.001", "line\r\n"); };
+  auto failing = [](FileCall call, FileFailure failure) {
+    return [=](MemoryFileSystem& fs) {
+      fs.addFile("Activity.001", "line\r\n");
+      fs.failCall(call, failure);
+    };
+  };
+  using F = FileFailure;
+  using C = FileCall;
+  const ErrorCase cases[] = {
+      {"channel 0", withLog, [] { openFile("Activity.001", 0, FileMode::kInput); }, 52},
+      {"channel 256", withLog, [] { openFile("Activity.001", 256, FileMode::kInput); }, 52},
+      {"empty name", withLog, [] { openFile("", 1, FileMode::kInput); }, 52},
+      {"read unopened", withLog, [] { readLine(4); }, 52},
+      {"write unopened", withLog, [] { writeLine(4, "x"); }, 52},
+      {"end test unopened", withLog, [] { atEndOfFile(300); }, 52},
+      {"missing log", [](MemoryFileSystem&) {}, openLog, 53},
+      {"log is a directory", [](MemoryFileSystem& fs) { fs.addDirectory("Activity.001"); }, openLog, 53},
+      {"drive not ready at open", failing(C::kOpenForReading, F::kDriveNotReady), openLog, 53},
+      {"write on input", withLog, [&] { openLog(); writeLine(1, "x"); }, 54},
+      {"end test on append", withLog, [&] { openBulletin(); atEndOfFile(2); }, 54},
+      {"channel in use", withLog, [&] { openLog(); openFile("OTHER", 1, FileMode::kAppend); }, 55},
+      {"append of a file open for input", withLog,
+       [&] { openLog(); openFile("ACTIVITY.001", 2, FileMode::kAppend); }, 55},
+      {"input of a file open for append", withLog,
+       [&] { openBulletin(); openFile("who.rip", 3, FileMode::kInput); }, 55},
+      {"read device failure", failing(C::kRead, F::kDeviceFailure), readAll, 57},
+      {"write device failure", failing(C::kWrite, F::kDeviceFailure), writeMany, 57},
+      {"disk full", [](MemoryFileSystem& fs) { fs.setFreeSpace(700); }, writeMany, 61},
+      {"read on append", withLog, [&] { openBulletin(); readLine(2); }, 62},
+      {"no free handle for input", failing(C::kOpenForReading, F::kNoFreeHandle), openLog, 67},
+      {"no free handle for append", failing(C::kOpenForReadingAndWriting, F::kNoFreeHandle),
+       openBulletin, 67},
+      {"directory full", failing(C::kCreate, F::kDirectoryFull), openBulletin, 67},
+      {"sharing violation on input", failing(C::kOpenForReading, F::kSharingViolation), openLog, 70},
+      {"sharing violation on append",
+       failing(C::kOpenForReadingAndWriting, F::kSharingViolation), openBulletin, 70},
+      {"write-protected medium", failing(C::kWrite, F::kWriteProtected), writeMany, 70},
+      {"drive not ready", failing(C::kRead, F::kDriveNotReady), readAll, 71},
+      {"unreadable medium", failing(C::kRead, F::kUnreadableMedium), readAll, 72},
+      {"read-only bulletin", [](MemoryFileSystem& fs) { fs.addFile("WHO.RIP", "old", true); },
+       openBulletin, 75},
+      {"access refused on input", failing(C::kOpenForReading, F::kAccessRefused), openLog, 75},
+      {"creation refused", failing(C::kCreate, F::kAccessRefused), openBulletin, 75},
+      {"directory not found for input", failing(C::kFindFile, F::kDirectoryNotFound), openLog, 76},
+      {"directory not found for append", failing(C::kFindFile, F::kDirectoryNotFound),
+       openBulletin, 76},
+      {"unreadable tail on append", [](MemoryFileSystem& fs) {
+         fs.addFile("WHO.RIP", "old");
+         fs.failCall(FileCall::kRead, F::kUnreadableMedium);
+       }, openBulletin, 72},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    files = MemoryFileSystem();
+    resetFileChannels();
+    resetEndOfRun();
+    c.setUp(files);
+    RunOutcome outcome = runCatchingEnd(c.action);
+    EXPECT_EQ(outcome.error, c.error);
+    EXPECT_EQ(outcome.exitCode, 255);
+    EXPECT_EQ(files.openHandles(), 0) << "every handle is closed at the end";
+  }
+}
+
+TEST_F(TextFileTest, InputChannelsMayShareAFile) {
+  files.addFile("Activity.001", "a\r\n");
+  openFile("Activity.001", 1, FileMode::kInput);
+  openFile("activity.001", 2, FileMode::kInput);
+  EXPECT_EQ(readLine(2), "a");
+  EXPECT_EQ(readLine(1), "a");
+}
+
+TEST_F(TextFileTest, DiskFullKeepsWhatWasStoredAndClosesTheChannel) {
+  files.setFreeSpace(600);
+  RunOutcome outcome = runCatchingEnd([] {
+    openFile("Who.rip", 2, FileMode::kAppend);
+    for (int i = 0; i < 20; ++i) writeLine(2, Text(98, 'x'));  // 100 bytes a line
+  });
+  EXPECT_EQ(outcome.error, 61);
+  std::string expected;
+  for (int i = 0; i < 6; ++i) expected += Text(98, 'x') + "\r\n";
+  EXPECT_EQ(files.contents("WHO.RIP"), expected.substr(0, 600));
+  EXPECT_EQ(files.openHandles(), 0);
+}
+
+}  // namespace
+}  // namespace voxmere
