@@ -1,0 +1,158 @@
+#include "activity/log_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runtime/run_ending.h"
+#include "runtime/text_file.h"
+
+namespace voxmere {
+namespace {
+
+class CollectingSink : public RowSink {
+ public:
+  void takeRow(const RowFields& row) override { rows.push_back(row); }
+  void leaveOutLine(int lineNumber) override { leftOut.push_back(lineNumber); }
+  std::vector<RowFields> rows;
+  std::vector<int> leftOut;
+};
+
+Text spaces(int n) { return Text(n, ' '); }
+
+}  // namespace
+
+void PrintTo(const RowFields& row, std::ostream* out) {
+  *out << '{' << row.time << '|' << row.security << '|' << row.name << '|' << row.location << '|'
+       << row.baud << '}';
+}
+
+namespace {
+
+TEST(PadField, OneSpaceThenUpToTheWidth) {
+  EXPECT_EQ(padField("", 15), spaces(15));
+  EXPECT_EQ(padField("VISITOR", 15), "VISITOR" + spaces(8));
+  EXPECT_EQ(padField(Text(15, 'x'), 15), Text(15, 'x') + " ");
+  EXPECT_EQ(padField(Text(20, 'x'), 7), Text(20, 'x') + " ");
+  EXPECT_EQ(padField("ab", 0), "ab ");
+}
+
+TEST(CutCallerLine, WorkedExample) {
+  auto row = cutCallerLine("08:05 JANE Q PUBLIC [VISITOR] - SMALLTOWN, USA at 2400bps");
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->time, "08:05");
+  EXPECT_EQ(row->security, "VISITOR" + spaces(8));
+  EXPECT_EQ(row->name, "JANE Q PUBLIC" + spaces(8));
+  EXPECT_EQ(row->location, "SMALLTOWN, USA" + spaces(6));
+  EXPECT_EQ(row->baud, "2400   ");
+}
+
+TEST(CutCallerLine, Cuts) {
+  struct Case {
+    const char* what;
+    Text line;
+    RowFields fields;
+  } cases[] = {
+      {"empty security", "08:05 JOE [] - TOWN at 2400bps",
+       {"08:05", spaces(15), "JOE" + spaces(18), "TOWN" + spaces(16), "2400   "}},
+      {"\"[\" in column 7: empty name", "08:05 [USER] - TOWN at 9600bps",
+       {"08:05", "USER" + spaces(11), spaces(21), "TOWN" + spaces(16), "9600   "}},
+      {"name of 20 bytes", "08:05 " + Text(20, 'N') + " [U] - T at 2400bps",
+       {"08:05", "U" + spaces(14), Text(20, 'N') + "  ", "T" + spaces(19), "2400   "}},
+      {"location of 19 bytes", "08:05 A [U] - " + Text(19, 'L') + " at 2400bps",
+       {"08:05", "U" + spaces(14), "A" + spaces(20), Text(19, 'L') + " ", "2400   "}},
+      {"location of 25 bytes cut to 19", "08:05 A [U] - " + Text(25, 'L') + " at 2400bps",
+       {"08:05", "U" + spaces(14), "A" + spaces(20), Text(19, 'L') + " ", "2400   "}},
+      {"space before bps belongs to the speed", "08:05 A [U] - T at 14400 bps",
+       {"08:05", "U" + spaces(14), "A" + spaces(20), "T" + spaces(19), "14400  "}},
+      {"a second bps changes nothing", "08:05 A [U] - T at 33600bps (V.34 bps)",
+       {"08:05", "U" + spaces(14), "A" + spaces(20), "T" + spaces(19), "33600  "}},
+      {"no \"] -\": location from column 4", "08:05 A [U]x at 2400bps",
+       {"08:05", "U" + spaces(14), "A" + spaces(20), "05 A [U]x" + spaces(11), "2400   "}},
+      {"only the first \" at \" counts", "08:05 A [U] - LAKE at HILL at 2400bps",
+       {"08:05", "U" + spaces(14), "A" + spaces(20), "LAKE" + spaces(16), "HILL at 2400 "}},
+      {"bytes 128-255 kept", "08:05 J\x8E" "RG [U] - K\x99LN at 2400bps",
+       {"08:05", "U" + spaces(14), "J\x8ERG" + spaces(17), "K\x99LN" + spaces(16), "2400   "}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto row = cutCallerLine(c.line);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(*row, c.fields);
+    EXPECT_EQ(row->location.size(), 20u);
+  }
+}
+
+TEST(CutCallerLine, MarkersOutOfPlaceGiveNoRow) {
+  const char* lines[] = {
+      "08:05 JOE [USER - TOWN at 2400bps",       // no "]"
+      "08:05 JOE ]USER[ - TOWN at 2400bps",      // "]" before "["
+      "08:05 JOE USER] - TOWN at 2400bps",       // "]" without "["
+      "08:0[ JOE [USER] - TOWN at 2400bps",      // "[" in columns 1 to 6
+      "08:05 JOE [USER] - TOWN 2400bps",         // no " at "
+      "08:05 JOE [USER] - at 2400bps",           // empty location
+      "08:05 bps JOE [USER] - TOWN at 2400",     // "bps" before " at "
+      "08:05 JOE [USER] - TOWN at bps",
+  };
+  for (int i = 0; i < 7; ++i) EXPECT_FALSE(cutCallerLine(lines[i])) << lines[i];
+  EXPECT_TRUE(cutCallerLine(lines[7])) << "an empty speed is a count of 0, not below";
+}
+
+TEST(ParseLogLine, WhichLinesGiveRows) {
+  struct Case {
+    const char* line;
+    std::vector<RowFields> rows;
+    LineVerdict verdict;
+  } cases[] = {
+      {"12:30 User logged off", {}, LineVerdict::kUsed},
+      {"12", {}, LineVerdict::kUsed},
+      {"", {}, LineVerdict::kUsed},
+      {"12:EVENT", {{"12:EV", "Computer       ", "System Event Thanks  ", "Main Operations     ",
+                     "Local  "}}, LineVerdict::kUsed},
+      {"1:00 EVENT 2400bps", {}, LineVerdict::kUsed},
+      {"12:00 Event at 2400 BPS", {}, LineVerdict::kUsed},
+      {"12:00 EVENT JOE [U] - T at 2400bps",
+       {eventRow("12:00"), {"12:00", "U" + spaces(14), "EVENT JOE" + spaces(12), "T" + spaces(19),
+                            "2400   "}}, LineVerdict::kUsed},
+      {"12:00 EVENT JOE [U - T at 2400bps", {eventRow("12:00")}, LineVerdict::kLeftOut},
+      {"12:00 JOE [U - T at 2400bps", {}, LineVerdict::kLeftOut},
+  };
+  for (const Case& c : cases) {
+    CollectingSink sink;
+    EXPECT_EQ(parseLogLine(c.line, sink), c.verdict) << c.line;
+    EXPECT_EQ(sink.rows, c.rows) << c.line;
+  }
+}
+
+class ReadActivityLogTest : public FreshRunTest {};
+
+TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
+  files.addFile("Activity.001",
+                "Board up\r\n"
+                "08:05 JANE [V] - TOWN at 2400bps\r\n"
+                "08:06 BAD [V - TOWN at 2400bps\r\n"
+                "09:00 EVENT nightly\r\n"
+                "09:10 BOB [V] - CITY at 9600bps");  // no final line end
+  openFile("Activity.001", 1, FileMode::kInput);
+  CollectingSink sink;
+  readActivityLog(1, sink);
+  ASSERT_EQ(sink.rows.size(), 3u);
+  EXPECT_EQ(sink.rows[0].time, "08:05");
+  EXPECT_EQ(sink.rows[1], eventRow("09:00"));
+  EXPECT_EQ(sink.rows[2].name, "BOB" + spaces(18));
+  EXPECT_EQ(sink.leftOut, std::vector<int>{3});
+}
+
+TEST_F(ReadActivityLogTest, AnEmptyLogGivesNoRows) {
+  for (const char* bytes : {"", "\x1A" "08:05 JANE [V] - TOWN at 2400bps\r\n"}) {
+    files.addFile("Activity.001", bytes);
+    resetFileChannels();
+    openFile("Activity.001", 1, FileMode::kInput);
+    CollectingSink sink;
+    readActivityLog(1, sink);
+    EXPECT_TRUE(sink.rows.empty());
+  }
+}
+
+}  // namespace
+}  // namespace voxmere

@@ -1,0 +1,40 @@
+#include "app/command_tail.h"
+
+#include <gtest/gtest.h>
+
+namespace voxmere {
+namespace {
+
+TEST(CleanBoardName, Cases) {
+  using std::string_literals::operator""s;
+  struct Case {
+    Text tail;
+    Text name;
+  } cases[] = {
+      {"", ""},
+      {"    ", ""},
+      {"harbor light depot", "HARBOR LIGHT DEPOT"},
+      {"  abc Def  ", "ABC DEF  "},
+      {"\tabc", "\tABC"},
+      {"ab\rcd", "AB"},
+      {"ab\0cd"s, "AB"},
+      {"z\x84rich caf\x82", "Z\x84RICH CAF\x82"},
+      {"a-z{}[]", "A-Z{}[]"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(cleanBoardName(c.tail), c.name) << c.tail;
+}
+
+TEST(JoinArguments, SingleSpaces) {
+  const char* argv[] = {"voxmere", "HARBOR", "LIGHT", "", "DEPOT"};
+  EXPECT_EQ(joinArguments(5, argv), "HARBOR LIGHT  DEPOT");
+  EXPECT_EQ(joinArguments(1, argv), "");
+}
+
+TEST(BbsName, IsCleanedAtEveryUse) {
+  setCommandTail("  lower case ");
+  EXPECT_EQ(bbsName(), "LOWER CASE ");
+  EXPECT_EQ(bbsName(), "LOWER CASE ");
+}
+
+}  // namespace
+}  // namespace voxmere

@@ -1,0 +1,267 @@
+// Whole runs over an in-memory board directory: the bulletin's bytes, the
+// status lines, and how a run ends.
+#include "app/generation.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/command_tail.h"
+#include "runtime/run_ending.h"
+
+namespace voxmere {
+namespace {
+
+using std::string_literals::operator""s;
+
+class RecordingScreen : public Screen {
+ public:
+  void createStatusWindow() override { calls.push_back("create"); }
+  void showStatusWindow(const std::function<void()>& onFirstFocus) override {
+    calls.push_back("show");
+    onFirstFocus();
+  }
+  void setStatusLine(StatusLine line, const Text& text) override {
+    calls.push_back("Label" + std::to_string(static_cast<int>(line) + 4) + "=" + text);
+  }
+  void showMessageBox(const Text& message) override { calls.push_back("box=" + message); }
+  void shutDownWindows() override {}
+  void errorKeyPrompt() override {}
+  std::vector<std::string> calls;
+};
+
+std::string readTestData(const std::string& name) {
+  const char* root = std::getenv("VOXMERE_SOURCE_DIR");
+  std::ifstream file(std::string(root ? root : ".") + "/app/testdata/" + name, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  EXPECT_FALSE(bytes.str().empty()) << "missing test data " << name;
+  return bytes.str();
+}
+
+std::string base36(int value) {
+  const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return {digits[value / 36], digits[value % 36]};
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// The bulletin for these table rows, by the paging rule: 19 rows on the
+// first page, 18 (slots 2 to 19) on each later one, the rest on the last.
+std::string expectedBulletin(const std::vector<std::string>& rows) {
+  std::string preamble = readTestData("no_rows.rip");
+  size_t at = 0;
+  for (int line = 0; line < 19; ++line) at = preamble.find("\r\n", at) + 2;
+  preamble.resize(at);
+
+  std::string bulletin = preamble;
+  std::vector<std::string> page(20);
+  int slot = 0;
+  auto pageBlock = [&] {
+    std::vector<std::string> lines = {"!|B0U1QGQ71"};
+    for (int k = 1; k <= 19; ++k) lines.push_back("!|@" + base36(33) + base36(64 + 10 * (k - 1)) + page[k]);
+    return lines;
+  };
+  for (const std::string& row : rows) {
+    page[++slot] = row;
+    if (slot == 19) {
+      auto lines = pageBlock();
+      lines.push_back("!|1M005Q7PB88R1000000^M");
+      lines.push_back("@PAUSE@");
+      bulletin += crlf(lines);
+      page.assign(20, "");
+      slot = 1;
+    }
+  }
+  auto lines = pageBlock();
+  lines.push_back("!|1M005Q7PB88R1000000R^M");
+  bulletin += crlf(lines) + crlf({"!|#", "!|#", "!|#"});
+  return bulletin;
+}
+
+std::string callerLine(int i) {
+  char line[80];
+  std::snprintf(line, sizeof line, "%02d:%02d CALLER %03d [USER] - TOWN %03d at 14400 bps", i / 60 % 24,
+                i % 60, i, i);
+  return line;
+}
+
+std::string callerRow(int i) {
+  char row[90];
+  std::string number = std::to_string(1000 + i).substr(1);
+  std::snprintf(row, sizeof row, "%02d:%02d  %-15s %-21s %-20s %-7s", i / 60 % 24, i % 60, "USER",
+                ("CALLER " + number).c_str(), ("TOWN " + number).c_str(), "14400 ");
+  return row;
+}
+
+class GenerationTest : public FreshRunTest {
+ protected:
+  RunOutcome run(const std::string& tail) {
+    setCommandTail(tail);
+    return runCatchingEnd([&] {
+      screen.createStatusWindow();
+      runStartupChecks(screen);
+      screen.showStatusWindow([&] { generateBulletin(screen, [] { return Text("12-22-2026"); }); });
+    });
+  }
+  RunOutcome runOnLog(const std::string& log, const std::string& tail = "harbor light depot") {
+    files.addFile("Activity.001", log);
+    return run(tail);
+  }
+  std::string bulletin() const { return files.contents("WHO.RIP").value_or("<no WHO.RIP>"); }
+
+  RecordingScreen screen;
+};
+
+TEST_F(GenerationTest, GoldenBulletins) {
+  struct Case {
+    const char* what;
+    std::string log;
+    const char* golden;
+  } cases[] = {
+      {"a log without rows", "Board up\r\n12:30 User logged off\r\n", "no_rows.rip"},
+      {"an empty log", "", "no_rows.rip"},
+      {"a log whose first byte is 0x1A", "\x1A" "08:05 A [B] - C at 2400bps\r\n", "no_rows.rip"},
+      {"one row", "08:05 JANE Q PUBLIC [VISITOR] - SMALLTOWN, USA at 2400bps\r\n", "one_row.rip"},
+      {"no final line end", "08:05 JANE Q PUBLIC [VISITOR] - SMALLTOWN, USA at 2400bps",
+       "one_row.rip"},
+      {"NUL bytes", "08:05 JANE Q\0 PUBLIC [VISI\0TOR] - SMALLTOWN, USA at 2400bps\r\n\0"s,
+       "one_row.rip"},
+      {"0x1A in mid-log", "08:05 JANE Q PUBLIC [VISITOR] - SMALLTOWN, USA at 2400bps\x1A"
+                          "\r\n09:00 EVENT\r\n", "one_row.rip"},
+      {"an event and caller line", "21:00 EVENT RUNNER [SYSOP] - HOME at 33600bps\r\n",
+       "event_and_caller.rip"},
+      {"a malformed caller line is left out, its event row stays",
+       "21:00 EVENT RUNNER [SYSOP] - HOME at 33600bps\r\n21:01 EVENT JOE [X - Y at 2400bps\r\n",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files = MemoryFileSystem();
+    RunOutcome outcome = runOnLog(c.log);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.report, "");
+    if (c.golden) {
+      EXPECT_EQ(bulletin(), readTestData(c.golden));
+    }
+  }
+  EXPECT_EQ(bulletin(), expectedBulletin({
+                            "21:00  Computer        System Event Thanks   Main Operations      Local  ",
+                            "21:00  SYSOP           EVENT RUNNER          HOME                 33600  ",
+                            "21:01  Computer        System Event Thanks   Main Operations      Local  ",
+                        }));
+}
+
+TEST_F(GenerationTest, PageArithmetic) {
+  for (int n : {1, 18, 19, 20, 36, 37, 38, 56}) {
+    SCOPED_TRACE(n);
+    files = MemoryFileSystem();
+    std::string log;
+    std::vector<std::string> rows;
+    for (int i = 0; i < n; ++i) {
+      log += callerLine(i) + "\r\n";
+      rows.push_back(callerRow(i));
+    }
+    ASSERT_EQ(runOnLog(log).exitCode, 0);
+    std::string written = bulletin();
+    EXPECT_EQ(written, expectedBulletin(rows));
+    int pages = n < 19 ? 0 : 1 + (n - 19) / 18;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 19 + 22 * pages + 21 + 3);
+  }
+}
+
+TEST_F(GenerationTest, StatusLinesFollowTheRun) {
+  std::string log;
+  for (int i = 0; i < 20; ++i) log += callerLine(i) + "\r\n";
+  runOnLog(log);
+  std::vector<std::string> expected = {
+      "create", "show", "Label4=Creating Bulletin.......WHO.RIP",
+      "Label5=Todays callers to HARBOR LIGHT DEPOT --- 12-22-2026"};
+  for (int row = 1; row <= 20; ++row) {
+    int shown = row <= 18 ? row : row - 18;  // after the 19th row of a page: 1
+    expected.push_back("Label7=Working line  " + std::to_string(shown));
+  }
+  expected.push_back("Label6=WHO.RIP has been created...");
+  expected.push_back("Label7=");
+  EXPECT_EQ(screen.calls, expected);
+}
+
+TEST_F(GenerationTest, CallerTextCannotInjectRipCommands) {
+  RunOutcome outcome =
+      runOnLog("08:05 EVIL|1M00000000000000000000^M! [\\U] - A\x01" "B at 2400bps\r\n", "b|o\\b!");
+  ASSERT_EQ(outcome.exitCode, 0);
+  std::string written = bulletin();
+  EXPECT_NE(written.find("\r\n!|@0000Callers to B\\!O\\\\B\\!\r\n"), std::string::npos);
+  const std::string row = "08:05  \\\\U" + std::string(14, ' ') +
+                          "EVIL\\!1M00000000000000000000^M\\!   A B" + std::string(18, ' ') +
+                          "2400   ";
+  EXPECT_NE(written.find("\r\n!|@0X1S" + row + "\r\n"), std::string::npos);
+  EXPECT_EQ(screen.calls[3], "Label5=Todays callers to B|O\\B! --- 12-22-2026")
+      << "the status window shows the name as it is";
+}
+
+TEST_F(GenerationTest, StartupChecksTouchNothing) {
+  files.addFile("WHO.RIP", "old bulletin");
+  for (const char* tail : {"", "   "}) {
+    RunOutcome outcome = run(tail);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(screen.calls.back(), "box=Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
+  }
+  files.addDirectory("Activity.001");
+  EXPECT_EQ(run("BOARD").exitCode, 0);
+  EXPECT_EQ(screen.calls.back(), "box=No Activity File Found.");
+  EXPECT_EQ(std::count(screen.calls.begin(), screen.calls.end(), "show"), 0)
+      << "the status window is never shown";
+  EXPECT_EQ(bulletin(), "old bulletin");
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
+}
+
+TEST_F(GenerationTest, TheOldBulletinIsReplaced) {
+  files.addFile("who.rip", "old bulletin");
+  files.addFile("ACTIVITY.001", "");
+  ASSERT_EQ(run("HARBOR LIGHT DEPOT").exitCode, 0);
+  EXPECT_EQ(bulletin(), readTestData("no_rows.rip"));
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"ACTIVITY.001", "WHO.RIP"}));
+}
+
+TEST_F(GenerationTest, AReadOnlyOldBulletinIsError75AndStays) {
+  files.addFile("WHO.RIP", "old bulletin", /*readOnly=*/true);
+  RunOutcome outcome = runOnLog("08:05 A [B] - C at 2400bps\r\n");
+  EXPECT_EQ(outcome.exitCode, 255);
+  EXPECT_EQ(outcome.error, 75);
+  EXPECT_TRUE(outcome.report.starts_with("\r\nPath/File access error in module QUIL     at address "));
+  EXPECT_EQ(bulletin(), "old bulletin");
+}
+
+TEST_F(GenerationTest, ALineOverTheTextLimitKeepsThePreambleAndFullPages) {
+  std::string log;
+  std::vector<std::string> rows;
+  for (int i = 0; i < 25; ++i) {
+    log += callerLine(i) + "\r\n";
+    rows.push_back(callerRow(i));
+  }
+  log += std::string(40000, 'x') + "\r\n" + callerLine(99) + "\r\n";
+  RunOutcome outcome = runOnLog(log);
+  EXPECT_EQ(outcome.error, 5);
+  std::string complete = expectedBulletin(rows);
+  std::string lastPage = "!|B0U1QGQ71\r\n";
+  size_t firstPageEnd = complete.find("@PAUSE@\r\n") + 9;
+  EXPECT_EQ(bulletin(), complete.substr(0, firstPageEnd));
+}
+
+TEST_F(GenerationTest, AnOldBulletinThatCannotBeRemovedIsAppendedTo) {
+  files.addFile("WHO.RIP", "old\x1A");
+  files.failCall(FileCall::kRemove, FileFailure::kSharingViolation);
+  ASSERT_EQ(runOnLog("").exitCode, 0);
+  EXPECT_EQ(bulletin(), "old" + readTestData("no_rows.rip"));
+}
+
+}  // namespace
+}  // namespace voxmere

@@ -1,0 +1,100 @@
+#include "bulletin/bulletin_writer.h"
+
+#include <utility>
+
+#include "bulletin/rip_text.h"
+#include "runtime/number.h"
+#include "runtime/text_file.h"
+
+namespace voxmere {
+namespace {
+
+constexpr const char* kPreambleHead[] = {
+    "\f", "!|1K", "!|*", "!|w0000000000", "!|c0E", "!|W00", "!|Y02000700",
+};
+
+constexpr const char* kPreambleTail[] = {
+    "!|1B0000020PW8030F000F080700000F07000000",
+    "!|1U090THD7G0000<><>",
+    "!|1U5V7UB38M0000<>Next Page<>",
+    "!|c01",
+    "!|Y00000100",
+    "!|@1119TIME   SECURITY        NAME                  LOCATION             BAUD",
+    "!|c00",
+    "!|=00000V03",
+    "!|L0R1LGT1L",
+    "!|c00",
+};
+
+// RIP_TEXT_XY at x 33, y 64 + 10 (k - 1) for slot k.
+constexpr const char* kSlotPrefixes[kRowsPerPage + 1] = {
+    nullptr,   "!|@0X1S", "!|@0X22", "!|@0X2C", "!|@0X2M", "!|@0X2W", "!|@0X36",
+    "!|@0X3G", "!|@0X3Q", "!|@0X40", "!|@0X4A", "!|@0X4K", "!|@0X4U", "!|@0X54",
+    "!|@0X5E", "!|@0X5O", "!|@0X5Y", "!|@0X68", "!|@0X6I", "!|@0X6S",
+};
+
+constexpr const char* kClearTable = "!|B0U1QGQ71";
+constexpr const char* kNextPageRegion = "!|1M005Q7PB88R1000000^M";
+constexpr const char* kLastPageRegion = "!|1M005Q7PB88R1000000R^M";
+constexpr const char* kPause = "@PAUSE@";
+constexpr const char* kEndOfScene = "!|#";
+
+}  // namespace
+
+Text composeCallerRow(const RowFields& fields) {
+  Text row = textConcat(fields.time, "  ");
+  row = textConcat(row, fields.security);
+  row = textConcat(row, " ");
+  row = textConcat(row, fields.name);
+  row = textConcat(row, " ");
+  row = textConcat(row, fields.location);
+  row = textConcat(row, " ");
+  return textConcat(row, fields.baud);
+}
+
+BulletinWriter::BulletinWriter(int channel, std::function<Text()> today)
+    : channel_(channel), today_(std::move(today)) {}
+
+void BulletinWriter::write(const Text& line) { writeLine(channel_, line); }
+
+void BulletinWriter::writePreamble(const Text& boardName) {
+  for (const char* line : kPreambleHead) write(line);
+  write("!|@0000Callers to " + inertRipText(boardName));
+  write("!|@CP00" + today_());
+  for (const char* line : kPreambleTail) write(line);
+}
+
+void BulletinWriter::addRow(const RowFields& fields) {
+  rowBuffer_[roundToInteger(rowCount_)] = composeCallerRow(fields);
+  if (compareSingles(rowCount_, kRowsPerPage) == std::partial_ordering::equivalent) flushPage();
+}
+
+void BulletinWriter::writePageRows() {
+  write(kClearTable);
+  Text line;
+  for (int slot = 1; slot <= kRowsPerPage; ++slot) {
+    line = kSlotPrefixes[slot];
+    line += inertRipText(rowBuffer_[slot]);
+    write(line);
+  }
+}
+
+void BulletinWriter::flushPage() {
+  writePageRows();
+  write(kNextPageRegion);
+  write(kPause);
+  // The next row goes into slot 2: slot 1 of every later page stays empty.
+  rowCount_ = 1;
+  for (Text& slot : rowBuffer_) slot.clear();
+}
+
+void BulletinWriter::writeLastPage() {
+  writePageRows();
+  write(kLastPageRegion);
+}
+
+void BulletinWriter::writeClosing() {
+  for (int i = 0; i < 3; ++i) write(kEndOfScene);
+}
+
+}  // namespace voxmere

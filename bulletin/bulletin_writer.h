@@ -1,0 +1,44 @@
+// The RIPscrip bulletin: preamble, pages of 19 rows, last page, closing.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "activity/log_parser.h"
+#include "runtime/text.h"
+
+namespace voxmere {
+
+inline constexpr int kRowsPerPage = 19;
+
+// One composed table row: time, 2 spaces, security, space, name, space,
+// location, space, baud.
+Text composeCallerRow(const RowFields& fields);
+
+class BulletinWriter {
+ public:
+  // Writes on an open `append` channel; `today` gives the date text.
+  explicit BulletinWriter(int channel, std::function<Text()> today);
+
+  void writePreamble(const Text& boardName);
+  // The row sink counts each row before it is added; the slot is the count.
+  void countRow() { rowCount_ += 1; }
+  float rowCount() const { return rowCount_; }
+  // Stores the row in its slot and writes the page once slot 19 is filled.
+  void addRow(const RowFields& fields);
+  void writeLastPage();
+  void writeClosing();
+
+ private:
+  void flushPage();
+  void writePageRows();
+  void write(const Text& line);
+
+  int channel_;
+  std::function<Text()> today_;
+  // Slots 1 to 20 (index 0 unused); slot 20 is never printed.
+  std::array<Text, 21> rowBuffer_;
+  float rowCount_ = 0;
+};
+
+}  // namespace voxmere

@@ -1,0 +1,13 @@
+// Variable text inside a RIPscrip command, made unable to start a command.
+#pragma once
+
+#include "runtime/text.h"
+
+namespace voxmere {
+
+// "\" becomes "\\"; "!" and "|" become "\!" (a pipe cannot be kept: some
+// terminals end a command even at an escaped one); every control byte
+// (below 0x20, and 0x7F) becomes a space. Bytes 128-255 pass unchanged.
+std::string inertRipText(std::string_view text);
+
+}  // namespace voxmere

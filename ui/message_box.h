@@ -1,0 +1,18 @@
+// The one-button message box of the start-up checks.
+#pragma once
+
+#include <functional>
+
+#include "runtime/text.h"
+#include "ui/terminal.h"
+
+namespace voxmere {
+
+// Shows `message` in a box with the single button "OK", which holds the
+// focus, and waits until it is dismissed: Enter, Esc, a click on the
+// button, the end of the terminal's input, or `interrupted` answering true.
+// The box is gone from the screen when this returns.
+void runMessageBox(Terminal& terminal, const Text& message,
+                   const std::function<bool()>& interrupted);
+
+}  // namespace voxmere

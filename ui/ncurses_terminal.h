@@ -1,0 +1,48 @@
+// The terminal seam on ncurses, drawing on a terminal device of its own
+// (normally /dev/tty), so that standard output stays free.
+#pragma once
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "ui/terminal.h"
+
+struct screen;
+
+namespace voxmere {
+
+class NcursesTerminal : public Terminal {
+ public:
+  // The terminal at `ttyPath` set up for drawing, or nullptr when it cannot
+  // be opened or curses cannot drive it (TERM unset, unknown, or without
+  // cursor addressing). Only one can be open at a time.
+  static std::unique_ptr<NcursesTerminal> open(const char* ttyPath = "/dev/tty");
+  ~NcursesTerminal() override;
+
+  int rows() const override;
+  int columns() const override;
+  void put(int row, int column, std::span<const Cell> cells) override;
+  void clear() override;
+  void flush() override;
+  bool takeResize() override;
+  void setMouseReporting(bool on) override;
+  Input readInput(int timeoutMs) override;
+  void discardTypeAhead() override;
+  void stop() override;
+
+ private:
+  NcursesTerminal(screen* curses, std::FILE* output, std::FILE* input);
+  int colourPair(Colours colours);
+  int attributesFor(Colours colours);
+
+  screen* curses_;
+  std::FILE* output_;
+  std::FILE* input_;
+  bool unicode_;
+  bool stopped_ = false;
+  std::map<std::pair<int, int>, int> pairs_;
+};
+
+}  // namespace voxmere

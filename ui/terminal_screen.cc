@@ -1,0 +1,71 @@
+#include "ui/terminal_screen.h"
+
+#include <cstdio>
+#include <new>
+#include <utility>
+
+#include "app/interrupt.h"
+#include "runtime/run_error.h"
+#include "ui/key_prompt.h"
+#include "ui/message_box.h"
+
+namespace voxmere {
+namespace {
+
+constexpr int kOutOfMemory = 7;
+
+}  // namespace
+
+TerminalScreen::TerminalScreen(std::unique_ptr<Terminal> terminal,
+                               std::function<bool()> interrupted)
+    : terminal_(std::move(terminal)), interrupted_(std::move(interrupted)) {
+  if (!interrupted_) interrupted_ = [] { return pendingInterrupt() != 0; };
+}
+
+TerminalScreen::~TerminalScreen() { shutDownWindows(); }
+
+void TerminalScreen::createStatusWindow() {
+  try {
+    window_ = std::make_unique<StatusWindow>(*terminal_);
+  } catch (const std::bad_alloc&) {
+    raiseRunError(kOutOfMemory);
+  }
+}
+
+// The window holds nothing that can take the focus, so it takes the focus
+// itself the moment it is visible: once its drawing has been sent to the
+// terminal, that counts as the first focus, reported exactly once.
+void TerminalScreen::showStatusWindow(const std::function<void()>& onFirstFocus) {
+  if (!window_) createStatusWindow();
+  if (!down_) window_->show();
+  if (std::exchange(focusReported_, true)) return;
+  onFirstFocus();
+}
+
+void TerminalScreen::setStatusLine(StatusLine line, const Text& text) {
+  if (!window_ || down_) return;
+  window_->setLine(line, text);
+}
+
+void TerminalScreen::showMessageBox(const Text& message) {
+  if (down_) {
+    // Nothing can be drawn any more: say it the headless way.
+    HeadlessScreen().showMessageBox(message);
+    return;
+  }
+  runMessageBox(*terminal_, message, interrupted_);
+  // A signal that ended the wait ends the run, with the box already gone.
+  endRunIfInterrupted();
+}
+
+void TerminalScreen::shutDownWindows() {
+  if (std::exchange(down_, true)) return;
+  terminal_->stop();
+}
+
+void TerminalScreen::errorKeyPrompt() {
+  shutDownWindows();
+  runErrorKeyPrompt(processConsole());
+}
+
+}  // namespace voxmere
