@@ -34,8 +34,7 @@ class RecordingScreen : public Screen {
 };
 
 std::string readTestData(const std::string& name) {
-  const char* root = std::getenv("VOXMERE_SOURCE_DIR");
-  std::ifstream file(std::string(root ? root : ".") + "/app/testdata/" + name, std::ios::binary);
+  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/app/testdata/" + name, std::ios::binary);
   std::stringstream bytes;
   bytes << file.rdbuf();
   EXPECT_FALSE(bytes.str().empty()) << "missing test data " << name;
