@@ -35,6 +35,9 @@ struct RuleCase {
   std::vector<std::string> lines;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RuleCase& c, std::ostream* out) { *out << c.name; }
+
 class DisplayRuleTest : public testing::TestWithParam<RuleCase> {};
 
 TEST_P(DisplayRuleTest, LaysOutTheText) {
@@ -71,21 +74,30 @@ const RuleCase kRuleCases[] = {
     {"ZeroWidthShowsNothing", "abc", 0, {}},
     // The status window's title line: "Todays callers to " (18), the board
     // name, " --- " and the 10-character date, on 39 cells.
-    {"TitleLineShortNameShowsAll", "Todays callers to ABCDEF --- 01-02-2024", 39,
+    {"TitleLineShortNameShowsAll",
+     "Todays callers to ABCDEF --- 01-02-2024",
+     39,
      {"Todays callers to ABCDEF --- 01-02-2024"}},
-    {"TitleLineSevenLetterNameEndsWithDashes", "Todays callers to ABCDEFG --- 01-02-2024", 39,
+    {"TitleLineSevenLetterNameEndsWithDashes",
+     "Todays callers to ABCDEFG --- 01-02-2024",
+     39,
      {"Todays callers to ABCDEFG --- ", "01-02-2024"}},
     {"TitleLineSeventeenLetterNameEndsWithDashes",
-     "Todays callers to ABCDEFGHIJKLMNOPQ --- 01-02-2024", 39,
+     "Todays callers to ABCDEFGHIJKLMNOPQ --- 01-02-2024",
+     39,
      {"Todays callers to ABCDEFGHIJKLMNOPQ ---", "01-02-2024"}},
     {"TitleLineEighteenLetterNameEndsWithName",
-     "Todays callers to ABCDEFGHIJKLMNOPQR --- 01-02-2024", 39,
+     "Todays callers to ABCDEFGHIJKLMNOPQR --- 01-02-2024",
+     39,
      {"Todays callers to ABCDEFGHIJKLMNOPQR ", "--- 01-02-2024"}},
     {"TitleLineTwentyTwoLetterNameDropsIt",
-     "Todays callers to ABCDEFGHIJKLMNOPQRSTUV --- 01-02-2024", 39,
+     "Todays callers to ABCDEFGHIJKLMNOPQRSTUV --- 01-02-2024",
+     39,
      {"Todays callers to ", "ABCDEFGHIJKLMNOPQRSTUV --- 01-02-2024"}},
-    {"TitleLineExampleBoardEndsAfterName", "Todays callers to HARBOR LIGHT DEPOT --- 01-02-2024",
-     39, {"Todays callers to HARBOR LIGHT DEPOT ", "--- 01-02-2024"}},
+    {"TitleLineExampleBoardEndsAfterName",
+     "Todays callers to HARBOR LIGHT DEPOT --- 01-02-2024",
+     39,
+     {"Todays callers to HARBOR LIGHT DEPOT ", "--- 01-02-2024"}},
     {"ProgressLineKeepsBothBlanks", "Working line  7", 39, {"Working line  7"}},
     {"HighBytesAreOrdinaryCharacters", "M\x81NCHEN \xCD\xCD", 39, {"M\x81NCHEN \xCD\xCD"}},
 };

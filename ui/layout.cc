@@ -26,9 +26,7 @@ TitlePlacement titlePlacement(const Rect& frame, int titleLength) {
   return {areaLeft + (areaWidth - length) / 2, length};
 }
 
-int messageWidthLimit(int columns) {
-  return std::max(columns, kButtonWidth + 4) - 4;
-}
+int messageWidthLimit(int columns) { return std::max(columns, kButtonWidth + 4) - 4; }
 
 MessageBoxLayout messageBoxLayout(int messageLength, int rows, int columns) {
   const int n = std::clamp(messageLength, 0, messageWidthLimit(columns));
@@ -39,8 +37,7 @@ MessageBoxLayout messageBoxLayout(int messageLength, int rows, int columns) {
   return {
       box,
       {interiorTop + 1, interiorLeft + 1, 1, width - 4},
-      {interiorTop + 3, interiorLeft + (width - kButtonWidth) / 2 - 1, kButtonHeight,
-       kButtonWidth},
+      {interiorTop + 3, interiorLeft + (width - kButtonWidth) / 2 - 1, kButtonHeight, kButtonWidth},
   };
 }
 

@@ -49,6 +49,9 @@ struct BoxCase {
   Rect button;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
+
 class MessageBoxLayoutTest : public testing::TestWithParam<BoxCase> {};
 
 TEST_P(MessageBoxLayoutTest, PlacesBoxMessageAndButton) {
@@ -69,10 +72,14 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"NoActivityFile", 23, 25, 80, {8, 27, 8, 27}, {10, 29, 1, 23}, {12, 35, 3, 10}},
         // A message narrower than the button row: the box is the button's 10 plus 4.
         BoxCase{"ShortMessage", 3, 25, 80, {8, 33, 8, 14}, {10, 35, 1, 10}, {12, 35, 3, 10}},
-        BoxCase{"TallScreenCentresVertically", 23, 50, 80, {21, 27, 8, 27}, {23, 29, 1, 23},
+        BoxCase{"TallScreenCentresVertically",
+                23,
+                50,
+                80,
+                {21, 27, 8, 27},
+                {23, 29, 1, 23},
                 {25, 35, 3, 10}},
-        BoxCase{"OddRowsRoundDown", 23, 24, 80, {8, 27, 8, 27}, {10, 29, 1, 23},
-                {12, 35, 3, 10}},
+        BoxCase{"OddRowsRoundDown", 23, 24, 80, {8, 27, 8, 27}, {10, 29, 1, 23}, {12, 35, 3, 10}},
         // Never wider than the screen: the message is cut to 76 cells.
         BoxCase{"WidestMessage", 200, 25, 80, {8, 0, 8, 80}, {10, 2, 1, 76}, {12, 35, 3, 10}},
         // Fewer than 8 rows: the box starts above the screen and is clipped.

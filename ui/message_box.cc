@@ -25,8 +25,8 @@ Rect drawBox(Terminal& terminal, const Text& message) {
   drawFrame(terminal, layout.button, FrameLine::kSingle, kButtonColours);
   constexpr std::string_view kCaption = "OK";
   const Rect caption{layout.button.top + 1,
-                     layout.button.left + (kButtonWidth - static_cast<int>(kCaption.size())) / 2,
-                     1, static_cast<int>(kCaption.size())};
+                     layout.button.left + (kButtonWidth - static_cast<int>(kCaption.size())) / 2, 1,
+                     static_cast<int>(kCaption.size())};
   drawDisplayLine(terminal, caption, firstDisplayLine(kCaption, caption.width), kButtonColours);
   return layout.button;
 }

@@ -1,8 +1,25 @@
+#include "ui/key_prompt.h"
+#include "ui/ncurses_terminal.h"
 #include "ui/screen.h"
+#include "ui/terminal_screen.h"
 
 namespace voxmere {
+namespace {
 
-// The terminal screen is not built yet: every run is headless.
-std::unique_ptr<Screen> openScreen() { return std::make_unique<HeadlessScreen>(); }
+// Nothing to draw on, but the key prompt after a run-time error still
+// belongs to an interactive console (a dumb terminal, say).
+class ConsoleHeadlessScreen final : public HeadlessScreen {
+ public:
+  void errorKeyPrompt() override { runErrorKeyPrompt(processConsole()); }
+};
+
+}  // namespace
+
+std::unique_ptr<Screen> openScreen() {
+  if (auto terminal = NcursesTerminal::open()) {
+    return std::make_unique<TerminalScreen>(std::move(terminal));
+  }
+  return std::make_unique<ConsoleHeadlessScreen>();
+}
 
 }  // namespace voxmere

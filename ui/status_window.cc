@@ -29,8 +29,8 @@ void StatusWindow::drawWhole() {
   fillRect(terminal_, kStatusWindowFrame, kWindowColours);
   drawFrame(terminal_, kStatusWindowFrame, FrameLine::kDouble, kWindowColours);
   drawTitle(terminal_, kStatusWindowFrame, kStatusWindowTitle, kWindowColours);
-  for (StatusLine line : {StatusLine::kLabel4, StatusLine::kLabel5, StatusLine::kLabel6,
-                          StatusLine::kLabel7}) {
+  for (StatusLine line :
+       {StatusLine::kLabel4, StatusLine::kLabel5, StatusLine::kLabel6, StatusLine::kLabel7}) {
     drawLine(line);
   }
 }
