@@ -65,7 +65,7 @@ std::string_view runErrorMessage(int number) {
   return "Unprintable error";
 }
 
-ErrorPlace ErrorPlace::of(const std::source_location& where) {
+ErrorPlace ErrorPlace::of(const SourcePlace& where) {
   // The source file's base name, hashed (FNV-1a folded to 16 bits), so the
   // number stays the same wherever the tree was built.
   std::string_view path = where.file_name();
@@ -100,7 +100,7 @@ void writeRunErrorReport(int fd, int number, ErrorPlace place) {
   }
 }
 
-void raiseRunError(int number, std::source_location where) {
+void raiseRunError(int number, SourcePlace where) {
   lastError = number;
   shutDownWindowsNow();
   writeRunErrorReport(STDOUT_FILENO, number, ErrorPlace::of(where));

@@ -7,6 +7,23 @@
 
 namespace voxmere {
 
+#if defined(__cpp_lib_source_location)
+using SourcePlace = std::source_location;
+#else
+// clang 14 over libstdc++ has no std::source_location; its builtins give the
+// same two facts.
+struct SourcePlace {
+  static constexpr SourcePlace current(const char* file = __builtin_FILE(),
+                                       unsigned line = __builtin_LINE()) {
+    return {file, line};
+  }
+  constexpr const char* file_name() const { return file; }
+  constexpr unsigned line() const { return lineNumber; }
+  const char* file;
+  unsigned lineNumber;
+};
+#endif
+
 // The message for an error number; "Unprintable error" for one without.
 std::string_view runErrorMessage(int number);
 
@@ -15,7 +32,7 @@ std::string_view runErrorMessage(int number);
 struct ErrorPlace {
   uint16_t file;
   uint16_t line;
-  static ErrorPlace of(const std::source_location& where);
+  static ErrorPlace of(const SourcePlace& where);
 };
 
 // Writes CR LF, the message, " in module QUIL     at address FFFF:LLLL",
@@ -24,8 +41,7 @@ void writeRunErrorReport(int fd, int number, ErrorPlace place);
 
 // Reports error `number` on standard output and ends the run with exit
 // code 255 through endRun.
-[[noreturn]] void raiseRunError(int number,
-                                std::source_location where = std::source_location::current());
+[[noreturn]] void raiseRunError(int number, SourcePlace where = SourcePlace::current());
 
 // The number of the last error raised (0 before any).
 int lastRunError();

@@ -1,0 +1,311 @@
+// Arbitrary bytes as Activity.001, through the real reader, parser and
+// writer over the in-memory file system. The bulletin is checked against a
+// model of the board's file rules and paging built here from scratch; only
+// the cutting of a line into fields is taken from the parser.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "activity/log_parser.h"
+#include "fuzz/whole_run.h"
+#include "runtime/run_error.h"
+
+namespace voxmere::fuzz {
+namespace {
+
+constexpr size_t kTextMax = 32767;
+constexpr int kIllegalFunctionCall = 5;
+constexpr int kRowsPerPage = 19;
+constexpr const char* kBoardTail = "harbor light depot";
+constexpr const char* kClearTable = "!|B0U1QGQ71";
+constexpr const char* kNextPageRegion = "!|1M005Q7PB88R1000000^M";
+constexpr const char* kLastPageRegion = "!|1M005Q7PB88R1000000R^M";
+constexpr const char* kPause = "@PAUSE@";
+constexpr const char* kEndOfScene = "!|#";
+
+std::vector<std::string> splitCrLf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t at = 0;
+  for (size_t end; (end = bytes.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    lines.push_back(bytes.substr(at, end - at));
+  }
+  if (at != bytes.size()) lines.push_back(bytes.substr(at) + "<no CR LF>");
+  return lines;
+}
+
+// The 19 preamble lines for HARBOR LIGHT DEPOT on kFuzzDate, from the
+// golden bulletin the unit tests hold the writer to.
+const std::vector<std::string>& preamble() {
+  static const std::vector<std::string> lines = [] {
+    std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/app/testdata/no_rows.rip",
+                       std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    std::vector<std::string> all = splitCrLf(bytes.str());
+    if (all.size() != 43 || all[8] != std::string("!|@CP00") + kFuzzDate) {
+      propertyFailed("the golden bulletin no_rows.rip is not the one expected");
+    }
+    all.resize(19);
+    return all;
+  }();
+  return lines;
+}
+
+std::string base36(int value) {
+  const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  return {digits[value / 36], digits[value % 36]};
+}
+
+// RIP_TEXT_XY at x 33 and the slot's y.
+std::string slotPrefix(int slot) { return "!|@" + base36(33) + base36(64 + 10 * (slot - 1)); }
+
+std::string inert(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '!' || c == '|') {
+      out += "\\!";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+// The board's line rules, byte by byte: CR ends a line unless an LF was
+// just gathered, one LF after it is consumed, NUL is dropped, 0x1A ends the
+// data. `overLimit` marks a line that grew past the text maximum.
+class LogLines {
+ public:
+  explicit LogLines(const std::string& log) : data_(log.substr(0, log.find('\x1A'))) {}
+  bool atEnd() const { return at_ >= data_.size(); }
+  std::string next(bool& overLimit) {
+    std::string line;
+    bool lastWasLf = false;
+    overLimit = false;
+    while (at_ < data_.size()) {
+      char byte = data_[at_++];
+      if (byte == '\r' && !lastWasLf) {
+        if (at_ < data_.size() && data_[at_] == '\n') ++at_;
+        return line;
+      }
+      if (byte == '\0') continue;
+      line += byte;
+      lastWasLf = byte == '\n';
+      if (line.size() > kTextMax) {
+        overLimit = true;
+        return line;
+      }
+    }
+    return line;
+  }
+
+ private:
+  std::string data_;
+  size_t at_ = 0;
+};
+
+class CollectingSink : public RowSink {
+ public:
+  void takeRow(const RowFields& row) override { rows.push_back(row); }
+  void leaveOutLine(int) override {}
+  std::vector<RowFields> rows;
+};
+
+bool endsInSpace(const std::string& field) { return !field.empty() && field.back() == ' '; }
+
+// What the parser hands over must have the shape the writer relies on.
+void checkRow(const std::string& line, const RowFields& row) {
+  if (row.time != line.substr(0, 5)) propertyFailed("time is not the first 5 bytes");
+  bool shaped = row.security.size() >= 15 && row.name.size() >= 21 && row.location.size() == 20 &&
+                row.baud.size() >= 7 && endsInSpace(row.security) && endsInSpace(row.name) &&
+                endsInSpace(row.location) && endsInSpace(row.baud);
+  if (!shaped) propertyFailed("a row's fields do not have their widths: " + line.substr(0, 200));
+}
+
+struct ModelRun {
+  std::vector<std::string> lines;  // of WHO.RIP, up to the error if there is one
+  int error = 0;
+  int rows = 0;
+  std::string notices;
+};
+
+ModelRun modelRun(const std::string& log) {
+  ModelRun model;
+  model.lines = preamble();
+  std::vector<std::string> page(kRowsPerPage + 1);
+  int slot = 0;
+  auto writePage = [&](const char* region) {
+    model.lines.push_back(kClearTable);
+    for (int k = 1; k <= kRowsPerPage; ++k) model.lines.push_back(slotPrefix(k) + inert(page[k]));
+    model.lines.push_back(region);
+  };
+  // False when the composed row is over the text maximum (error 5).
+  auto addRow = [&](const RowFields& row) {
+    std::string composed =
+        row.time + "  " + row.security + " " + row.name + " " + row.location + " " + row.baud;
+    if (composed.size() > kTextMax) return false;
+    ++model.rows;
+    page[++slot] = composed;
+    if (slot == kRowsPerPage) {
+      writePage(kNextPageRegion);
+      model.lines.push_back(kPause);
+      page.assign(kRowsPerPage + 1, "");
+      slot = 1;
+    }
+    return true;
+  };
+
+  LogLines log_lines(log);
+  for (int lineNumber = 1; !log_lines.atEnd(); ++lineNumber) {
+    bool overLimit;
+    std::string line = log_lines.next(overLimit);
+    if (overLimit) {
+      model.error = kIllegalFunctionCall;
+      break;
+    }
+    CollectingSink sink;
+    LineVerdict verdict = LineVerdict::kUsed;
+    RunEnding parse = catchRunEnd([&] { verdict = parseLogLine(line, sink); });
+    bool timed = line.size() >= 3 && line[2] == ':';
+    size_t expectedRows =
+        timed ? (line.find("EVENT") != std::string::npos) +
+                    (line.find("bps") != std::string::npos && verdict == LineVerdict::kUsed)
+              : 0;
+    if (parse.ended && line.size() < 32000) {
+      propertyFailed("the parser ended the run on a line of " + std::to_string(line.size()) +
+                     " bytes: " + line.substr(0, 200));
+    }
+    if (!parse.ended && sink.rows.size() != expectedRows) {
+      propertyFailed("wrong number of rows from: " + line.substr(0, 200));
+    }
+    for (const RowFields& row : sink.rows) {
+      checkRow(line, row);
+      if (!addRow(row)) {
+        model.error = kIllegalFunctionCall;
+        break;
+      }
+    }
+    if (model.error == 0 && parse.ended) model.error = parse.error;
+    if (verdict == LineVerdict::kLeftOut) {
+      model.notices += "Left out line " + std::to_string(lineNumber) +
+                       " of Activity.001: not a caller line of the expected shape\n";
+    }
+    if (model.error != 0) break;
+  }
+  if (model.error == 0) {
+    writePage(kLastPageRegion);
+    for (int i = 0; i < 3; ++i) model.lines.push_back(kEndOfScene);
+  }
+  return model;
+}
+
+bool isReport(const std::string& report, int error) {
+  std::string head =
+      "\r\n" + std::string(runErrorMessage(error)) + " in module QUIL     at address ";
+  if (!report.starts_with(head) || report.size() != head.size() + 11) return false;
+  for (size_t i = head.size(); i < head.size() + 9; ++i) {
+    char c = report[i];
+    bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+    if (i == head.size() + 4 ? c != ':' : !hex) return false;
+  }
+  return report.ends_with("\r\n");
+}
+
+// The properties of the bulletin on its own, without the model: page blocks
+// of 19 slot lines with their prefixes, caller text that starts no command,
+// and the line count of the page arithmetic.
+void checkShape(const std::vector<std::string>& lines, bool complete, int rows) {
+  size_t at = 19;
+  if (lines.size() < at) propertyFailed("fewer lines than the preamble");
+  int fullPages = 0;
+  for (;;) {
+    if (at == lines.size() && !complete) return;
+    if (at + 21 > lines.size() || lines[at] != kClearTable) propertyFailed("no page block there");
+    for (int k = 1; k <= kRowsPerPage; ++k) {
+      const std::string& line = lines[at + k];
+      std::string prefix = slotPrefix(k);
+      if (!line.starts_with(prefix)) propertyFailed("a row line without its slot prefix");
+      for (size_t i = prefix.size(); i < line.size(); ++i) {
+        auto byte = static_cast<unsigned char>(line[i]);
+        if (byte == '|' || byte < 0x20 || byte == 0x7F) {
+          propertyFailed("caller text that could start a RIPscrip command: " + line.substr(0, 200));
+        }
+      }
+      if (fullPages > 0 && k == 1 && line != prefix) propertyFailed("slot 1 of a later page used");
+    }
+    if (lines[at + 20] == kNextPageRegion && at + 21 < lines.size() && lines[at + 21] == kPause) {
+      ++fullPages;
+      at += 22;
+      continue;
+    }
+    if (!complete || lines[at + 20] != kLastPageRegion) propertyFailed("a page block's end");
+    break;
+  }
+  int pages = rows < kRowsPerPage ? 0 : 1 + (rows - kRowsPerPage) / (kRowsPerPage - 1);
+  if (fullPages != pages || lines.size() != size_t(19 + 22 * pages + 21 + 3)) {
+    propertyFailed("line count off the page arithmetic for " + std::to_string(rows) + " rows");
+  }
+  for (size_t i = lines.size() - 3; i < lines.size(); ++i) {
+    if (lines[i] != kEndOfScene) propertyFailed("the closing lines");
+  }
+}
+
+}  // namespace
+}  // namespace voxmere::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace voxmere;
+  using namespace voxmere::fuzz;
+  std::string log(reinterpret_cast<const char*>(data), size);
+  MemoryFileSystem files;
+  files.addFile("Activity.001", log);
+  WholeRun run = runWholeProgram(files, kBoardTail);
+
+  ModelRun model;
+  {
+    CapturedOutput parserReports(STDOUT_FILENO);  // a parser error reports like the run
+    model = modelRun(log);
+  }
+
+  if (!run.ending.ended) propertyFailed("the run did not end through endRun");
+  int expectedExit = model.error ? 255 : 0;
+  if (run.ending.exitCode != expectedExit || run.ending.error != model.error) {
+    propertyFailed("exit " + std::to_string(run.ending.exitCode) + " error " +
+                   std::to_string(run.ending.error) + ", expected error " +
+                   std::to_string(model.error));
+  }
+  if (model.error ? !isReport(run.report, model.error) : !run.report.empty()) {
+    propertyFailed("standard output: " + run.report);
+  }
+  if (run.notices != model.notices) propertyFailed("notices: " + run.notices);
+  if (files.openHandles() != 0) propertyFailed("a file left open");
+
+  std::optional<std::string> bulletin = files.contents("WHO.RIP");
+  if (!bulletin) propertyFailed("no WHO.RIP");
+  std::string expected;
+  for (const std::string& line : model.lines) expected += line + "\r\n";
+  if (*bulletin != expected) {
+    size_t differ = 0;
+    while (differ < bulletin->size() && differ < expected.size() &&
+           (*bulletin)[differ] == expected[differ]) {
+      ++differ;
+    }
+    propertyFailed("WHO.RIP differs from the model at byte " + std::to_string(differ) + " of " +
+                   std::to_string(bulletin->size()) + " (model " + std::to_string(expected.size()) +
+                   ")");
+  }
+  std::vector<std::string> lines = splitCrLf(*bulletin);
+  checkShape(lines, model.error == 0, model.rows);
+  return 0;
+}

@@ -1,0 +1,167 @@
+// The board name from the command line, the form it takes in the bulletin,
+// and the display rule of the status lines, on arbitrary bytes.
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/command_tail.h"
+#include "bulletin/rip_text.h"
+#include "fuzz/whole_run.h"
+#include "ui/display_rule.h"
+
+namespace voxmere::fuzz {
+namespace {
+
+// Arguments as the shell hands them over: they cannot hold NUL.
+std::vector<std::string> splitAtNul(const std::string& bytes) {
+  std::vector<std::string> parts(1);
+  for (char c : bytes) {
+    if (c == '\0') {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
+std::string cleanedByRule(const std::string& tail) {
+  size_t at = 0;
+  while (at < tail.size() && tail[at] == ' ') ++at;
+  std::string name;
+  for (; at < tail.size() && tail[at] != '\r' && tail[at] != '\0'; ++at) {
+    char c = tail[at];
+    name += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  }
+  return name;
+}
+
+void checkBoardName(const std::string& bytes) {
+  std::vector<std::string> arguments = splitAtNul(bytes);
+  std::vector<const char*> argv = {"voxmere"};
+  std::string joined;
+  for (const std::string& argument : arguments) {
+    argv.push_back(argument.c_str());
+    joined += (joined.empty() && argv.size() == 2 ? "" : " ") + argument;
+  }
+  Text tail = joinArguments(static_cast<int>(argv.size()), argv.data());
+  if (tail != joined) propertyFailed("the arguments are not joined with single spaces");
+
+  for (const std::string& candidate : {tail, bytes}) {
+    Text name = cleanBoardName(candidate);
+    if (name != cleanedByRule(candidate)) propertyFailed("cleaned name off the rule");
+    if (cleanBoardName(name) != name) propertyFailed("cleaning a clean name changes it");
+  }
+}
+
+// Undoing the escapes gives the name back, with "|" read as "!" and control
+// bytes as spaces; nothing left can start a RIPscrip command.
+void checkInertText(const std::string& text) {
+  std::string inert = inertRipText(text);
+  std::string undone;
+  for (size_t i = 0; i < inert.size(); ++i) {
+    auto byte = static_cast<unsigned char>(inert[i]);
+    if (byte == '|' || byte < 0x20 || byte == 0x7F) propertyFailed("live byte in inert text");
+    if (inert[i] == '!') propertyFailed("an unescaped !");
+    if (inert[i] == '\\') {
+      if (i + 1 == inert.size() || (inert[i + 1] != '\\' && inert[i + 1] != '!')) {
+        propertyFailed("a lone backslash in inert text");
+      }
+      ++i;
+    }
+    undone += inert[i];
+  }
+  std::string expected;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    expected += c == '|' ? '!' : (byte < 0x20 || byte == 0x7F) ? ' ' : c;
+  }
+  if (undone != expected) propertyFailed("inert text does not give the text back");
+}
+
+struct Cell {
+  unsigned char byte;
+  bool highlighted;
+};
+
+// Every cell the rule shows, in order: line ends dropped, "&" marks the next
+// character, "&&" is one "&".
+std::vector<Cell> shownCells(const std::string& text) {
+  std::vector<Cell> cells;
+  bool marked = false;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte == '\r' || byte == '\n') {
+      marked = false;
+    } else if (byte == '&' && !marked) {
+      marked = true;
+    } else {
+      cells.push_back({byte, marked && byte != '&'});
+      marked = false;
+    }
+  }
+  return cells;
+}
+
+void checkDisplayRule(const std::string& text, int width, int maxLines) {
+  std::vector<DisplayLine> lines = displayLines(text, width, maxLines);
+  if ((width <= 0 || maxLines <= 0) && !lines.empty()) propertyFailed("lines on no room");
+  if (static_cast<int>(lines.size()) > maxLines && maxLines > 0) propertyFailed("too many lines");
+
+  // What shows is a part of the text, in order, nothing invented.
+  std::vector<Cell> source = shownCells(text);
+  size_t at = 0;
+  for (const DisplayLine& line : lines) {
+    if (static_cast<int>(line.size()) > width) propertyFailed("a display line wider than W");
+    for (const DisplayCell& cell : line) {
+      if (cell.byte == '\r' || cell.byte == '\n') propertyFailed("a line end shown as a cell");
+      while (at < source.size() &&
+             (source[at].byte != cell.byte || source[at].highlighted != cell.highlighted)) {
+        ++at;
+      }
+      if (at == source.size()) propertyFailed("a cell that is not in the text, in order");
+      ++at;
+    }
+  }
+
+  // Fewer lines allowed gives the first of the same lines.
+  std::vector<DisplayLine> all = displayLines(text, width, INT_MAX);
+  if (maxLines > 0 && width > 0) {
+    size_t expected = std::min(all.size(), static_cast<size_t>(maxLines));
+    if (lines.size() != expected || !std::equal(lines.begin(), lines.end(), all.begin())) {
+      propertyFailed("a line limit changes the lines before it");
+    }
+  }
+  DisplayLine first = firstDisplayLine(text, width);
+  if (all.empty() ? !first.empty() : first != all.front()) propertyFailed("firstDisplayLine");
+
+  // A short plain text is one line, as it is.
+  bool plain = text.find_first_of("&\r\n") == std::string::npos;
+  if (plain && !text.empty() && width > 0 && text.size() <= static_cast<size_t>(width)) {
+    if (all.size() != 1 || all[0].size() != text.size()) propertyFailed("a short text wrapped");
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (all[0][i].byte != static_cast<unsigned char>(text[i]) || all[0][i].highlighted) {
+        propertyFailed("a short text changed");
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace voxmere::fuzz
+
+// The first two bytes pick the line width (-8..119) and the line limit
+// (0..15, 255 for none); the rest is the text.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace voxmere::fuzz;
+  std::string bytes(reinterpret_cast<const char*>(data), size);
+  checkBoardName(bytes);
+  checkInertText(bytes);
+  if (size < 2) return 0;
+  int width = data[0] % 128 - 8;
+  int maxLines = data[1] == 255 ? INT_MAX : data[1] % 16;
+  checkDisplayRule(bytes.substr(2), width, maxLines);
+  return 0;
+}
