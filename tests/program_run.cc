@@ -1,6 +1,7 @@
 #include "tests/program_run.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,11 @@ std::vector<std::string> ScratchBoard::names() const {
 }
 
 ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments) const {
+  return run(arguments, RunOptions{});
+}
+
+ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments,
+                                const RunOptions& options) const {
   std::filesystem::path outPath = path_.string() + ".out";
   std::filesystem::path errPath = path_.string() + ".err";
   pid_t child = ::fork();
@@ -65,8 +71,12 @@ ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments) const
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
+    if (options.group && (::setgroups(0, nullptr) != 0 || ::setgid(*options.group) != 0)) {
+      ::_exit(125);
+    }
+    if (options.user && ::setuid(*options.user) != 0) ::_exit(125);
     std::vector<char*> argv;
-    std::string program = VOXMERE_BIN;
+    std::string program = options.program.empty() ? VOXMERE_BIN : options.program;
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string& argument : copies) argv.push_back(argument.data());
@@ -74,10 +84,12 @@ ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments) const
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  if (options.whileRunning) options.whileRunning(child);
   int status = 0;
   ::waitpid(child, &status, 0);
   ProgramResult result;
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.out = slurp(outPath);
   result.err = slurp(errPath);
   std::filesystem::remove(outPath);

@@ -1,7 +1,11 @@
 // Runs the built program in a scratch board directory, without a terminal.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +15,16 @@ struct ProgramResult {
   int exitCode = -1;  // 128 + N when ended by signal N
   std::string out;
   std::string err;
+  int signal = 0;  // the signal that killed it, 0 when it exited
+};
+
+struct RunOptions {
+  // Run as this user and group (the test process must be root).
+  std::optional<uid_t> user;
+  std::optional<gid_t> group;
+  std::string program;  // empty: the program under test
+  // Called in the test process while the program runs, with its id.
+  std::function<void(pid_t)> whileRunning;
 };
 
 class ScratchBoard {
@@ -27,6 +41,7 @@ class ScratchBoard {
   // Runs the program here in a new session (so it has no controlling
   // terminal), standard input from /dev/null.
   ProgramResult run(const std::vector<std::string>& arguments) const;
+  ProgramResult run(const std::vector<std::string>& arguments, const RunOptions& options) const;
 
  private:
   std::filesystem::path path_;
