@@ -1,5 +1,7 @@
 #include "activity/log_parser.h"
 
+#include <algorithm>
+
 #include "runtime/number.h"
 #include "runtime/text_file.h"
 
@@ -24,9 +26,13 @@ float position(const Text& line, std::string_view marker, int16_t offset = 0) {
 }  // namespace
 
 Text padField(const Text& text, int width) {
-  Text padded = textConcat(text, " ");
-  if (textLength(padded) < width) textAppend(padded, Text(width - textLength(padded), ' '));
-  return padded;
+  // A text at the maximum cannot take its space: error 5 from the join.
+  if (text.size() >= static_cast<size_t>(kTextMax)) return textConcat(text, " ");
+  size_t padded = std::max(text.size() + 1, static_cast<size_t>(std::max(width, 0)));
+  Text field;
+  field.reserve(padded);
+  field.append(text).append(padded - text.size(), ' ');
+  return field;
 }
 
 RowFields eventRow(const Text& line) {

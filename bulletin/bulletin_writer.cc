@@ -42,6 +42,17 @@ constexpr const char* kEndOfScene = "!|#";
 }  // namespace
 
 Text composeCallerRow(const RowFields& fields) {
+  size_t length = fields.time.size() + 2 + fields.security.size() + 1 + fields.name.size() + 1 +
+                  fields.location.size() + 1 + fields.baud.size();
+  if (length <= static_cast<size_t>(kTextMax)) {
+    // One text built in place: the joins below would give these bytes.
+    Text row;
+    row.reserve(length);
+    row.append(fields.time).append("  ").append(fields.security).append(" ");
+    row.append(fields.name).append(" ").append(fields.location).append(" ").append(fields.baud);
+    return row;
+  }
+  // Over the maximum: the joins raise error 5 where they always have.
   Text row = textConcat(fields.time, "  ");
   row = textConcat(row, fields.security);
   row = textConcat(row, " ");
@@ -74,7 +85,7 @@ void BulletinWriter::writePageRows() {
   Text line;
   for (int slot = 1; slot <= kRowsPerPage; ++slot) {
     line = kSlotPrefixes[slot];
-    line += inertRipText(rowBuffer_[slot]);
+    appendInertRipText(line, rowBuffer_[slot]);
     write(line);
   }
 }

@@ -133,8 +133,8 @@ int getByte(FileChannel& channel) {
   return static_cast<unsigned char>(byte);
 }
 
-bool isSpecialByte(char byte) {
-  return byte == '\r' || byte == '\n' || byte == '\0' || byte == kEndOfData;
+bool isSpecialByte(char byte) {  // NUL, LF, CR and 0x1A: bits 0, 10, 13 and 26 of the mask
+  return static_cast<unsigned char>(byte) <= kEndOfData && ((0x04002401u >> byte) & 1u) != 0;
 }
 
 void addToLine(Text& line, const char* bytes, size_t count) {
