@@ -133,9 +133,14 @@ int getByte(FileChannel& channel) {
   return static_cast<unsigned char>(byte);
 }
 
-bool isSpecialByte(char byte) {
-  return byte == '\r' || byte == '\n' || byte == '\0' || byte == kEndOfData;
-}
+// The bytes that end a run of ordinary line bytes.
+constexpr auto kSpecialBytes = [] {
+  std::array<bool, 256> special{};
+  for (unsigned char byte : {'\r', '\n', '\0', static_cast<char>(kEndOfData)}) special[byte] = true;
+  return special;
+}();
+
+bool isSpecialByte(char byte) { return kSpecialBytes[static_cast<unsigned char>(byte)]; }
 
 void addToLine(Text& line, const char* bytes, size_t count) {
   if (line.size() + count > static_cast<size_t>(kTextMax)) raiseRunError(kIllegalFunctionCall);
@@ -234,13 +239,19 @@ void openFile(const Text& name, int number, FileMode mode) {
 }
 
 Text readLine(int number) {
+  Text line;
+  readLineInto(number, line);
+  return line;
+}
+
+void readLineInto(int number, Text& line) {
   FileChannel& channel = openChannel(number);
   if (channel.mode != FileMode::kInput) raiseRunError(kInputPastEnd);
   int first = getByte(channel);
   if (first == kNoByte) raiseRunError(kInputPastEnd);
   channel.pushedBack = first;
 
-  Text line;
+  line.clear();
   bool lastGatheredWasLf = false;
   for (;;) {
     // Ordinary bytes go over in runs straight from the buffer.
@@ -256,7 +267,7 @@ Text readLine(int number) {
       }
     }
     int byte = getByte(channel);
-    if (byte == kNoByte) return line;
+    if (byte == kNoByte) return;
     if (byte == '\r' && !lastGatheredWasLf) break;
     if (byte == '\0') continue;
     char gathered = static_cast<char>(byte);
@@ -265,7 +276,6 @@ Text readLine(int number) {
   }
   int next = getByte(channel);
   if (next != kNoByte && next != '\n') channel.pushedBack = next;
-  return line;
 }
 
 bool atEndOfFile(int number) {
