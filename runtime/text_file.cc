@@ -37,16 +37,24 @@ constexpr int64_t kAppendTailSearch = 128;
 int errorForFailure(FileFailure failure) {
   switch (failure) {
     case FileFailure::kNone:
-    case FileFailure::kNotFound: return kFileNotFound;
-    case FileFailure::kDirectoryNotFound: return kPathNotFound;
+    case FileFailure::kNotFound:
+      return kFileNotFound;
+    case FileFailure::kDirectoryNotFound:
+      return kPathNotFound;
     case FileFailure::kNoFreeHandle:
-    case FileFailure::kDirectoryFull: return kTooManyFiles;
-    case FileFailure::kAccessRefused: return kPathFileAccessError;
+    case FileFailure::kDirectoryFull:
+      return kTooManyFiles;
+    case FileFailure::kAccessRefused:
+      return kPathFileAccessError;
     case FileFailure::kSharingViolation:
-    case FileFailure::kWriteProtected: return kPermissionDenied;
-    case FileFailure::kDriveNotReady: return kDiskNotReady;
-    case FileFailure::kUnreadableMedium: return kDiskMediaError;
-    case FileFailure::kDeviceFailure: return kDeviceIoError;
+    case FileFailure::kWriteProtected:
+      return kPermissionDenied;
+    case FileFailure::kDriveNotReady:
+      return kDiskNotReady;
+    case FileFailure::kUnreadableMedium:
+      return kDiskMediaError;
+    case FileFailure::kDeviceFailure:
+      return kDeviceIoError;
   }
   return kDeviceIoError;
 }
@@ -54,11 +62,16 @@ int errorForFailure(FileFailure failure) {
 // Opening for input knows only a few failures; the rest is "File not found".
 int errorForInputOpen(FileFailure failure) {
   switch (failure) {
-    case FileFailure::kDirectoryNotFound: return kPathNotFound;
-    case FileFailure::kNoFreeHandle: return kTooManyFiles;
-    case FileFailure::kSharingViolation: return kPermissionDenied;
-    case FileFailure::kAccessRefused: return kPathFileAccessError;
-    default: return kFileNotFound;
+    case FileFailure::kDirectoryNotFound:
+      return kPathNotFound;
+    case FileFailure::kNoFreeHandle:
+      return kTooManyFiles;
+    case FileFailure::kSharingViolation:
+      return kPermissionDenied;
+    case FileFailure::kAccessRefused:
+      return kPathFileAccessError;
+    default:
+      return kFileNotFound;
   }
 }
 
