@@ -53,25 +53,36 @@ TEST(CutCallerLine, Cuts) {
     Text line;
     RowFields fields;
   } cases[] = {
-      {"empty security", "08:05 JOE [] - TOWN at 2400bps",
+      {"empty security",
+       "08:05 JOE [] - TOWN at 2400bps",
        {"08:05", spaces(15), "JOE" + spaces(18), "TOWN" + spaces(16), "2400   "}},
-      {"\"[\" in column 7: empty name", "08:05 [USER] - TOWN at 9600bps",
+      {"\"[\" in column 7: empty name",
+       "08:05 [USER] - TOWN at 9600bps",
        {"08:05", "USER" + spaces(11), spaces(21), "TOWN" + spaces(16), "9600   "}},
-      {"name of 20 bytes", "08:05 " + Text(20, 'N') + " [U] - T at 2400bps",
+      {"name of 20 bytes",
+       "08:05 " + Text(20, 'N') + " [U] - T at 2400bps",
        {"08:05", "U" + spaces(14), Text(20, 'N') + "  ", "T" + spaces(19), "2400   "}},
-      {"location of 19 bytes", "08:05 A [U] - " + Text(19, 'L') + " at 2400bps",
+      {"location of 19 bytes",
+       "08:05 A [U] - " + Text(19, 'L') + " at 2400bps",
        {"08:05", "U" + spaces(14), "A" + spaces(20), Text(19, 'L') + " ", "2400   "}},
-      {"location of 25 bytes cut to 19", "08:05 A [U] - " + Text(25, 'L') + " at 2400bps",
+      {"location of 25 bytes cut to 19",
+       "08:05 A [U] - " + Text(25, 'L') + " at 2400bps",
        {"08:05", "U" + spaces(14), "A" + spaces(20), Text(19, 'L') + " ", "2400   "}},
-      {"space before bps belongs to the speed", "08:05 A [U] - T at 14400 bps",
+      {"space before bps belongs to the speed",
+       "08:05 A [U] - T at 14400 bps",
        {"08:05", "U" + spaces(14), "A" + spaces(20), "T" + spaces(19), "14400  "}},
-      {"a second bps changes nothing", "08:05 A [U] - T at 33600bps (V.34 bps)",
+      {"a second bps changes nothing",
+       "08:05 A [U] - T at 33600bps (V.34 bps)",
        {"08:05", "U" + spaces(14), "A" + spaces(20), "T" + spaces(19), "33600  "}},
-      {"no \"] -\": location from column 4", "08:05 A [U]x at 2400bps",
+      {"no \"] -\": location from column 4",
+       "08:05 A [U]x at 2400bps",
        {"08:05", "U" + spaces(14), "A" + spaces(20), "05 A [U]x" + spaces(11), "2400   "}},
-      {"only the first \" at \" counts", "08:05 A [U] - LAKE at HILL at 2400bps",
+      {"only the first \" at \" counts",
+       "08:05 A [U] - LAKE at HILL at 2400bps",
        {"08:05", "U" + spaces(14), "A" + spaces(20), "LAKE" + spaces(16), "HILL at 2400 "}},
-      {"bytes 128-255 kept", "08:05 J\x8E" "RG [U] - K\x99LN at 2400bps",
+      {"bytes 128-255 kept",
+       "08:05 J\x8E"
+       "RG [U] - K\x99LN at 2400bps",
        {"08:05", "U" + spaces(14), "J\x8ERG" + spaces(17), "K\x99LN" + spaces(16), "2400   "}},
   };
   for (const Case& c : cases) {
@@ -85,13 +96,13 @@ TEST(CutCallerLine, Cuts) {
 
 TEST(CutCallerLine, MarkersOutOfPlaceGiveNoRow) {
   const char* lines[] = {
-      "08:05 JOE [USER - TOWN at 2400bps",       // no "]"
-      "08:05 JOE ]USER[ - TOWN at 2400bps",      // "]" before "["
-      "08:05 JOE USER] - TOWN at 2400bps",       // "]" without "["
-      "08:0[ JOE [USER] - TOWN at 2400bps",      // "[" in columns 1 to 6
-      "08:05 JOE [USER] - TOWN 2400bps",         // no " at "
-      "08:05 JOE [USER] - at 2400bps",           // empty location
-      "08:05 bps JOE [USER] - TOWN at 2400",     // "bps" before " at "
+      "08:05 JOE [USER - TOWN at 2400bps",    // no "]"
+      "08:05 JOE ]USER[ - TOWN at 2400bps",   // "]" before "["
+      "08:05 JOE USER] - TOWN at 2400bps",    // "]" without "["
+      "08:0[ JOE [USER] - TOWN at 2400bps",   // "[" in columns 1 to 6
+      "08:05 JOE [USER] - TOWN 2400bps",      // no " at "
+      "08:05 JOE [USER] - at 2400bps",        // empty location
+      "08:05 bps JOE [USER] - TOWN at 2400",  // "bps" before " at "
       "08:05 JOE [USER] - TOWN at bps",
   };
   for (int i = 0; i < 7; ++i) EXPECT_FALSE(cutCallerLine(lines[i])) << lines[i];
@@ -107,13 +118,15 @@ TEST(ParseLogLine, WhichLinesGiveRows) {
       {"12:30 User logged off", {}, LineVerdict::kUsed},
       {"12", {}, LineVerdict::kUsed},
       {"", {}, LineVerdict::kUsed},
-      {"12:EVENT", {{"12:EV", "Computer       ", "System Event Thanks  ", "Main Operations     ",
-                     "Local  "}}, LineVerdict::kUsed},
+      {"12:EVENT",
+       {{"12:EV", "Computer       ", "System Event Thanks  ", "Main Operations     ", "Local  "}},
+       LineVerdict::kUsed},
       {"1:00 EVENT 2400bps", {}, LineVerdict::kUsed},
       {"12:00 Event at 2400 BPS", {}, LineVerdict::kUsed},
       {"12:00 EVENT JOE [U] - T at 2400bps",
-       {eventRow("12:00"), {"12:00", "U" + spaces(14), "EVENT JOE" + spaces(12), "T" + spaces(19),
-                            "2400   "}}, LineVerdict::kUsed},
+       {eventRow("12:00"),
+        {"12:00", "U" + spaces(14), "EVENT JOE" + spaces(12), "T" + spaces(19), "2400   "}},
+       LineVerdict::kUsed},
       {"12:00 EVENT JOE [U - T at 2400bps", {eventRow("12:00")}, LineVerdict::kLeftOut},
       {"12:00 JOE [U - T at 2400bps", {}, LineVerdict::kLeftOut},
   };
@@ -144,7 +157,9 @@ TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
 }
 
 TEST_F(ReadActivityLogTest, AnEmptyLogGivesNoRows) {
-  for (const char* bytes : {"", "\x1A" "08:05 JANE [V] - TOWN at 2400bps\r\n"}) {
+  for (const char* bytes : {"",
+                            "\x1A"
+                            "08:05 JANE [V] - TOWN at 2400bps\r\n"}) {
     files.addFile("Activity.001", bytes);
     resetFileChannels();
     openFile("Activity.001", 1, FileMode::kInput);

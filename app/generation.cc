@@ -1,6 +1,5 @@
 #include "app/generation.h"
 
-#include <array>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,20 +19,6 @@ namespace {
 constexpr int kLogChannel = 1;
 constexpr int kBulletinChannel = 2;
 
-// numberText of the row count, made once for each of the values it takes:
-// the progress line asks for one with every row.
-const Text& rowCountText(float rowCount) {
-  static std::array<Text, kRowsPerPage + 1> texts;
-  static Text other;
-  int slot = static_cast<int>(rowCount);
-  if (slot >= 1 && slot <= kRowsPerPage && static_cast<float>(slot) == rowCount) {
-    if (texts[slot].empty()) texts[slot] = numberText(rowCount);
-    return texts[slot];
-  }
-  other = numberText(rowCount);
-  return other;
-}
-
 // Counts each row, has the writer store it, shows the progress, and keeps
 // the numbers of the lines left out for the notice at the end of the run.
 class GenerationSink : public RowSink {
@@ -45,7 +30,7 @@ class GenerationSink : public RowSink {
     writer_.countRow();
     writer_.addRow(row);
     progress_.assign("Working line ");
-    progress_ += rowCountText(writer_.rowCount());
+    progress_ += numberText(writer_.rowCount());
     screen_.setStatusLine(StatusLine::kLabel7, progress_);
   }
 

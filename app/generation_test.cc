@@ -65,7 +65,8 @@ std::string expectedBulletin(const std::vector<std::string>& rows) {
   int slot = 0;
   auto pageBlock = [&] {
     std::vector<std::string> lines = {"!|B0U1QGQ71"};
-    for (int k = 1; k <= 19; ++k) lines.push_back("!|@" + base36(33) + base36(64 + 10 * (k - 1)) + page[k]);
+    for (int k = 1; k <= 19; ++k)
+      lines.push_back("!|@" + base36(33) + base36(64 + 10 * (k - 1)) + page[k]);
     return lines;
   };
   for (const std::string& row : rows) {
@@ -87,8 +88,8 @@ std::string expectedBulletin(const std::vector<std::string>& rows) {
 
 std::string callerLine(int i) {
   char line[80];
-  std::snprintf(line, sizeof line, "%02d:%02d CALLER %03d [USER] - TOWN %03d at 14400 bps", i / 60 % 24,
-                i % 60, i, i);
+  std::snprintf(line, sizeof line, "%02d:%02d CALLER %03d [USER] - TOWN %03d at 14400 bps",
+                i / 60 % 24, i % 60, i, i);
   return line;
 }
 
@@ -127,14 +128,19 @@ TEST_F(GenerationTest, GoldenBulletins) {
   } cases[] = {
       {"a log without rows", "Board up\r\n12:30 User logged off\r\n", "no_rows.rip"},
       {"an empty log", "", "no_rows.rip"},
-      {"a log whose first byte is 0x1A", "\x1A" "08:05 A [B] - C at 2400bps\r\n", "no_rows.rip"},
+      {"a log whose first byte is 0x1A",
+       "\x1A"
+       "08:05 A [B] - C at 2400bps\r\n",
+       "no_rows.rip"},
       {"one row", "08:05 JANE Q PUBLIC [VISITOR] - SMALLTOWN, USA at 2400bps\r\n", "one_row.rip"},
       {"no final line end", "08:05 JANE Q PUBLIC [VISITOR] - SMALLTOWN, USA at 2400bps",
        "one_row.rip"},
       {"NUL bytes", "08:05 JANE Q\0 PUBLIC [VISI\0TOR] - SMALLTOWN, USA at 2400bps\r\n\0"s,
        "one_row.rip"},
-      {"0x1A in mid-log", "08:05 JANE Q PUBLIC [VISITOR] - SMALLTOWN, USA at 2400bps\x1A"
-                          "\r\n09:00 EVENT\r\n", "one_row.rip"},
+      {"0x1A in mid-log",
+       "08:05 JANE Q PUBLIC [VISITOR] - SMALLTOWN, USA at 2400bps\x1A"
+       "\r\n09:00 EVENT\r\n",
+       "one_row.rip"},
       {"an event and caller line", "21:00 EVENT RUNNER [SYSOP] - HOME at 33600bps\r\n",
        "event_and_caller.rip"},
       {"a malformed caller line is left out, its event row stays",
@@ -151,11 +157,12 @@ TEST_F(GenerationTest, GoldenBulletins) {
       EXPECT_EQ(bulletin(), readTestData(c.golden));
     }
   }
-  EXPECT_EQ(bulletin(), expectedBulletin({
-                            "21:00  Computer        System Event Thanks   Main Operations      Local  ",
-                            "21:00  SYSOP           EVENT RUNNER          HOME                 33600  ",
-                            "21:01  Computer        System Event Thanks   Main Operations      Local  ",
-                        }));
+  EXPECT_EQ(bulletin(),
+            expectedBulletin({
+                "21:00  Computer        System Event Thanks   Main Operations      Local  ",
+                "21:00  SYSOP           EVENT RUNNER          HOME                 33600  ",
+                "21:01  Computer        System Event Thanks   Main Operations      Local  ",
+            }));
 }
 
 TEST_F(GenerationTest, PageArithmetic) {
@@ -193,8 +200,10 @@ TEST_F(GenerationTest, StatusLinesFollowTheRun) {
 }
 
 TEST_F(GenerationTest, CallerTextCannotInjectRipCommands) {
-  RunOutcome outcome =
-      runOnLog("08:05 EVIL|1M00000000000000000000^M! [\\U] - A\x01" "B at 2400bps\r\n", "b|o\\b!");
+  RunOutcome outcome = runOnLog(
+      "08:05 EVIL|1M00000000000000000000^M! [\\U] - A\x01"
+      "B at 2400bps\r\n",
+      "b|o\\b!");
   ASSERT_EQ(outcome.exitCode, 0);
   std::string written = bulletin();
   EXPECT_NE(written.find("\r\n!|@0000Callers to B\\!O\\\\B\\!\r\n"), std::string::npos);
@@ -235,7 +244,8 @@ TEST_F(GenerationTest, AReadOnlyOldBulletinIsError75AndStays) {
   RunOutcome outcome = runOnLog("08:05 A [B] - C at 2400bps\r\n");
   EXPECT_EQ(outcome.exitCode, 255);
   EXPECT_EQ(outcome.error, 75);
-  EXPECT_TRUE(outcome.report.starts_with("\r\nPath/File access error in module QUIL     at address "));
+  EXPECT_TRUE(
+      outcome.report.starts_with("\r\nPath/File access error in module QUIL     at address "));
   EXPECT_EQ(bulletin(), "old bulletin");
 }
 

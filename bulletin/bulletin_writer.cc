@@ -42,25 +42,22 @@ constexpr const char* kEndOfScene = "!|#";
 }  // namespace
 
 Text composeCallerRow(const RowFields& fields) {
-  size_t length = fields.time.size() + 2 + fields.security.size() + 1 + fields.name.size() + 1 +
-                  fields.location.size() + 1 + fields.baud.size();
-  if (length <= static_cast<size_t>(kTextMax)) {
-    // One text built in place: the joins below would give these bytes.
-    Text row;
-    row.reserve(length);
-    row.append(fields.time).append("  ").append(fields.security).append(" ");
-    row.append(fields.name).append(" ").append(fields.location).append(" ").append(fields.baud);
-    return row;
-  }
-  // Over the maximum: the joins raise error 5 where they always have.
-  Text row = textConcat(fields.time, "  ");
-  row = textConcat(row, fields.security);
-  row = textConcat(row, " ");
-  row = textConcat(row, fields.name);
-  row = textConcat(row, " ");
-  row = textConcat(row, fields.location);
-  row = textConcat(row, " ");
-  return textConcat(row, fields.baud);
+  Text row;
+  composeCallerRowInto(row, fields);
+  return row;
+}
+
+void composeCallerRowInto(Text& row, const RowFields& fields) {
+  row.clear();
+  textAppend(row, fields.time);
+  textAppend(row, "  ");
+  textAppend(row, fields.security);
+  textAppend(row, " ");
+  textAppend(row, fields.name);
+  textAppend(row, " ");
+  textAppend(row, fields.location);
+  textAppend(row, " ");
+  textAppend(row, fields.baud);
 }
 
 BulletinWriter::BulletinWriter(int channel, std::function<Text()> today)
@@ -70,13 +67,15 @@ void BulletinWriter::write(const Text& line) { writeLine(channel_, line); }
 
 void BulletinWriter::writePreamble(const Text& boardName) {
   for (const char* line : kPreambleHead) write(line);
-  write("!|@0000Callers to " + inertRipText(boardName));
+  Text title = "!|@0000Callers to ";
+  appendInertRipText(title, boardName);
+  write(title);
   write("!|@CP00" + today_());
   for (const char* line : kPreambleTail) write(line);
 }
 
 void BulletinWriter::addRow(const RowFields& fields) {
-  rowBuffer_[roundToInteger(rowCount_)] = composeCallerRow(fields);
+  composeCallerRowInto(rowBuffer_[roundToInteger(rowCount_)], fields);
   if (compareSingles(rowCount_, kRowsPerPage) == std::partial_ordering::equivalent) flushPage();
 }
 

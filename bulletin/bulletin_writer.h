@@ -14,6 +14,8 @@ inline constexpr int kRowsPerPage = 19;
 // One composed table row: time, 2 spaces, security, space, name, space,
 // location, space, baud.
 Text composeCallerRow(const RowFields& fields);
+// The same into `row`, reusing its storage.
+void composeCallerRowInto(Text& row, const RowFields& fields);
 
 class BulletinWriter {
  public:

@@ -9,7 +9,6 @@ namespace voxmere {
 // terminals end a command even at an escaped one); every control byte
 // (below 0x20, and 0x7F) becomes a space. Bytes 128-255 pass unchanged.
 std::string inertRipText(std::string_view text);
-// The same, added to the end of `out`.
 void appendInertRipText(std::string& out, std::string_view text);
 
 }  // namespace voxmere

@@ -10,24 +10,35 @@ char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32
 }  // namespace
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return asciiLower(x) == asciiLower(y);
+         });
 }
 
 std::string_view fileFailureName(FileFailure failure) {
   switch (failure) {
-    case FileFailure::kNone: return "none";
-    case FileFailure::kNotFound: return "not found";
-    case FileFailure::kDirectoryNotFound: return "directory not found";
-    case FileFailure::kNoFreeHandle: return "no free handle";
-    case FileFailure::kDirectoryFull: return "directory full";
-    case FileFailure::kAccessRefused: return "access refused";
-    case FileFailure::kSharingViolation: return "sharing or lock violation";
-    case FileFailure::kWriteProtected: return "write-protected medium";
-    case FileFailure::kDriveNotReady: return "drive not ready";
-    case FileFailure::kUnreadableMedium: return "unreadable medium";
-    case FileFailure::kDeviceFailure: return "device failure";
+    case FileFailure::kNone:
+      return "none";
+    case FileFailure::kNotFound:
+      return "not found";
+    case FileFailure::kDirectoryNotFound:
+      return "directory not found";
+    case FileFailure::kNoFreeHandle:
+      return "no free handle";
+    case FileFailure::kDirectoryFull:
+      return "directory full";
+    case FileFailure::kAccessRefused:
+      return "access refused";
+    case FileFailure::kSharingViolation:
+      return "sharing or lock violation";
+    case FileFailure::kWriteProtected:
+      return "write-protected medium";
+    case FileFailure::kDriveNotReady:
+      return "drive not ready";
+    case FileFailure::kUnreadableMedium:
+      return "unreadable medium";
+    case FileFailure::kDeviceFailure:
+      return "device failure";
   }
   return "unknown";
 }

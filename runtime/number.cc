@@ -1,5 +1,6 @@
 #include "runtime/number.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -55,6 +56,13 @@ Text numberText(float value) {
   if (std::isnan(value)) return " NAN";
   Text text(1, std::signbit(value) && value != 0 ? '-' : ' ');
   if (std::isinf(value)) return text + "INF";
+  // Whole numbers below 10^7 (every counter) have at most seven digits and
+  // so are written as they are, without the digit rounding below.
+  if (float magnitude = std::fabs(value); magnitude < 1e7f && magnitude == std::floor(magnitude)) {
+    char digits[8];
+    auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int32_t>(magnitude)).ptr;
+    return text.append(digits, end);
+  }
 
   auto [digits, x] = toSevenDigits(std::fabs(static_cast<double>(value)));
   int n = static_cast<int>(digits.size());
@@ -85,6 +93,11 @@ Text numberText(float value) {
 }
 
 int16_t roundToInteger(float value) {
+  // Whole values in range, the only ones the program rounds, pass as they are.
+  if (value > -32769.0f && value < 32768.0f) {
+    auto whole = static_cast<int32_t>(value);
+    if (static_cast<float>(whole) == value) return static_cast<int16_t>(whole);
+  }
   double v = value;
   double lower = std::floor(v);
   double fraction = v - lower;

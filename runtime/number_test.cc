@@ -56,8 +56,8 @@ TEST(RoundToInteger, TiesGoToEven) {
     float value;
     int expected;
   } cases[] = {
-      {2.5f, 2},     {3.5f, 4},         {-2.5f, -2},    {-3.5f, -4},        {0.5f, 0},
-      {1.5f, 2},     {2.4999998f, 2},   {2.5000002f, 3}, {19.0f, 19},       {-0.4f, 0},
+      {2.5f, 2},         {3.5f, 4},         {-2.5f, -2},         {-3.5f, -4},         {0.5f, 0},
+      {1.5f, 2},         {2.4999998f, 2},   {2.5000002f, 3},     {19.0f, 19},         {-0.4f, 0},
       {32767.0f, 32767}, {32767.4f, 32767}, {-32768.4f, -32768}, {-32768.5f, -32768},
   };
   for (const Case& c : cases) EXPECT_EQ(roundToInteger(c.value), c.expected) << c.value;

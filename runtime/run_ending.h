@@ -1,10 +1,10 @@
 // Runs code that may end the run, inside a test process.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "runtime/memory_file_system.h"
 

@@ -69,7 +69,8 @@ ErrorPlace ErrorPlace::of(const SourcePlace& where) {
   // The source file's base name, hashed (FNV-1a folded to 16 bits), so the
   // number stays the same wherever the tree was built.
   std::string_view path = where.file_name();
-  if (size_t slash = path.rfind('/'); slash != std::string_view::npos) path.remove_prefix(slash + 1);
+  if (size_t slash = path.rfind('/'); slash != std::string_view::npos)
+    path.remove_prefix(slash + 1);
   uint32_t hash = 2166136261u;
   for (unsigned char c : path) hash = (hash ^ c) * 16777619u;
   uint32_t line = where.line();

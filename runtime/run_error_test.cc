@@ -38,13 +38,26 @@ TEST(RunErrorReport, MessageTable) {
     int number;
     const char* message;
   } cases[] = {
-      {5, "Illegal function call"}, {6, "Overflow"},        {7, "Out of memory"},
-      {14, "Out of string space"},  {52, "Bad file name or number"},
-      {53, "File not found"},       {54, "Bad file mode"},  {55, "File already open"},
-      {57, "Device I/O error"},     {61, "Disk full"},      {62, "Input past end of file"},
-      {67, "Too many files"},       {70, "Permission denied"}, {71, "Disk not ready"},
-      {72, "Disk-media error"},     {75, "Path/File access error"}, {76, "Path not found"},
-      {255, "Unprintable error"},   {1, "Unprintable error"}, {99, "Unprintable error"},
+      {5, "Illegal function call"},
+      {6, "Overflow"},
+      {7, "Out of memory"},
+      {14, "Out of string space"},
+      {52, "Bad file name or number"},
+      {53, "File not found"},
+      {54, "Bad file mode"},
+      {55, "File already open"},
+      {57, "Device I/O error"},
+      {61, "Disk full"},
+      {62, "Input past end of file"},
+      {67, "Too many files"},
+      {70, "Permission denied"},
+      {71, "Disk not ready"},
+      {72, "Disk-media error"},
+      {75, "Path/File access error"},
+      {76, "Path not found"},
+      {255, "Unprintable error"},
+      {1, "Unprintable error"},
+      {99, "Unprintable error"},
   };
   for (const Case& c : cases) EXPECT_EQ(runErrorMessage(c.number), c.message) << c.number;
 }
@@ -59,8 +72,8 @@ TEST(RunErrorReport, PlaceNamesTheSourceFileAndLine) {
 // A real process: lines written, then an error. The report is the only
 // output, the exit code is 255 and the file keeps every line.
 TEST(RaiseRunError, EndsTheProcessWithTheReportAndKeepsTheFile) {
-  auto dir = std::filesystem::temp_directory_path() /
-             ("voxmere-raise-" + std::to_string(::getpid()));
+  auto dir =
+      std::filesystem::temp_directory_path() / ("voxmere-raise-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   int output[2];
   ASSERT_EQ(::pipe(output), 0);
@@ -85,7 +98,8 @@ TEST(RaiseRunError, EndsTheProcessWithTheReportAndKeepsTheFile) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 255);
   EXPECT_TRUE(report.starts_with("\r\nDevice I/O error in module QUIL     at address "));
-  EXPECT_EQ(report.size(), std::string("\r\nDevice I/O error in module QUIL     at address ").size() + 11);
+  EXPECT_EQ(report.size(),
+            std::string("\r\nDevice I/O error in module QUIL     at address ").size() + 11);
   std::ifstream written(dir / "WHO.RIP", std::ios::binary);
   std::stringstream bytes;
   bytes << written.rdbuf();

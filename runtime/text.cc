@@ -31,6 +31,7 @@ bool textEquals(const Text& a, const Text& b) { return a == b; }
 
 int16_t textFind(const Text& text, std::string_view pattern) {
   if (text.empty()) return 0;
+  if (pattern.empty()) return 1;
   size_t found = std::string_view(text).find(pattern);
   return found == std::string_view::npos ? 0 : static_cast<int16_t>(found + 1);
 }

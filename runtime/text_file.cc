@@ -37,16 +37,24 @@ constexpr int64_t kAppendTailSearch = 128;
 int errorForFailure(FileFailure failure) {
   switch (failure) {
     case FileFailure::kNone:
-    case FileFailure::kNotFound: return kFileNotFound;
-    case FileFailure::kDirectoryNotFound: return kPathNotFound;
+    case FileFailure::kNotFound:
+      return kFileNotFound;
+    case FileFailure::kDirectoryNotFound:
+      return kPathNotFound;
     case FileFailure::kNoFreeHandle:
-    case FileFailure::kDirectoryFull: return kTooManyFiles;
-    case FileFailure::kAccessRefused: return kPathFileAccessError;
+    case FileFailure::kDirectoryFull:
+      return kTooManyFiles;
+    case FileFailure::kAccessRefused:
+      return kPathFileAccessError;
     case FileFailure::kSharingViolation:
-    case FileFailure::kWriteProtected: return kPermissionDenied;
-    case FileFailure::kDriveNotReady: return kDiskNotReady;
-    case FileFailure::kUnreadableMedium: return kDiskMediaError;
-    case FileFailure::kDeviceFailure: return kDeviceIoError;
+    case FileFailure::kWriteProtected:
+      return kPermissionDenied;
+    case FileFailure::kDriveNotReady:
+      return kDiskNotReady;
+    case FileFailure::kUnreadableMedium:
+      return kDiskMediaError;
+    case FileFailure::kDeviceFailure:
+      return kDeviceIoError;
   }
   return kDeviceIoError;
 }
@@ -54,11 +62,16 @@ int errorForFailure(FileFailure failure) {
 // Opening for input knows only a few failures; the rest is "File not found".
 int errorForInputOpen(FileFailure failure) {
   switch (failure) {
-    case FileFailure::kDirectoryNotFound: return kPathNotFound;
-    case FileFailure::kNoFreeHandle: return kTooManyFiles;
-    case FileFailure::kSharingViolation: return kPermissionDenied;
-    case FileFailure::kAccessRefused: return kPathFileAccessError;
-    default: return kFileNotFound;
+    case FileFailure::kDirectoryNotFound:
+      return kPathNotFound;
+    case FileFailure::kNoFreeHandle:
+      return kTooManyFiles;
+    case FileFailure::kSharingViolation:
+      return kPermissionDenied;
+    case FileFailure::kAccessRefused:
+      return kPathFileAccessError;
+    default:
+      return kFileNotFound;
   }
 }
 
@@ -133,9 +146,14 @@ int getByte(FileChannel& channel) {
   return static_cast<unsigned char>(byte);
 }
 
-bool isSpecialByte(char byte) {  // NUL, LF, CR and 0x1A: bits 0, 10, 13 and 26 of the mask
-  return static_cast<unsigned char>(byte) <= kEndOfData && ((0x04002401u >> byte) & 1u) != 0;
-}
+// The bytes that end a run of ordinary line bytes.
+constexpr auto kSpecialBytes = [] {
+  std::array<bool, 256> special{};
+  for (unsigned char byte : {'\r', '\n', '\0', static_cast<char>(kEndOfData)}) special[byte] = true;
+  return special;
+}();
+
+bool isSpecialByte(char byte) { return kSpecialBytes[static_cast<unsigned char>(byte)]; }
 
 void addToLine(Text& line, const char* bytes, size_t count) {
   if (line.size() + count > static_cast<size_t>(kTextMax)) raiseRunError(kIllegalFunctionCall);
@@ -234,13 +252,19 @@ void openFile(const Text& name, int number, FileMode mode) {
 }
 
 Text readLine(int number) {
+  Text line;
+  readLineInto(number, line);
+  return line;
+}
+
+void readLineInto(int number, Text& line) {
   FileChannel& channel = openChannel(number);
   if (channel.mode != FileMode::kInput) raiseRunError(kInputPastEnd);
   int first = getByte(channel);
   if (first == kNoByte) raiseRunError(kInputPastEnd);
   channel.pushedBack = first;
 
-  Text line;
+  line.clear();
   bool lastGatheredWasLf = false;
   for (;;) {
     // Ordinary bytes go over in runs straight from the buffer.
@@ -256,7 +280,7 @@ Text readLine(int number) {
       }
     }
     int byte = getByte(channel);
-    if (byte == kNoByte) return line;
+    if (byte == kNoByte) return;
     if (byte == '\r' && !lastGatheredWasLf) break;
     if (byte == '\0') continue;
     char gathered = static_cast<char>(byte);
@@ -265,7 +289,6 @@ Text readLine(int number) {
   }
   int next = getByte(channel);
   if (next != kNoByte && next != '\n') channel.pushedBack = next;
-  return line;
 }
 
 bool atEndOfFile(int number) {

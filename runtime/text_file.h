@@ -19,6 +19,8 @@ void openFile(const Text& name, int channel, FileMode mode);
 // follows an LF gathered into the line) and one LF after that CR is
 // consumed; NUL bytes are dropped; the first 0x1A ends the data.
 Text readLine(int channel);
+// The same, into `line` (its storage is reused).
+void readLineInto(int channel, Text& line);
 bool atEndOfFile(int channel);
 
 // The text's bytes, then CR LF.

@@ -49,9 +49,15 @@ TEST_F(TextFileTest, ReaderByteRules) {
       {"NUL dropped", "a\0b\0\r\n\0"s, {"ab", ""}},
       {"last line without terminator", "one\r\ntwo", {"one", "two"}},
       {"trailing 0x1A", "abc\r\n\x1A", {"abc"}},
-      {"0x1A in mid-log", "ab\r\ncd\x1A" "ef\r\ngh\r\n", {"ab", "cd"}},
+      {"0x1A in mid-log",
+       "ab\r\ncd\x1A"
+       "ef\r\ngh\r\n",
+       {"ab", "cd"}},
       {"empty log", "", {}},
-      {"0x1A first", "\x1A" "abc\r\n", {}},
+      {"0x1A first",
+       "\x1A"
+       "abc\r\n",
+       {}},
       {"lone CR line", "\r\n", {""}},
       {"CR then other byte", "\rX", {"", "X"}},
       {"form feed is text", "\f\r\n", {"\f"}},
@@ -94,7 +100,11 @@ TEST_F(TextFileTest, AppendPosition) {
   EXPECT_EQ(appendTo(""s, lines), "new\r\n") << "empty";
   EXPECT_EQ(appendTo("old\r\n"s, lines), "old\r\nnew\r\n") << "no end marker";
   EXPECT_EQ(appendTo("old\x1A"s, lines), "oldnew\r\n") << "trailing 0x1A overwritten";
-  EXPECT_EQ(appendTo("a\x1A" "bcdefghijkl"s, lines), "anew\r\nfghijkl") << "never shortened";
+  EXPECT_EQ(appendTo("a\x1A"
+                     "bcdefghijkl"s,
+                     lines),
+            "anew\r\nfghijkl")
+      << "never shortened";
 
   std::string farBack = "A\x1A" + std::string(200, 'b');
   EXPECT_EQ(appendTo(farBack, lines), farBack + "new\r\n") << "0x1A before the last 128 bytes";
@@ -208,26 +218,56 @@ TEST_F(TextFileTest, EveryErrorNumber) {
       {"write unopened", withLog, [] { writeLine(4, "x"); }, 52},
       {"end test unopened", withLog, [] { atEndOfFile(300); }, 52},
       {"missing log", [](MemoryFileSystem&) {}, openLog, 53},
-      {"log is a directory", [](MemoryFileSystem& fs) { fs.addDirectory("Activity.001"); }, openLog, 53},
+      {"log is a directory", [](MemoryFileSystem& fs) { fs.addDirectory("Activity.001"); }, openLog,
+       53},
       {"drive not ready at open", failing(C::kOpenForReading, F::kDriveNotReady), openLog, 53},
-      {"write on input", withLog, [&] { openLog(); writeLine(1, "x"); }, 54},
-      {"end test on append", withLog, [&] { openBulletin(); atEndOfFile(2); }, 54},
-      {"channel in use", withLog, [&] { openLog(); openFile("OTHER", 1, FileMode::kAppend); }, 55},
+      {"write on input", withLog,
+       [&] {
+         openLog();
+         writeLine(1, "x");
+       },
+       54},
+      {"end test on append", withLog,
+       [&] {
+         openBulletin();
+         atEndOfFile(2);
+       },
+       54},
+      {"channel in use", withLog,
+       [&] {
+         openLog();
+         openFile("OTHER", 1, FileMode::kAppend);
+       },
+       55},
       {"append of a file open for input", withLog,
-       [&] { openLog(); openFile("ACTIVITY.001", 2, FileMode::kAppend); }, 55},
+       [&] {
+         openLog();
+         openFile("ACTIVITY.001", 2, FileMode::kAppend);
+       },
+       55},
       {"input of a file open for append", withLog,
-       [&] { openBulletin(); openFile("who.rip", 3, FileMode::kInput); }, 55},
+       [&] {
+         openBulletin();
+         openFile("who.rip", 3, FileMode::kInput);
+       },
+       55},
       {"read device failure", failing(C::kRead, F::kDeviceFailure), readAll, 57},
       {"write device failure", failing(C::kWrite, F::kDeviceFailure), writeMany, 57},
       {"disk full", [](MemoryFileSystem& fs) { fs.setFreeSpace(700); }, writeMany, 61},
-      {"read on append", withLog, [&] { openBulletin(); readLine(2); }, 62},
+      {"read on append", withLog,
+       [&] {
+         openBulletin();
+         readLine(2);
+       },
+       62},
       {"no free handle for input", failing(C::kOpenForReading, F::kNoFreeHandle), openLog, 67},
       {"no free handle for append", failing(C::kOpenForReadingAndWriting, F::kNoFreeHandle),
        openBulletin, 67},
       {"directory full", failing(C::kCreate, F::kDirectoryFull), openBulletin, 67},
-      {"sharing violation on input", failing(C::kOpenForReading, F::kSharingViolation), openLog, 70},
-      {"sharing violation on append",
-       failing(C::kOpenForReadingAndWriting, F::kSharingViolation), openBulletin, 70},
+      {"sharing violation on input", failing(C::kOpenForReading, F::kSharingViolation), openLog,
+       70},
+      {"sharing violation on append", failing(C::kOpenForReadingAndWriting, F::kSharingViolation),
+       openBulletin, 70},
       {"write-protected medium", failing(C::kWrite, F::kWriteProtected), writeMany, 70},
       {"drive not ready", failing(C::kRead, F::kDriveNotReady), readAll, 71},
       {"unreadable medium", failing(C::kRead, F::kUnreadableMedium), readAll, 72},
@@ -236,12 +276,14 @@ TEST_F(TextFileTest, EveryErrorNumber) {
       {"access refused on input", failing(C::kOpenForReading, F::kAccessRefused), openLog, 75},
       {"creation refused", failing(C::kCreate, F::kAccessRefused), openBulletin, 75},
       {"directory not found for input", failing(C::kFindFile, F::kDirectoryNotFound), openLog, 76},
-      {"directory not found for append", failing(C::kFindFile, F::kDirectoryNotFound),
-       openBulletin, 76},
-      {"unreadable tail on append", [](MemoryFileSystem& fs) {
+      {"directory not found for append", failing(C::kFindFile, F::kDirectoryNotFound), openBulletin,
+       76},
+      {"unreadable tail on append",
+       [](MemoryFileSystem& fs) {
          fs.addFile("WHO.RIP", "old");
          fs.failCall(FileCall::kRead, F::kUnreadableMedium);
-       }, openBulletin, 72},
+       },
+       openBulletin, 72},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.what);

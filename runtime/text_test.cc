@@ -13,9 +13,17 @@ TEST(TextFind, Cases) {
     Text pattern;
     int expected;
   } cases[] = {
-      {"abc", "", 1},        {"", "", 0},         {"", "a", 0},      {"abc", "abcd", 0},
-      {"a[b]c[", "[", 2},    {"abc", "c", 3},     {"ab", "bps", 0},  {"2400BPS", "bps", 0},
-      {"x bps bps", "bps", 3}, {"aab", "ab", 2}, {std::string("a\0b", 3), std::string("\0", 1), 2},
+      {"abc", "", 1},
+      {"", "", 0},
+      {"", "a", 0},
+      {"abc", "abcd", 0},
+      {"a[b]c[", "[", 2},
+      {"abc", "c", 3},
+      {"ab", "bps", 0},
+      {"2400BPS", "bps", 0},
+      {"x bps bps", "bps", 3},
+      {"aab", "ab", 2},
+      {std::string("a\0b", 3), std::string("\0", 1), 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(textFind(c.text, c.pattern), c.expected) << c.text << " / " << c.pattern;

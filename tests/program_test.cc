@@ -52,11 +52,17 @@ TEST(Program, StartupChecksShowTheirMessageAndTouchNothing) {
     const char* message;
   } cases[] = {
       {"empty tail", {}, true, false, "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n"},
-      {"spaces-only tail", {"  ", " "}, true, false,
+      {"spaces-only tail",
+       {"  ", " "},
+       true,
+       false,
        "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n"},
       {"no log", {"HARBOR"}, false, false, "No Activity File Found.\n"},
       {"a directory named Activity.001", {"HARBOR"}, false, true, "No Activity File Found.\n"},
-      {"empty tail and no log", {}, false, false,
+      {"empty tail and no log",
+       {},
+       false,
+       false,
        "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n"},
   };
   for (const Case& c : cases) {

@@ -28,23 +28,57 @@ constexpr int kIdleReadLimit = 1000;
 
 }  // namespace
 
-FakeTerminal::FakeTerminal(int rows, int columns)
-    : rows_(rows), columns_(columns), grid_(static_cast<size_t>(rows * columns)) {}
+FakeScreen::FakeScreen(int rows, int columns)
+    : rows_(rows), columns_(columns), cells_(static_cast<size_t>(rows * columns)) {}
+
+void FakeScreen::set(int row, int column, const Cell& cell) {
+  cells_[static_cast<size_t>(row * columns_ + column)] = {cell.character, cell.colours};
+}
+
+void FakeScreen::blank(int row, int column) {
+  cells_[static_cast<size_t>(row * columns_ + column)] = {};
+}
+
+std::string FakeScreen::text(int row, int column, int width) const {
+  std::string result;
+  if (row < 0 || row >= rows_) return result;
+  for (int x = std::max(column, 0); x < column + width && x < columns_; ++x) {
+    appendUtf8(result, at(row, x).character);
+  }
+  return result;
+}
+
+std::vector<std::string> FakeScreen::lines() const {
+  std::vector<std::string> all;
+  for (int row = 0; row < rows_; ++row) all.push_back(rowText(row));
+  return all;
+}
+
+std::optional<Colours> FakeScreen::coloursAt(int row, int column) const {
+  return at(row, column).colours;
+}
+
+bool FakeScreen::isBlank() const {
+  for (const FakeCell& cell : cells_) {
+    if (cell.character != U' ' || cell.colours) return false;
+  }
+  return true;
+}
 
 void FakeTerminal::put(int row, int column, std::span<const Cell> cells) {
   if (stopCount_ > 0) ADD_FAILURE() << "drawing on a stopped terminal";
   for (size_t i = 0; i < cells.size(); ++i) {
     const int x = column + static_cast<int>(i);
-    if (row < 0 || row >= rows_ || x < 0 || x >= columns_) continue;
-    at(row, x) = {cells[i].character, cells[i].colours};
+    if (row < 0 || row >= rows() || x < 0 || x >= columns()) continue;
+    screen_.set(row, x, cells[i]);
     cellsSinceFlush_.insert({row, x});
   }
 }
 
 void FakeTerminal::clear() {
-  for (int row = 0; row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      at(row, column) = {};
+  for (int row = 0; row < rows(); ++row) {
+    for (int column = 0; column < columns(); ++column) {
+      screen_.blank(row, column);
       cellsSinceFlush_.insert({row, column});
     }
   }
@@ -52,14 +86,11 @@ void FakeTerminal::clear() {
 
 void FakeTerminal::flush() {
   ++flushCount_;
-  cellsInLastFlush_ = std::move(cellsSinceFlush_);
-  cellsSinceFlush_.clear();
+  cellsInLastFlush_ = std::exchange(cellsSinceFlush_, {});
 }
 
-bool FakeTerminal::takeResize() { return std::exchange(resized_, false); }
-
 Input FakeTerminal::readInput(int) {
-  screensAtRead_.push_back(screenText());
+  screensAtRead_.push_back(screen_);
   if (!typedAhead_.empty()) {
     Input input = typedAhead_.front();
     typedAhead_.pop_front();
@@ -77,32 +108,9 @@ Input FakeTerminal::readInput(int) {
   return input;
 }
 
-void FakeTerminal::discardTypeAhead() { typedAhead_.clear(); }
-
 void FakeTerminal::resize(int rows, int columns) {
-  rows_ = rows;
-  columns_ = columns;
-  grid_.assign(static_cast<size_t>(rows * columns), {});
+  screen_ = FakeScreen(rows, columns);
   resized_ = true;
-}
-
-std::string FakeTerminal::text(int row, int column, int width) const {
-  std::string result;
-  for (int x = column; x < column + width && x < columns_; ++x)
-    appendUtf8(result, at(row, x).character);
-  return result;
-}
-
-std::string FakeTerminal::rowText(int row) const { return text(row, 0, columns_); }
-
-std::optional<Colours> FakeTerminal::coloursAt(int row, int column) const {
-  return at(row, column).colours;
-}
-
-std::vector<std::string> FakeTerminal::screenText() const {
-  std::vector<std::string> screen;
-  for (int row = 0; row < rows_; ++row) screen.push_back(rowText(row));
-  return screen;
 }
 
 }  // namespace voxmere

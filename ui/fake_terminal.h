@@ -13,38 +13,70 @@
 
 namespace voxmere {
 
+// What the terminal shows: characters and colours, cell by cell.
+class FakeScreen {
+ public:
+  FakeScreen(int rows, int columns);
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  void set(int row, int column, const Cell& cell);
+  void blank(int row, int column);
+  // Cells as UTF-8, `width` of them from (row, column).
+  std::string text(int row, int column, int width) const;
+  std::string rowText(int row) const { return text(row, 0, columns_); }
+  std::vector<std::string> lines() const;
+  // The colours of a cell; nullopt for the terminal's own.
+  std::optional<Colours> coloursAt(int row, int column) const;
+  bool isBlank() const;
+
+ private:
+  struct FakeCell {
+    char32_t character = U' ';
+    std::optional<Colours> colours;
+  };
+  const FakeCell& at(int row, int column) const {
+    return cells_[static_cast<size_t>(row * columns_ + column)];
+  }
+
+  int rows_;
+  int columns_;
+  std::vector<FakeCell> cells_;
+};
+
 class FakeTerminal : public Terminal {
  public:
-  explicit FakeTerminal(int rows = 25, int columns = 80);
+  explicit FakeTerminal(int rows = 25, int columns = 80) : screen_(rows, columns) {}
 
-  int rows() const override { return rows_; }
-  int columns() const override { return columns_; }
+  int rows() const override { return screen_.rows(); }
+  int columns() const override { return screen_.columns(); }
   void put(int row, int column, std::span<const Cell> cells) override;
   void clear() override;
   void flush() override;
-  bool takeResize() override;
+  bool takeResize() override { return std::exchange(resized_, false); }
   void setMouseReporting(bool on) override { mouseReporting_ = on; }
   Input readInput(int timeoutMs) override;
-  void discardTypeAhead() override;
+  void discardTypeAhead() override { typedAhead_.clear(); }
   void stop() override { ++stopCount_; }
 
   // --- what a test sets up
-  // Read one by one; an empty queue reads as a timeout. A key typed ahead is
-  // dropped by discardTypeAhead.
+  // Read one by one; an empty queue reads as a timeout.
   void type(Input input) { inputs_.push_back(input); }
+  // Typed before anything was shown: dropped by discardTypeAhead.
   void typeAhead(Input input) { typedAhead_.push_back(input); }
   // The terminal changes its size; the screen goes blank.
   void resize(int rows, int columns);
 
   // --- what a test looks at
-  // A row as UTF-8, blank cells of the terminal's own colours included.
-  std::string rowText(int row) const;
-  std::string text(int row, int column, int width) const;
-  // The colours of a cell; nullopt for the terminal's own.
-  std::optional<Colours> coloursAt(int row, int column) const;
-  std::vector<std::string> screenText() const;
+  const FakeScreen& screen() const { return screen_; }
+  std::string text(int row, int column, int width) const {
+    return screen_.text(row, column, width);
+  }
+  std::optional<Colours> coloursAt(int row, int column) const {
+    return screen_.coloursAt(row, column);
+  }
   // The screen as it was each time input was read.
-  const std::vector<std::vector<std::string>>& screensAtRead() const { return screensAtRead_; }
+  const std::vector<FakeScreen>& screensAtRead() const { return screensAtRead_; }
   // The cells put between the last two flushes.
   const std::set<std::pair<int, int>>& cellsInLastFlush() const { return cellsInLastFlush_; }
   int flushCount() const { return flushCount_; }
@@ -53,23 +85,12 @@ class FakeTerminal : public Terminal {
   bool unflushedChanges() const { return !cellsSinceFlush_.empty(); }
 
  private:
-  struct FakeCell {
-    char32_t character = U' ';
-    std::optional<Colours> colours;
-  };
-  FakeCell& at(int row, int column) { return grid_[static_cast<size_t>(row * columns_ + column)]; }
-  const FakeCell& at(int row, int column) const {
-    return grid_[static_cast<size_t>(row * columns_ + column)];
-  }
-
-  int rows_;
-  int columns_;
-  std::vector<FakeCell> grid_;
+  FakeScreen screen_;
   std::deque<Input> inputs_;
   std::deque<Input> typedAhead_;
   std::set<std::pair<int, int>> cellsSinceFlush_;
   std::set<std::pair<int, int>> cellsInLastFlush_;
-  std::vector<std::vector<std::string>> screensAtRead_;
+  std::vector<FakeScreen> screensAtRead_;
   int flushCount_ = 0;
   int stopCount_ = 0;
   int idleReads_ = 0;

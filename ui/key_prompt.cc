@@ -58,10 +58,7 @@ KeyPromptConsole processConsole() {
 
 int runErrorKeyPrompt(const KeyPromptConsole& console) {
   if (!::isatty(console.inputFd) || !::isatty(console.outputFd)) return -1;
-  writeAll(console.outputFd, "\r\n");
-  writeAll(console.outputFd, kKeyPromptText);
-
-  // Echo goes off before the pause, so a key typed during it is not shown.
+  // Echo goes off first, so a key typed from now on is never shown.
   termios saved;
   const bool haveModes = ::tcgetattr(console.inputFd, &saved) == 0;
   if (haveModes) {
@@ -71,6 +68,8 @@ int runErrorKeyPrompt(const KeyPromptConsole& console) {
     quiet.c_cc[VTIME] = 0;
     ::tcsetattr(console.inputFd, TCSANOW, &quiet);
   }
+  writeAll(console.outputFd, "\r\n");
+  writeAll(console.outputFd, kKeyPromptText);
   int key = -1;
   if (console.pause() && !console.interrupted()) {
     ::tcflush(console.inputFd, TCIFLUSH);

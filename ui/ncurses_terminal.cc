@@ -237,7 +237,11 @@ NcursesTerminal::NcursesTerminal(screen* curses, std::FILE* output, std::FILE* i
   set_escdelay(25);
   mouseinterval(0);
   curs_set(0);
-  if (has_colors()) start_color();
+  if (has_colors()) {
+    start_color();
+    // Around the windows the terminal keeps its own colours.
+    use_default_colors();
+  }
 }
 
 NcursesTerminal::~NcursesTerminal() { stop(); }

@@ -1,0 +1,94 @@
+#include "ui/terminal_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/fake_terminal.h"
+
+namespace voxmere {
+namespace {
+
+// A screen over a fake terminal that the test keeps looking at.
+struct ScreenOnFake {
+  FakeTerminal* terminal;
+  std::unique_ptr<TerminalScreen> screen;
+};
+
+ScreenOnFake makeScreen() {
+  auto terminal = std::make_unique<FakeTerminal>();
+  FakeTerminal* fake = terminal.get();
+  return {fake, std::make_unique<TerminalScreen>(std::move(terminal), [] { return false; })};
+}
+
+TEST(TerminalScreen, CreatingTheWindowDrawsNothing) {
+  auto [terminal, screen] = makeScreen();
+  screen->createStatusWindow();
+  EXPECT_EQ(terminal->flushCount(), 0);
+  EXPECT_TRUE(terminal->screen().isBlank());
+}
+
+TEST(TerminalScreen, FirstFocusComesOnceAfterTheWindowIsOnTheTerminal) {
+  auto [terminal, screen] = makeScreen();
+  screen->createStatusWindow();
+  int focuses = 0;
+  auto onFocus = [&, terminal = terminal] {
+    ++focuses;
+    EXPECT_FALSE(terminal->unflushedChanges()) << "the window must be visible first";
+    EXPECT_EQ(terminal->text(3, 29, 22), "Wildcat 3.++   Voxmere");
+  };
+  screen->showStatusWindow(onFocus);
+  screen->showStatusWindow(onFocus);
+  EXPECT_EQ(focuses, 1);
+}
+
+TEST(TerminalScreen, StatusLinesFollowTheRun) {
+  auto [terminal, screen] = makeScreen();
+  screen->createStatusWindow();
+  screen->showStatusWindow([&, terminal = terminal, screen = screen.get()] {
+    screen->setStatusLine(StatusLine::kLabel4, "Creating Bulletin.......WHO.RIP");
+    screen->setStatusLine(StatusLine::kLabel5, "Todays callers to harbor --- 01-02-2024");
+    screen->setStatusLine(StatusLine::kLabel7, "Working line  1");
+    EXPECT_EQ(terminal->text(13, 20, 15), "Working line  1");
+    EXPECT_FALSE(terminal->unflushedChanges());
+    screen->setStatusLine(StatusLine::kLabel6, "WHO.RIP has been created...");
+    screen->setStatusLine(StatusLine::kLabel7, "");
+  });
+  EXPECT_EQ(terminal->text(7, 20, 31), "Creating Bulletin.......WHO.RIP");
+  EXPECT_EQ(terminal->text(9, 20, 39), "Todays callers to harbor --- 01-02-2024");
+  EXPECT_EQ(terminal->text(11, 20, 27), "WHO.RIP has been created...");
+  EXPECT_EQ(terminal->text(13, 20, 39), std::string(39, ' '));
+}
+
+TEST(TerminalScreen, MessageBoxStandsAloneAndIsGoneAfterDismissal) {
+  auto [terminal, screen] = makeScreen();
+  screen->createStatusWindow();
+  terminal->type({InputKind::kEscape});
+  screen->showMessageBox("No Activity File Found.");
+  ASSERT_EQ(terminal->screensAtRead().size(), 1u);
+  const FakeScreen& shown = terminal->screensAtRead().front();
+  EXPECT_EQ(shown.text(10, 29, 23), "No Activity File Found.");
+  EXPECT_EQ(shown.text(3, 15, 51), std::string(51, ' ')) << "no status window behind the box";
+  EXPECT_TRUE(terminal->screen().isBlank());
+}
+
+TEST(TerminalScreen, ShutDownIsSafeInEveryStateAndStopsTheTerminalOnce) {
+  enum class State { kNeverCreated, kCreated, kAfterMessageBox, kShown };
+  for (State state :
+       {State::kNeverCreated, State::kCreated, State::kAfterMessageBox, State::kShown}) {
+    auto [terminal, screen] = makeScreen();
+    if (state != State::kNeverCreated) screen->createStatusWindow();
+    if (state == State::kAfterMessageBox) {
+      terminal->type({InputKind::kEnter});
+      screen->showMessageBox("No Activity File Found.");
+    }
+    if (state == State::kShown) screen->showStatusWindow([] {});
+    screen->shutDownWindows();
+    screen->shutDownWindows();
+    EXPECT_EQ(terminal->stopCount(), 1) << static_cast<int>(state);
+    // After the end nothing is drawn any more (the fake fails a test if so).
+    screen->setStatusLine(StatusLine::kLabel7, "late");
+    screen.reset();
+  }
+}
+
+}  // namespace
+}  // namespace voxmere
