@@ -1,6 +1,8 @@
 #include "activity/log_parser.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "runtime/number.h"
 #include "runtime/run_error.h"
@@ -10,6 +12,7 @@ namespace voxmere {
 namespace {
 
 constexpr int kIllegalFunctionCall = 5;
+constexpr int kOverflow = 6;
 
 // A cut of the line between markers: start and count as singles, the way
 // the positions are reckoned.
@@ -18,17 +21,55 @@ struct Cut {
   float count;
 };
 
+// A marker's position plus an offset, as a single. The sum is formed on the
+// 16-bit search result, so one past 32,767 is an overflow.
 float position(int16_t found, int16_t offset = 0) {
-  return integerToSingle(static_cast<int16_t>(found + offset));
+  int sum = found + offset;
+  if (sum > INT16_MAX) raiseRunError(kOverflow);
+  return integerToSingle(static_cast<int16_t>(sum));
+}
+
+// The 1-based position where `marker` first stands in `line` at or after the
+// 0-based index `from`, 0 when it is missing. The scan looks for the
+// marker's byte at `anchor`, chosen to be rare in log lines.
+int16_t firstPosition(std::string_view line, std::string_view marker, size_t anchor,
+                      size_t from = 0) {
+  if (from + marker.size() > line.size()) return 0;
+  const char* end = line.data() + line.size() - (marker.size() - 1 - anchor);
+  for (const char* p = line.data() + from + anchor;
+       (p = static_cast<const char*>(std::memchr(p, marker[anchor], end - p))) != nullptr; ++p) {
+    const char* start = p - anchor;
+    if (std::equal(marker.begin(), marker.end(), start)) {
+      return static_cast<int16_t>(start - line.data() + 1);
+    }
+  }
+  return 0;
+}
+
+// Where the markers that cut a caller line first stand, 1-based, 0 when
+// missing: the same as a search for each from the start of the line.
+struct CutMarkers {
+  int16_t open;       // "["
+  int16_t close;      // "]"
+  int16_t closeDash;  // "] -"
+  int16_t at;         // " at "
+  int16_t bps;        // "bps"
+};
+
+CutMarkers findCutMarkers(std::string_view line, int16_t bps) {
+  int16_t close = firstPosition(line, "]", 0);
+  // "] -" begins with "]", so it cannot stand before the first "]".
+  int16_t closeDash = close > 0 ? firstPosition(line, "] -", 0, close - 1) : 0;
+  return {firstPosition(line, "[", 0), close, closeDash, firstPosition(line, " at ", 2), bps};
 }
 
 // `field` becomes the text padded to `width` (see padField), reusing its
 // storage: the parser runs once per log line.
 void padInto(Text& field, std::string_view text, int width) {
   if (text.size() + 1 > static_cast<size_t>(kTextMax)) raiseRunError(kIllegalFunctionCall);
+  size_t padded = std::max(text.size() + 1, static_cast<size_t>(std::max(width, 0)));
   field.assign(text);
-  field += ' ';
-  if (field.size() < static_cast<size_t>(std::max(width, 0))) field.resize(width, ' ');
+  field.append(padded - text.size(), ' ');
 }
 
 // The bytes of a cut, clipped at the end of the line. Only cuts with a start
@@ -40,15 +81,14 @@ std::string_view cutOf(const Text& line, Cut cut) {
   return std::string_view(line).substr(start, count);
 }
 
-bool cutCallerLineInto(const Text& line, int16_t bps, RowFields& fields) {
-  int16_t at = textFind(line, " at ");
-  float open = position(textFind(line, "["));
-  Cut security{open + 1, position(textFind(line, "]")) - open - 1};
+bool cutCallerLineInto(const Text& line, const CutMarkers& markers, RowFields& fields) {
+  float open = position(markers.open);
+  Cut security{open + 1, position(markers.close) - open - 1};
   Cut name{7, open - 7};
-  float locationStart = position(textFind(line, "] -"), 4);
-  Cut location{locationStart, position(at) - locationStart};
-  float baudStart = position(at, 4);
-  Cut baud{baudStart, position(bps) - baudStart};
+  float locationStart = position(markers.closeDash, 4);
+  Cut location{locationStart, position(markers.at) - locationStart};
+  float baudStart = position(markers.at, 4);
+  Cut baud{baudStart, position(markers.bps) - baudStart};
   for (const Cut& cut : {security, name, location, baud}) {
     if (cut.count < 0) return false;
   }
@@ -70,12 +110,12 @@ void eventRowInto(const Text& line, RowFields& fields) {
 
 LineVerdict parseInto(const Text& line, RowSink& sink, RowFields& scratch) {
   if (line.size() < 3 || line[2] != ':') return LineVerdict::kUsed;
-  if (textFind(line, "EVENT") > 0) {
+  if (firstPosition(line, "EVENT", 1) > 0) {
     eventRowInto(line, scratch);
     sink.takeRow(scratch);
   }
-  if (int16_t bps = textFind(line, "bps"); bps > 0) {
-    if (!cutCallerLineInto(line, bps, scratch)) return LineVerdict::kLeftOut;
+  if (int16_t bps = firstPosition(line, "bps", 1); bps > 0) {
+    if (!cutCallerLineInto(line, findCutMarkers(line, bps), scratch)) return LineVerdict::kLeftOut;
     sink.takeRow(scratch);
   }
   return LineVerdict::kUsed;
@@ -97,7 +137,9 @@ RowFields eventRow(const Text& line) {
 
 std::optional<RowFields> cutCallerLine(const Text& line) {
   RowFields fields;
-  if (!cutCallerLineInto(line, textFind(line, "bps"), fields)) return std::nullopt;
+  if (!cutCallerLineInto(line, findCutMarkers(line, textFind(line, "bps")), fields)) {
+    return std::nullopt;
+  }
   return fields;
 }
 

@@ -109,6 +109,34 @@ TEST(CutCallerLine, MarkersOutOfPlaceGiveNoRow) {
   EXPECT_TRUE(cutCallerLine(lines[7])) << "an empty speed is a count of 0, not below";
 }
 
+// The cuts written plainly with the text operations, one search per marker.
+std::optional<RowFields> referenceCut(const Text& line) {
+  int open = textFind(line, "[");
+  int securityCount = textFind(line, "]") - open - 1;
+  int locationStart = textFind(line, "] -") + 4;
+  int locationCount = textFind(line, " at ") - locationStart;
+  int baudStart = textFind(line, " at ") + 4;
+  int baudCount = textFind(line, "bps") - baudStart;
+  if (securityCount < 0 || open - 7 < 0 || locationCount < 0 || baudCount < 0) return std::nullopt;
+  Text location = textMid(line, locationStart, locationCount);
+  if (textLength(location) > 19) location = textLeft(location, 19);
+  return RowFields{textLeft(line, 5), padField(textMid(line, open + 1, securityCount), 15),
+                   padField(textMid(line, 7, open - 7), 21), padField(location, 20),
+                   padField(textMid(line, baudStart, baudCount), 7)};
+}
+
+TEST(CutCallerLine, AgreesWithPlainSearchesOnMixedUpLines) {
+  const char* pieces[] = {"[",  "]",  "] -", " at ", "bps",  "b", "ps",   " a",
+                          "t ", "]]", "-",   " ",    "NAME", "E", "12:3", "x"};
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245 + 12345, (seed >> 16) & 0x7FFF; };
+  for (int i = 0; i < 20000; ++i) {
+    Text line = "08:05 ";
+    for (int n = next() % 14; n > 0; --n) line += pieces[next() % std::size(pieces)];
+    EXPECT_EQ(cutCallerLine(line), referenceCut(line)) << line;
+  }
+}
+
 TEST(ParseLogLine, WhichLinesGiveRows) {
   struct Case {
     const char* line;

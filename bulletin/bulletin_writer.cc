@@ -4,10 +4,13 @@
 
 #include "bulletin/rip_text.h"
 #include "runtime/number.h"
+#include "runtime/run_error.h"
 #include "runtime/text_file.h"
 
 namespace voxmere {
 namespace {
+
+constexpr int kIllegalFunctionCall = 5;
 
 constexpr const char* kPreambleHead[] = {
     "\f", "!|1K", "!|*", "!|w0000000000", "!|c0E", "!|W00", "!|Y02000700",
@@ -48,16 +51,13 @@ Text composeCallerRow(const RowFields& fields) {
 }
 
 void composeCallerRowInto(Text& row, const RowFields& fields) {
+  // The joins of the row, checked against the text limit once.
+  size_t length = fields.time.size() + fields.security.size() + fields.name.size() +
+                  fields.location.size() + fields.baud.size() + 5;
+  if (length > static_cast<size_t>(kTextMax)) raiseRunError(kIllegalFunctionCall);
   row.clear();
-  textAppend(row, fields.time);
-  textAppend(row, "  ");
-  textAppend(row, fields.security);
-  textAppend(row, " ");
-  textAppend(row, fields.name);
-  textAppend(row, " ");
-  textAppend(row, fields.location);
-  textAppend(row, " ");
-  textAppend(row, fields.baud);
+  row.append(fields.time).append("  ").append(fields.security).append(" ");
+  row.append(fields.name).append(" ").append(fields.location).append(" ").append(fields.baud);
 }
 
 BulletinWriter::BulletinWriter(int channel, std::function<Text()> today)

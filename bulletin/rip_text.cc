@@ -1,25 +1,26 @@
 #include "bulletin/rip_text.h"
 
-#include <array>
+#include "runtime/byte_scan.h"
 
 namespace voxmere {
 
 namespace {
 
-constexpr auto kNeedsCare = [] {
-  std::array<bool, 256> care{};
-  for (int byte = 0; byte < 0x20; ++byte) care[byte] = true;
-  care[0x7F] = care['\\'] = care['!'] = care['|'] = true;
-  return care;
-}();
+// How many bytes pass before one that needs care: a control byte, "\", "!"
+// or "|".
+size_t plainRun(std::string_view text) {
+  return runOutside(text.data(), text.size(), [](ByteChunk chunk) {
+    return bytesBelow(chunk, 0x20) | bytesEqual(chunk, 0x7F) | bytesEqual(chunk, '\\') |
+           bytesEqual(chunk, '!') | bytesEqual(chunk, '|');
+  });
+}
 
 }  // namespace
 
 void appendInertRipText(std::string& out, std::string_view text) {
   while (!text.empty()) {
     // Ordinary bytes go over in runs.
-    size_t run = 0;
-    while (run < text.size() && !kNeedsCare[static_cast<unsigned char>(text[run])]) ++run;
+    size_t run = plainRun(text);
     out.append(text.data(), run);
     if (run == text.size()) return;
     char c = text[run];

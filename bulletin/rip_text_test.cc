@@ -24,3 +24,24 @@ TEST(InertRipText, NothingCanStartOrEndACommand) {
 
 }  // namespace
 }  // namespace voxmere
+
+namespace voxmere {
+namespace {
+
+// Every byte that needs care, at every place of a longer text.
+TEST(InertRipText, CareBytesAnywhereInALongText) {
+  const std::string care = std::string("\\!|\x7F\x01\x1F", 6) + '\0';
+  for (char byte : care) {
+    for (size_t at = 0; at < 40; ++at) {
+      std::string text(40, 'x');
+      text[at] = byte;
+      std::string replacement = byte == '\\' ? "\\\\" : (byte == '!' || byte == '|') ? "\\!" : " ";
+      std::string expected = std::string(at, 'x') + replacement + std::string(39 - at, 'x');
+      EXPECT_EQ(inertRipText(text), expected) << "byte " << int(byte) << " at " << at;
+    }
+  }
+  EXPECT_EQ(inertRipText(std::string(100, '\xB3')), std::string(100, '\xB3'));
+}
+
+}  // namespace
+}  // namespace voxmere

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/end_run.h"
+#include "runtime/byte_scan.h"
 #include "runtime/file_system.h"
 #include "runtime/run_error.h"
 
@@ -146,14 +147,14 @@ int getByte(FileChannel& channel) {
   return static_cast<unsigned char>(byte);
 }
 
-// The bytes that end a run of ordinary line bytes.
-constexpr auto kSpecialBytes = [] {
-  std::array<bool, 256> special{};
-  for (unsigned char byte : {'\r', '\n', '\0', static_cast<char>(kEndOfData)}) special[byte] = true;
-  return special;
-}();
-
-bool isSpecialByte(char byte) { return kSpecialBytes[static_cast<unsigned char>(byte)]; }
+// How many bytes pass before one that ends a run of ordinary line bytes:
+// CR, LF, NUL or the end-of-data marker.
+size_t ordinaryRun(const char* bytes, size_t size) {
+  return runOutside(bytes, size, [](ByteChunk chunk) {
+    return bytesEqual(chunk, '\r') | bytesEqual(chunk, '\n') | bytesEqual(chunk, 0) |
+           bytesEqual(chunk, kEndOfData);
+  });
+}
 
 void addToLine(Text& line, const char* bytes, size_t count) {
   if (line.size() + count > static_cast<size_t>(kTextMax)) raiseRunError(kIllegalFunctionCall);
@@ -271,7 +272,7 @@ void readLineInto(int number, Text& line) {
     if (channel.pushedBack == kNoByte && fillBuffer(channel)) {
       const char* run = channel.buffer.data() + channel.position;
       const char* end = channel.buffer.data() + channel.filled;
-      const char* stop = std::find_if(run, end, isSpecialByte);
+      const char* stop = run + ordinaryRun(run, static_cast<size_t>(end - run));
       if (stop != run) {
         addToLine(line, run, static_cast<size_t>(stop - run));
         channel.position += static_cast<size_t>(stop - run);

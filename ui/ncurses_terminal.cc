@@ -282,6 +282,9 @@ void NcursesTerminal::put(int row, int column, std::span<const Cell> cells) {
     if (x < 0) continue;
     if (x >= width) break;
     const Cell& cell = cells[i];
+    Cell* last = shownCell(row, x);
+    if (*last == cell) continue;
+    *last = cell;
     const int pair = colourPair(cell.colours);
     const attr_t attributes = static_cast<attr_t>(attributesFor(cell.colours));
     cchar_t shown;
@@ -306,7 +309,22 @@ void NcursesTerminal::put(int row, int column, std::span<const Cell> cells) {
   }
 }
 
+Cell* NcursesTerminal::shownCell(int row, int column) {
+  if (shownColumns_ != columns() || shown_.size() != static_cast<size_t>(rows() * columns())) {
+    forgetShownCells();
+  }
+  return &shown_[static_cast<size_t>(row * shownColumns_ + column)];
+}
+
+void NcursesTerminal::forgetShownCells() {
+  // No cell ever holds this character, so every cell is drawn anew.
+  constexpr Cell kUnknown{U'\U0010FFFF', {PcColour::kBlack, PcColour::kBlack}};
+  shownColumns_ = columns();
+  shown_.assign(static_cast<size_t>(rows() * columns()), kUnknown);
+}
+
 void NcursesTerminal::clear() {
+  forgetShownCells();
   if (!stopped_) werase(stdscr);
 }
 
@@ -325,6 +343,7 @@ bool NcursesTerminal::takeResize() {
     resize_term(size.ws_row, size.ws_col);
   }
   werase(stdscr);
+  forgetShownCells();
   clearok(curscr, TRUE);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "ui/terminal.h"
 
@@ -36,6 +37,10 @@ class NcursesTerminal : public Terminal {
   NcursesTerminal(screen* curses, std::FILE* output, std::FILE* input);
   int colourPair(Colours colours);
   int attributesFor(Colours colours);
+  // What was last put in each cell, so a cell that keeps its look is not
+  // handed to curses again: the progress line changes once per log row.
+  Cell* shownCell(int row, int column);
+  void forgetShownCells();
 
   screen* curses_;
   std::FILE* output_;
@@ -43,6 +48,8 @@ class NcursesTerminal : public Terminal {
   bool unicode_;
   bool stopped_ = false;
   std::map<std::pair<int, int>, int> pairs_;
+  std::vector<Cell> shown_;
+  int shownColumns_ = 0;
 };
 
 }  // namespace voxmere
