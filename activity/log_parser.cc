@@ -82,16 +82,18 @@ std::string_view cutOf(const Text& line, Cut cut) {
 }
 
 bool cutCallerLineInto(const Text& line, const CutMarkers& markers, RowFields& fields) {
+  // In the order of the cuts, so a sum that overflows behind a cut that
+  // already failed is never formed.
   float open = position(markers.open);
   Cut security{open + 1, position(markers.close) - open - 1};
   Cut name{7, open - 7};
+  if (security.count < 0 || name.count < 0) return false;
   float locationStart = position(markers.closeDash, 4);
   Cut location{locationStart, position(markers.at) - locationStart};
+  if (location.count < 0) return false;
   float baudStart = position(markers.at, 4);
   Cut baud{baudStart, position(markers.bps) - baudStart};
-  for (const Cut& cut : {security, name, location, baud}) {
-    if (cut.count < 0) return false;
-  }
+  if (baud.count < 0) return false;
   fields.time.assign(line, 0, 5);
   padInto(fields.security, cutOf(line, security), 15);
   padInto(fields.name, cutOf(line, name), 21);

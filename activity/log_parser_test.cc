@@ -125,6 +125,15 @@ std::optional<RowFields> referenceCut(const Text& line) {
                    padField(textMid(line, baudStart, baudCount), 7)};
 }
 
+TEST(CutCallerLine, AMarkerPositionPast32767IsOverflow) {
+  Text line = "08:05 A [U] bps ";
+  line += Text(32763 - line.size(), 'x') + "] -";  // "] -" at 32,764: 32,764 + 4 overflows
+  ASSERT_EQ(textLength(line), 32766);
+  EXPECT_EQ(runErrorOf([&] { cutCallerLine(line); }), 6);
+  line[8] = 'x';  // without "[" the name cut fails first: the line is left out
+  EXPECT_FALSE(cutCallerLine(line));
+}
+
 TEST(CutCallerLine, AgreesWithPlainSearchesOnMixedUpLines) {
   const char* pieces[] = {"[",  "]",  "] -", " at ", "bps",  "b", "ps",   " a",
                           "t ", "]]", "-",   " ",    "NAME", "E", "12:3", "x"};
