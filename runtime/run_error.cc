@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 
 #include "app/end_run.h"
+#include "runtime/write_fully.h"
 
 namespace voxmere {
 namespace {
@@ -90,15 +90,7 @@ void writeRunErrorReport(int fd, int number, ErrorPlace place) {
   report.add(":");
   report.addHex(place.line);
   report.add("\r\n");
-  const char* next = report.bytes;
-  size_t left = report.size;
-  while (left > 0) {
-    ssize_t written = ::write(fd, next, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    next += written;
-    left -= static_cast<size_t>(written);
-  }
+  writeFully(fd, std::string_view(report.bytes, report.size));
 }
 
 void raiseRunError(int number, SourcePlace where) {

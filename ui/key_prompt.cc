@@ -9,22 +9,12 @@
 #include <ctime>
 
 #include "app/interrupt.h"
+#include "runtime/write_fully.h"
 
 namespace voxmere {
 namespace {
 
 constexpr int kPollMilliseconds = 100;
-
-void writeAll(int fd, const char* text) {
-  size_t left = std::strlen(text);
-  while (left > 0) {
-    ssize_t written = ::write(fd, text, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text += written;
-    left -= static_cast<size_t>(written);
-  }
-}
 
 // Sleeps 200 ms in all; only an interrupt signal cuts it short.
 bool pauseBriefly() {
@@ -68,8 +58,8 @@ int runErrorKeyPrompt(const KeyPromptConsole& console) {
     quiet.c_cc[VTIME] = 0;
     ::tcsetattr(console.inputFd, TCSANOW, &quiet);
   }
-  writeAll(console.outputFd, "\r\n");
-  writeAll(console.outputFd, kKeyPromptText);
+  writeFully(console.outputFd, "\r\n");
+  writeFully(console.outputFd, kKeyPromptText);
   int key = -1;
   if (console.pause() && !console.interrupted()) {
     ::tcflush(console.inputFd, TCIFLUSH);
@@ -77,7 +67,7 @@ int runErrorKeyPrompt(const KeyPromptConsole& console) {
     ::tcflush(console.inputFd, TCIFLUSH);
   }
   if (haveModes) ::tcsetattr(console.inputFd, TCSANOW, &saved);
-  writeAll(console.outputFd, "\r\n");
+  writeFully(console.outputFd, "\r\n");
   return key;
 }
 

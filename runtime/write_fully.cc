@@ -1,0 +1,18 @@
+#include "runtime/write_fully.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace voxmere {
+
+void writeFully(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+}  // namespace voxmere
