@@ -68,8 +68,9 @@ CutMarkers findCutMarkers(std::string_view line, int16_t bps) {
 void padInto(Text& field, std::string_view text, int width) {
   if (text.size() + 1 > static_cast<size_t>(kTextMax)) raiseRunError(kIllegalFunctionCall);
   size_t padded = std::max(text.size() + 1, static_cast<size_t>(std::max(width, 0)));
-  field.assign(text);
-  field.append(padded - text.size(), ' ');
+  field.resize(padded);
+  std::memcpy(field.data(), text.data(), text.size());
+  std::memset(field.data() + text.size(), ' ', padded - text.size());
 }
 
 // The bytes of a cut, clipped at the end of the line. Only cuts with a start

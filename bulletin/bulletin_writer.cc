@@ -1,5 +1,6 @@
 #include "bulletin/bulletin_writer.h"
 
+#include <cstring>
 #include <utility>
 
 #include "bulletin/rip_text.h"
@@ -51,13 +52,18 @@ Text composeCallerRow(const RowFields& fields) {
 }
 
 void composeCallerRowInto(Text& row, const RowFields& fields) {
+  const std::string_view parts[] = {fields.time,     "  ", fields.security, " ", fields.name, " ",
+                                    fields.location, " ",  fields.baud};
   // The joins of the row, checked against the text limit once.
-  size_t length = fields.time.size() + fields.security.size() + fields.name.size() +
-                  fields.location.size() + fields.baud.size() + 5;
+  size_t length = 0;
+  for (std::string_view part : parts) length += part.size();
   if (length > static_cast<size_t>(kTextMax)) raiseRunError(kIllegalFunctionCall);
-  row.clear();
-  row.append(fields.time).append("  ").append(fields.security).append(" ");
-  row.append(fields.name).append(" ").append(fields.location).append(" ").append(fields.baud);
+  row.resize(length);
+  char* next = row.data();
+  for (std::string_view part : parts) {
+    std::memcpy(next, part.data(), part.size());
+    next += part.size();
+  }
 }
 
 BulletinWriter::BulletinWriter(int channel, std::function<Text()> today)
@@ -83,7 +89,8 @@ void BulletinWriter::writePageRows() {
   write(kClearTable);
   Text line;
   for (int slot = 1; slot <= kRowsPerPage; ++slot) {
-    line = kSlotPrefixes[slot];
+    line.clear();
+    line.append(kSlotPrefixes[slot]);
     appendInertRipText(line, rowBuffer_[slot]);
     write(line);
   }
