@@ -23,12 +23,15 @@ constexpr int kBulletinChannel = 2;
 // the numbers of the lines left out for the notice at the end of the run.
 class GenerationSink : public RowSink {
  public:
-  GenerationSink(BulletinWriter& writer, Screen& screen) : writer_(writer), screen_(screen) {}
+  GenerationSink(BulletinWriter& writer, Screen& screen)
+      : writer_(writer), screen_(screen), showsProgress_(screen.showsStatusLines()) {}
 
   void takeRow(const RowFields& row) override {
     endRunIfInterrupted();
     writer_.countRow();
     writer_.addRow(row);
+    // Once per row: not composed for a screen that shows nothing.
+    if (!showsProgress_) return;
     progress_.assign("Working line ");
     progress_ += numberText(writer_.rowCount());
     screen_.setStatusLine(StatusLine::kLabel7, progress_);
@@ -45,6 +48,7 @@ class GenerationSink : public RowSink {
  private:
   BulletinWriter& writer_;
   Screen& screen_;
+  const bool showsProgress_;
   Text progress_;
 };
 

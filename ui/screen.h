@@ -26,6 +26,8 @@ class Screen {
   virtual void showStatusWindow(const std::function<void()>& onFirstFocus) = 0;
   // Stores the text and redraws that line; the line shows it on return.
   virtual void setStatusLine(StatusLine line, const Text& text) = 0;
+  // False when status lines are never seen, so nobody need compose them.
+  virtual bool showsStatusLines() const { return true; }
   // Shows a one-button box and returns once it has been dismissed.
   virtual void showMessageBox(const Text& message) = 0;
   // Takes the windows down and leaves the terminal as it was found.
@@ -42,6 +44,7 @@ class HeadlessScreen : public Screen {
   void createStatusWindow() override {}
   void showStatusWindow(const std::function<void()>& onFirstFocus) override { onFirstFocus(); }
   void setStatusLine(StatusLine, const Text&) override {}
+  bool showsStatusLines() const override { return false; }
   void showMessageBox(const Text& message) override;
   void shutDownWindows() override {}
   void errorKeyPrompt() override {}
