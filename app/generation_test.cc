@@ -260,7 +260,6 @@ TEST_F(GenerationTest, ALineOverTheTextLimitKeepsThePreambleAndFullPages) {
   RunOutcome outcome = runOnLog(log);
   EXPECT_EQ(outcome.error, 5);
   std::string complete = expectedBulletin(rows);
-  std::string lastPage = "!|B0U1QGQ71\r\n";
   size_t firstPageEnd = complete.find("@PAUSE@\r\n") + 9;
   EXPECT_EQ(bulletin(), complete.substr(0, firstPageEnd));
 }
