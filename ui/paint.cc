@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ui/cp437.h"
+#include "runtime/cp437.h"
 
 namespace voxmere {
 namespace {

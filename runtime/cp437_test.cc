@@ -1,4 +1,4 @@
-#include "ui/cp437.h"
+#include "runtime/cp437.h"
 
 #include <gtest/gtest.h>
 
