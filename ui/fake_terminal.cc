@@ -89,6 +89,12 @@ void FakeTerminal::flush() {
   cellsInLastFlush_ = std::exchange(cellsSinceFlush_, {});
 }
 
+void FakeTerminal::putAndFlush(int row, int column, std::span<const Cell> cells) {
+  putsAndFlushes_.push_back({row, column});
+  put(row, column, cells);
+  flush();
+}
+
 Input FakeTerminal::readInput(int) {
   screensAtRead_.push_back(screen_);
   if (!typedAhead_.empty()) {

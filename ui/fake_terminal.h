@@ -53,6 +53,7 @@ class FakeTerminal : public Terminal {
   void put(int row, int column, std::span<const Cell> cells) override;
   void clear() override;
   void flush() override;
+  void putAndFlush(int row, int column, std::span<const Cell> cells) override;
   bool takeResize() override { return std::exchange(resized_, false); }
   void setMouseReporting(bool on) override { mouseReporting_ = on; }
   Input readInput(int timeoutMs) override;
@@ -80,6 +81,9 @@ class FakeTerminal : public Terminal {
   // The cells put between the last two flushes.
   const std::set<std::pair<int, int>>& cellsInLastFlush() const { return cellsInLastFlush_; }
   int flushCount() const { return flushCount_; }
+  // Where each putAndFlush put its cells (row, first column), in order; its
+  // flush is counted as any other.
+  const std::vector<std::pair<int, int>>& putsAndFlushes() const { return putsAndFlushes_; }
   int stopCount() const { return stopCount_; }
   bool mouseReporting() const { return mouseReporting_; }
   bool unflushedChanges() const { return !cellsSinceFlush_.empty(); }
@@ -91,6 +95,7 @@ class FakeTerminal : public Terminal {
   std::set<std::pair<int, int>> cellsSinceFlush_;
   std::set<std::pair<int, int>> cellsInLastFlush_;
   std::vector<FakeScreen> screensAtRead_;
+  std::vector<std::pair<int, int>> putsAndFlushes_;
   int flushCount_ = 0;
   int stopCount_ = 0;
   int idleReads_ = 0;

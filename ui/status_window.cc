@@ -1,10 +1,29 @@
 #include "ui/status_window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "ui/display_rule.h"
 #include "ui/layout.h"
 #include "ui/paint.h"
 
 namespace voxmere {
+namespace {
+
+// A status line's 39 cells, painted as drawDisplayLine paints a line: the
+// text's first display line, then blanks; marked characters highlighted.
+std::vector<Cell> lineCells(const Text& text) {
+  const DisplayLine line = firstDisplayLine(text, kStatusLineWidth);
+  std::vector<Cell> cells(static_cast<size_t>(kStatusLineWidth), Cell{U' ', kWindowColours});
+  const size_t shown = std::min(line.size(), cells.size());
+  for (size_t i = 0; i < shown; ++i) {
+    cells[i].character = displayedCharacter(line[i].byte);
+    if (line[i].highlighted) cells[i].colours.foreground = kHighlightColour;
+  }
+  return cells;
+}
+
+}  // namespace
 
 void StatusWindow::show() {
   shown_ = true;
@@ -16,13 +35,16 @@ void StatusWindow::show() {
 void StatusWindow::setLine(StatusLine line, const Text& text) {
   texts_[static_cast<size_t>(line)] = text;
   if (!shown_) return;
-  // A terminal that changed its size has lost the window: draw all of it.
+  // A terminal that changed its size (or came back from a stop) has lost
+  // the window: draw all of it.
   if (terminal_.takeResize()) {
     drawWhole();
-  } else {
-    drawLine(line);
+    terminal_.flush();
+    return;
   }
-  terminal_.flush();
+  // The progress line changes once per log row: only its cells go out.
+  const Rect rect = statusLineRect(line);
+  terminal_.putAndFlush(rect.top, rect.left, lineCells(this->line(line)));
 }
 
 void StatusWindow::drawWhole() {
@@ -36,8 +58,8 @@ void StatusWindow::drawWhole() {
 }
 
 void StatusWindow::drawLine(StatusLine line) {
-  drawDisplayLine(terminal_, statusLineRect(line),
-                  firstDisplayLine(this->line(line), kStatusLineWidth), kWindowColours);
+  const Rect rect = statusLineRect(line);
+  terminal_.put(rect.top, rect.left, lineCells(this->line(line)));
 }
 
 }  // namespace voxmere

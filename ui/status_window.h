@@ -19,7 +19,7 @@ class StatusWindow {
   void show();
   bool shown() const { return shown_; }
   // Stores the text; a shown window redraws that one line (its 39 cells,
-  // nothing else) and sends it before returning.
+  // nothing else) and sends it before returning, through putAndFlush.
   void setLine(StatusLine line, const Text& text);
   const Text& line(StatusLine line) const { return texts_[static_cast<size_t>(line)]; }
 

@@ -66,8 +66,15 @@ class Terminal {
   virtual void clear() = 0;
   // Sends every change made since the last flush; returns once sent.
   virtual void flush() = 0;
-  // True once after the terminal changed its size; the screen is then blank
-  // and everything must be drawn anew.
+  // put, then flush: for a few cells of one row (a status line that changes
+  // once per log row) a terminal may send them much more cheaply.
+  virtual void putAndFlush(int row, int column, std::span<const Cell> cells) {
+    put(row, column, cells);
+    flush();
+  }
+  // True once after the terminal changed its size or came back from a stop
+  // (Ctrl-Z, then fg); the screen is then blank and everything must be drawn
+  // anew.
   virtual bool takeResize() = 0;
   // Mouse clicks are reported only while this is on.
   virtual void setMouseReporting(bool on) = 0;
