@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <thread>
@@ -46,6 +49,14 @@ void expectTerminalRestored(const PaneRun& run) {
   EXPECT_NE(run.sttyBefore, "<missing>");
   EXPECT_EQ(run.sttyAfter, run.sttyBefore) << "tty modes changed";
   EXPECT_EQ(run.flagsAfter, run.flagsBefore) << "cursor, mouse, keypad or screen modes changed";
+}
+
+// While the program is stopped (Ctrl-Z) the terminal is as before the run.
+void expectTerminalAsBefore(const PaneStop& stop, const TmuxPane& pane, const std::string& flags) {
+  EXPECT_EQ(stop.exitCode, 128 + SIGTSTP) << "the shell must see the program stopped";
+  EXPECT_NE(stop.stty, "<missing>");
+  EXPECT_EQ(stop.stty, pane.readFile("stty.before")) << "tty modes while stopped";
+  EXPECT_EQ(stop.flags, flags) << "cursor, mouse, keypad or screen modes while stopped";
 }
 
 // Cells of a captured row against their expected text.
@@ -242,6 +253,9 @@ TEST_P(StatusWindowInTerminal, ShowsTheFinishedRunAtItsEnd) {
     }
   }
   EXPECT_NE(pane.readFile("WHO.RIP"), "<missing>");
+  // Where curses ends (its last row), so the shell goes on below the window.
+  EXPECT_EQ(run->cursorRowAfter, 24);
+  EXPECT_EQ(run->cursorColumnAfter, 0);
   expectTerminalRestored(*run);
 }
 
@@ -312,6 +326,100 @@ TEST(StatusWindowInTerminal, SmallTerminalClipsTheWindow) {
   expectTerminalRestored(*run);
 }
 
+// --- Ctrl-Z
+
+// The bulletin the same program writes for the same log without a terminal.
+std::string bulletinWithoutTerminal(const TmuxPane& pane, const std::string& board) {
+  const std::filesystem::path folder = pane.directory() / "headless";
+  std::filesystem::create_directory(folder);
+  std::filesystem::copy_file(pane.directory() / "Activity.001", folder / "Activity.001");
+  const std::string command = "cd '" + folder.string() + "' && setsid " + VOXMERE_BIN + " " +
+                              board + " </dev/null >/dev/null 2>&1";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(folder / "WHO.RIP", std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct StopCase {
+  const char* name;
+  const char* program;
+  int logLines;         // Activity.001 of this many caller lines; 0: none
+  const char* working;  // on the screen once the program works or waits
+  // The run goes on by itself: Ctrl-S holds its output (and so the run)
+  // while Ctrl-Z is typed, so that it cannot end first.
+  bool holdOutput;
+  // After fg: what the whole window shows again.
+  std::function<void(const std::vector<std::string>&)> expectWhole;
+  std::function<bool(const std::vector<std::string>&)> drawnAgain;
+  const char* finishKey;  // nullptr: the run ends by itself
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class CtrlZInTerminal : public testing::TestWithParam<StopCase> {};
+
+TEST_P(CtrlZInTerminal, ShowsTheShellsScreenWithItsModesThenFgDrawsTheWholeWindowAgain) {
+  const StopCase& c = GetParam();
+  TmuxPane pane(c.program, {.jobControl = true});
+  if (c.logLines > 0) pane.writeFile("Activity.001", callerLines(c.logLines));
+  pane.start();
+  ASSERT_TRUE(pane.waitForText(c.working)) << screenDump(pane.capture());
+  if (c.holdOutput) pane.sendKeys({"C-s"});
+  pane.sendKeys({"C-z"});
+  if (c.holdOutput) pane.sendKeys({"C-q"});
+
+  std::optional<PaneStop> stop = pane.waitForStop();
+  ASSERT_TRUE(stop) << screenDump(pane.capture());
+  std::optional<PaneRun> notYet = pane.waitForExit(milliseconds(0));
+  EXPECT_FALSE(notYet) << "the run must wait to be brought back";
+  std::vector<std::string> rows = pane.capture();
+  EXPECT_EQ(rowWith(rows, "Wildcat"), -1) << "the shell's own screen" << screenDump(rows);
+  EXPECT_EQ(rowWith(rows, "OK"), -1) << "the shell's own screen" << screenDump(rows);
+  EXPECT_GE(rowWith(rows, "Stopped"), 0) << "the shell's own screen" << screenDump(rows);
+
+  pane.resume();
+  ASSERT_TRUE(pane.waitForScreen(c.drawnAgain)) << screenDump(pane.capture());
+  c.expectWhole(pane.capture());
+
+  if (c.finishKey != nullptr) pane.sendKeys({c.finishKey});
+  std::optional<PaneRun> run = pane.waitForExit();
+  ASSERT_TRUE(run) << screenDump(pane.capture());
+  EXPECT_EQ(run->exitCode, 0);
+  expectTerminalAsBefore(*stop, pane, run->flagsBefore);
+  expectTerminalRestored(*run);
+  if (c.logLines > 0) {
+    const std::string bulletin = pane.readFile("WHO.RIP");
+    EXPECT_TRUE(bulletin == bulletinWithoutTerminal(pane, "harbor"))
+        << "the run must go on where it stopped; " << bulletin.size() << " bytes";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileTheProgramShows, CtrlZInTerminal,
+    testing::Values(
+        StopCase{"StatusWindowDuringARun", "voxmere harbor", 300000, "Working line", true,
+                 [](const std::vector<std::string>& rows) {
+                   expectStatusFrame(rows, 3);
+                   EXPECT_CELLS(rows, 7, 20, statusLine("Creating Bulletin.......WHO.RIP"));
+                   EXPECT_EQ(cellText(rows[9], 20, 29), "Todays callers to HARBOR --- ");
+                 },
+                 [](const std::vector<std::string>& rows) {
+                   return rowWith(rows, "Wildcat") == 3 && rowWith(rows, "Working line") == 13;
+                 },
+                 nullptr},
+        StopCase{"MessageBox", "voxmere HARBOR", 0, kNoLogMessage, false,
+                 [](const std::vector<std::string>& rows) {
+                   EXPECT_CELLS(rows, 8, 27, "┌" + repeated("─", 25) + "┐");
+                   EXPECT_CELLS(rows, 10, 27, "│ " + std::string(kNoLogMessage) + " │");
+                   EXPECT_CELLS(rows, 13, 35, "│   OK   │");
+                   EXPECT_CELLS(rows, 15, 27, "└" + repeated("─", 25) + "┘");
+                 },
+                 [](const std::vector<std::string>& rows) {
+                   return rowWith(rows, kNoLogMessage) == 10 && rowWith(rows, "Stopped") == -1;
+                 },
+                 "Enter"}),
+    [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
 // --- the end after a run-time error
 
 // A read-only old bulletin cannot be replaced: error 75 after the window
@@ -355,6 +463,36 @@ TEST(KeyPromptInTerminal, FollowsTheReportAndOneKeyEndsTheRun) {
   rows = pane.capture();
   EXPECT_EQ(rows[static_cast<size_t>(prompt)], std::string(kPrompt) + blanks(80 - 33))
       << "the key must not be echoed" << screenDump(rows);
+  expectTerminalRestored(*run);
+}
+
+TEST(KeyPromptInTerminal, CtrlZLeavesTheModesAsFoundUntilFgAndTheKeyIsStillNotEchoed) {
+  TmuxPane pane("voxmere HARBOR", {.jobControl = true});
+  prepareRunTimeError(pane);
+  pane.start();
+  ASSERT_TRUE(pane.waitForText(kPrompt)) << screenDump(pane.capture());
+  pane.sendKeys({"C-z"});
+  std::optional<PaneStop> stop = pane.waitForStop();
+  ASSERT_TRUE(stop) << screenDump(pane.capture());
+
+  pane.resume();
+  // Keys typed before the prompt is back are the shell's, echoed as they must be.
+  const auto quiet = std::chrono::steady_clock::now() + kPatience;
+  while (pane.ttyModes().find(" -echo ") == std::string::npos &&
+         std::chrono::steady_clock::now() < quiet) {
+    std::this_thread::sleep_for(milliseconds(25));
+  }
+  const std::vector<std::string> beforeKeys = pane.capture();
+  std::optional<PaneRun> run;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!run && std::chrono::steady_clock::now() < deadline) {
+    pane.sendKeys({"x"}, true);
+    run = pane.waitForExit(milliseconds(300));
+  }
+  ASSERT_TRUE(run) << screenDump(pane.capture());
+  EXPECT_EQ(run->exitCode, 255);
+  EXPECT_EQ(pane.capture(), beforeKeys) << "the key must not be echoed";
+  expectTerminalAsBefore(*stop, pane, run->flagsBefore);
   expectTerminalRestored(*run);
 }
 

@@ -142,8 +142,18 @@ TmuxPane::TmuxPane(const std::string& program, TmuxOptions options)
                 "  waited=$((waited + 1)); [ $waited -gt 1200 ] && exit 1\n"
                 "  sleep 0.025\n"
                 "done\n" +
-                program +
-                "\n"
+                (options.jobControl ? "set -m\n" : "") + program + "\n" +
+                (options.jobControl ? "echo $? > stop.partial\n"
+                                      "stty -a > stty.stopped\n"
+                                      "printf '\\033]2;%s\\033\\\\' voxmere-stopped\n"
+                                      "mv stop.partial stop.code\n"
+                                      "waited=0\n"
+                                      "while [ ! -e resume ]; do\n"
+                                      "  waited=$((waited + 1)); [ $waited -gt 1200 ] && break\n"
+                                      "  sleep 0.025\n"
+                                      "done\n"
+                                      "fg > /dev/null\n"
+                                    : "") +
                 "code=$?\n"
                 "stty -a > stty.after\n"
                 // Sets the pane's title: once tmux shows it, tmux has also
@@ -285,23 +295,39 @@ int TmuxPane::programPid() const {
   return std::atoi(text.c_str());
 }
 
-std::optional<PaneRun> TmuxPane::waitForExit(milliseconds patience) const {
-  if (!waitForFile("exit.code", patience)) return std::nullopt;
+bool TmuxPane::waitForTitle(const std::string& title) const {
   const auto deadline = Clock::now() + kPatience;
-  while (format("#{pane_title}") != "voxmere-ended") {
-    if (Clock::now() >= deadline) {
-      ADD_FAILURE() << "tmux did not take in the end of the run";
-      break;
-    }
+  while (format("#{pane_title}") != title) {
+    if (Clock::now() >= deadline) return false;
     std::this_thread::sleep_for(kPollInterval);
   }
+  return true;
+}
+
+std::optional<PaneRun> TmuxPane::waitForExit(milliseconds patience) const {
+  if (!waitForFile("exit.code", patience)) return std::nullopt;
+  if (!waitForTitle("voxmere-ended")) ADD_FAILURE() << "tmux did not take in the end of the run";
   PaneRun run;
   run.exitCode = std::atoi(readFile("exit.code").c_str());
   run.sttyBefore = readFile("stty.before");
   run.sttyAfter = readFile("stty.after");
   run.flagsBefore = flagsBefore_;
   run.flagsAfter = paneFlags();
+  const std::string cursor = format("#{cursor_y} #{cursor_x}");
+  std::istringstream(cursor) >> run.cursorRowAfter >> run.cursorColumnAfter;
   return run;
+}
+
+std::optional<PaneStop> TmuxPane::waitForStop(milliseconds patience) const {
+  if (!waitForFile("stop.code", patience)) return std::nullopt;
+  if (!waitForTitle("voxmere-stopped")) ADD_FAILURE() << "tmux did not take in the stop";
+  return PaneStop{std::atoi(readFile("stop.code").c_str()), readFile("stty.stopped"), paneFlags()};
+}
+
+void TmuxPane::resume() const { writeFile("resume", ""); }
+
+std::string TmuxPane::ttyModes() const {
+  return runCommand({"stty", "-a", "-F", format("#{pane_tty}")}, kCommandTimeout).output;
 }
 
 void TmuxPane::killPane() const { tmux({"kill-pane", "-t", "vox"}); }

@@ -23,6 +23,10 @@ struct TmuxOptions {
   // Off: the pane ignores the switch to the alternate screen, so what the
   // program drew stays in the pane after it has ended.
   bool alternateScreen = true;
+  // On: the program runs as a job of its own (set -m), so that Ctrl-Z stops
+  // it and the pane's shell goes on: it records the terminal's state, waits
+  // for resume(), then brings the job back with fg.
+  bool jobControl = false;
 };
 
 // The exit of the program and the terminal's state around it.
@@ -32,6 +36,15 @@ struct PaneRun {
   std::string sttyAfter;
   std::string flagsBefore;  // the pane's cursor, mouse, keypad and screen modes
   std::string flagsAfter;
+  int cursorRowAfter = -1;  // where the cursor was left, counted from 0
+  int cursorColumnAfter = -1;
+};
+
+// The terminal's state while a job-control program is stopped.
+struct PaneStop {
+  int exitCode = -1;  // as the shell saw it: 128 + the stop signal
+  std::string stty;
+  std::string flags;
 };
 
 class TmuxPane {
@@ -65,6 +78,13 @@ class TmuxPane {
   int programPid() const;
   // Waits for the program to end; nullopt if it does not in time.
   std::optional<PaneRun> waitForExit(milliseconds patience = kPatience) const;
+  // With job control: waits for the program to stop and the shell to have
+  // the terminal back; nullopt if it does not in time.
+  std::optional<PaneStop> waitForStop(milliseconds patience = kPatience) const;
+  // With job control: brings the stopped program back (fg).
+  void resume() const;
+  // The pane's tty modes now, as stty -a gives them.
+  std::string ttyModes() const;
   // Ends the pane at once, as a closed terminal window would (hangup).
   void killPane() const;
 
@@ -75,6 +95,9 @@ class TmuxPane {
   // A tmux format expanded for the pane.
   std::string format(const std::string& text) const;
   bool waitForFile(const std::string& name, milliseconds patience) const;
+  // Waits until tmux shows `title`, which the pane's shell sets once the
+  // program has stopped or ended: tmux has then taken in all it wrote.
+  bool waitForTitle(const std::string& title) const;
 
   std::filesystem::path directory_;
   std::string socket_;
