@@ -2,8 +2,9 @@
 // log-on line is cut into its five fields.
 #pragma once
 
-#include <optional>
+#include <string_view>
 
+#include "runtime/file_channels.h"
 #include "runtime/text.h"
 
 namespace voxmere {
@@ -28,24 +29,28 @@ class RowSink {
   virtual void leaveOutLine(int lineNumber) = 0;
 };
 
-// The text, one space, then spaces up to `width`.
-Text padField(const Text& text, int width);
-
-// The row of a system-event line.
-RowFields eventRow(const Text& line);
-
-// The fields of a caller line, or nothing when its markers are out of place
-// (a cut would get a negative count).
-std::optional<RowFields> cutCallerLine(const Text& line);
+// `field` becomes `text`, one space, then spaces up to `width`; its storage
+// is reused.
+void padField(Text& field, std::string_view text, int width);
 
 enum class LineVerdict { kUsed, kLeftOut };
 
-// Hands the line's rows to `sink`: an event row when it holds "EVENT", then
-// a caller row when it holds "bps"; only lines whose third byte is ":" count.
-LineVerdict parseLogLine(const Text& line, RowSink& sink);
+// Turns log lines into rows, reusing the storage of the fields from line to
+// line.
+class LogLineParser {
+ public:
+  // Hands the line's rows to `sink`: an event row when it holds "EVENT",
+  // then a caller row when it holds "bps"; only lines whose third byte is
+  // ":" count. A caller line whose markers are out of place (a cut would get
+  // a negative count) gives no caller row and is left out.
+  LineVerdict parseLogLine(const Text& line, RowSink& sink);
+
+ private:
+  RowFields fields_;
+};
 
 // Reads the log on `channel` to its end, line by line, into `sink`. An empty
 // log gives no rows.
-void readActivityLog(int channel, RowSink& sink);
+void readActivityLog(FileChannels& files, int channel, RowSink& sink);
 
 }  // namespace voxmere

@@ -4,19 +4,12 @@
 
 #include <vector>
 
-#include "runtime/run_ending.h"
-#include "runtime/text_file.h"
+#include "runtime/memory_file_system.h"
+#include "testing/raised_error.h"
+#include "testing/value_forms.h"
 
 namespace voxmere {
 namespace {
-
-class CollectingSink : public RowSink {
- public:
-  void takeRow(const RowFields& row) override { rows.push_back(row); }
-  void leaveOutLine(int lineNumber) override { leftOut.push_back(lineNumber); }
-  std::vector<RowFields> rows;
-  std::vector<int> leftOut;
-};
 
 Text spaces(int n) { return Text(n, ' '); }
 
@@ -118,9 +111,9 @@ std::optional<RowFields> referenceCut(const Text& line) {
   int baudStart = textFind(line, " at ") + 4;
   int baudCount = textFind(line, "bps") - baudStart;
   if (securityCount < 0 || open - 7 < 0 || locationCount < 0 || baudCount < 0) return std::nullopt;
-  Text location = textMid(line, locationStart, locationCount);
+  Text location(textMid(line, locationStart, locationCount));
   if (textLength(location) > 19) location = textLeft(location, 19);
-  return RowFields{textLeft(line, 5), padField(textMid(line, open + 1, securityCount), 15),
+  return RowFields{Text(textLeft(line, 5)), padField(textMid(line, open + 1, securityCount), 15),
                    padField(textMid(line, 7, open - 7), 21), padField(location, 20),
                    padField(textMid(line, baudStart, baudCount), 7)};
 }
@@ -129,7 +122,7 @@ TEST(CutCallerLine, AMarkerPositionPast32767IsOverflow) {
   Text line = "08:05 A [U] bps ";
   line += Text(32763 - line.size(), 'x') + "] -";  // "] -" at 32,764: 32,764 + 4 overflows
   ASSERT_EQ(textLength(line), 32766);
-  EXPECT_EQ(runErrorOf([&] { cutCallerLine(line); }), 6);
+  EXPECT_EQ(raisedErrorOf([&] { cutCallerLine(line); }), 6);
   line[8] = 'x';  // without "[" the name cut fails first: the line is left out
   EXPECT_FALSE(cutCallerLine(line));
 }
@@ -174,7 +167,10 @@ TEST(ParseLogLine, WhichLinesGiveRows) {
   }
 }
 
-class ReadActivityLogTest : public FreshRunTest {};
+class ReadActivityLogTest : public ::testing::Test {
+ protected:
+  MemoryFileSystem files;
+};
 
 TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
   files.addFile("Activity.001",
@@ -183,9 +179,10 @@ TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
                 "08:06 BAD [V - TOWN at 2400bps\r\n"
                 "09:00 EVENT nightly\r\n"
                 "09:10 BOB [V] - CITY at 9600bps");  // no final line end
-  openFile("Activity.001", 1, FileMode::kInput);
+  FileChannels channels(files);
+  channels.openFile("Activity.001", 1, FileMode::kInput);
   CollectingSink sink;
-  readActivityLog(1, sink);
+  readActivityLog(channels, 1, sink);
   ASSERT_EQ(sink.rows.size(), 3u);
   EXPECT_EQ(sink.rows[0].time, "08:05");
   EXPECT_EQ(sink.rows[1], eventRow("09:00"));
@@ -198,10 +195,10 @@ TEST_F(ReadActivityLogTest, AnEmptyLogGivesNoRows) {
                             "\x1A"
                             "08:05 JANE [V] - TOWN at 2400bps\r\n"}) {
     files.addFile("Activity.001", bytes);
-    resetFileChannels();
-    openFile("Activity.001", 1, FileMode::kInput);
+    FileChannels channels(files);
+    channels.openFile("Activity.001", 1, FileMode::kInput);
     CollectingSink sink;
-    readActivityLog(1, sink);
+    readActivityLog(channels, 1, sink);
     EXPECT_TRUE(sink.rows.empty());
   }
 }

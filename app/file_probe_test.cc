@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/run_ending.h"
+#include "runtime/memory_file_system.h"
 
 namespace voxmere {
 namespace {
 
-class FileProbeTest : public FreshRunTest {};
+class FileProbeTest : public ::testing::Test {
+ protected:
+  bool fileExists(const Text& name) { return voxmere::fileExists(files, name); }
+  void removeFileQuietly(const Text& name) { voxmere::removeFileQuietly(files, name); }
+  MemoryFileSystem files;
+};
 
 TEST_F(FileProbeTest, FileExists) {
   files.addFile("ACTIVITY.001", "x", /*readOnly=*/true);
@@ -30,12 +35,9 @@ TEST_F(FileProbeTest, RemoveFileQuietly) {
 
   files.addFile("WHO.RIP", "kept", /*readOnly=*/true);
   files.addFile(Text(79, 'A'), "kept");
-  RunOutcome outcome = runCatchingEnd([] {
-    removeFileQuietly("Who.rip");
-    removeFileQuietly("missing");
-    removeFileQuietly(Text(79, 'A'));
-  });
-  EXPECT_FALSE(outcome.ended);
+  removeFileQuietly("Who.rip");
+  removeFileQuietly("missing");
+  removeFileQuietly(Text(79, 'A'));
   EXPECT_EQ(files.contents("WHO.RIP"), "kept");
   EXPECT_EQ(files.contents(Text(79, 'A')), "kept");
 

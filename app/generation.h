@@ -1,25 +1,50 @@
-// The work of a run: the activity log becomes the bulletin.
+// The work of a run: the start-up checks, then the activity log becomes the
+// bulletin.
 #pragma once
 
 #include <functional>
+#include <vector>
 
+#include "runtime/file_channels.h"
+#include "runtime/file_system.h"
 #include "runtime/text.h"
 #include "ui/screen.h"
 
 namespace voxmere {
 
 inline constexpr const char* kActivityLogName = "Activity.001";
-inline constexpr const char* kBulletinName = "Who.rip";
+inline constexpr const char* kBulletinName = "WHO.RIP";
+
+enum class StartupCheck { kPassed, kNoBoardName, kNoActivityLog };
 
 // The two checks before anything is touched: a board name, and a log. A
-// failed check shows its message box and ends the run with exit code 0.
-void runStartupChecks(Screen& screen);
+// failed check shows its message box and says which check failed.
+StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail);
 
-// Removes the old bulletin, writes the new one from the log, sets the status
-// lines and ends the run with exit code 0. `today` gives the date text.
-// Names on standard error each caller line of the log that gave no row.
-void reportLeftOutLines();
+// The log lines that gave no row, named for the sysop once the windows are
+// down.
+class LeftOutLines {
+ public:
+  void add(int lineNumber) { lineNumbers_.push_back(lineNumber); }
+  // One notice a line, in log order, on `fd`.
+  void report(int fd) const;
 
-[[noreturn]] void generateBulletin(Screen& screen, const std::function<Text()>& today);
+ private:
+  std::vector<int> lineNumbers_;
+};
+
+// What the generation works with; the run owns all of it.
+struct Generation {
+  FileSystem& files;
+  FileChannels& channels;
+  Screen& screen;
+  const Text& commandTail;
+  std::function<Text()> today;
+  LeftOutLines& leftOut;
+};
+
+// Removes the old bulletin, writes the new one from the log and sets the
+// status lines. Failures are run-time errors; a signal stops it between rows.
+void generateBulletin(const Generation& run);
 
 }  // namespace voxmere

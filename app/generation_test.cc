@@ -9,8 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/command_tail.h"
-#include "runtime/run_ending.h"
+#include "runtime/memory_file_system.h"
+#include "testing/in_process_run.h"
 
 namespace voxmere {
 namespace {
@@ -101,22 +101,16 @@ std::string callerRow(int i) {
   return row;
 }
 
-class GenerationTest : public FreshRunTest {
+class GenerationTest : public ::testing::Test {
  protected:
-  RunOutcome run(const std::string& tail) {
-    setCommandTail(tail);
-    return runCatchingEnd([&] {
-      screen.createStatusWindow();
-      runStartupChecks(screen);
-      screen.showStatusWindow([&] { generateBulletin(screen, [] { return Text("12-22-2026"); }); });
-    });
-  }
-  RunOutcome runOnLog(const std::string& log, const std::string& tail = "harbor light depot") {
+  InProcessRun run(const std::string& tail) { return runInProcess(files, tail, &screen); }
+  InProcessRun runOnLog(const std::string& log, const std::string& tail = "harbor light depot") {
     files.addFile("Activity.001", log);
     return run(tail);
   }
   std::string bulletin() const { return files.contents("WHO.RIP").value_or("<no WHO.RIP>"); }
 
+  MemoryFileSystem files;
   RecordingScreen screen;
 };
 
@@ -150,9 +144,9 @@ TEST_F(GenerationTest, GoldenBulletins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     files = MemoryFileSystem();
-    RunOutcome outcome = runOnLog(c.log);
+    InProcessRun outcome = runOnLog(c.log);
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.report, "");
+    EXPECT_EQ(outcome.output, "");
     if (c.golden) {
       EXPECT_EQ(bulletin(), readTestData(c.golden));
     }
@@ -200,7 +194,7 @@ TEST_F(GenerationTest, StatusLinesFollowTheRun) {
 }
 
 TEST_F(GenerationTest, CallerTextCannotInjectRipCommands) {
-  RunOutcome outcome = runOnLog(
+  InProcessRun outcome = runOnLog(
       "08:05 EVIL|1M00000000000000000000^M! [\\U] - A\x01"
       "B at 2400bps\r\n",
       "b|o\\b!");
@@ -218,7 +212,7 @@ TEST_F(GenerationTest, CallerTextCannotInjectRipCommands) {
 TEST_F(GenerationTest, StartupChecksTouchNothing) {
   files.addFile("WHO.RIP", "old bulletin");
   for (const char* tail : {"", "   "}) {
-    RunOutcome outcome = run(tail);
+    InProcessRun outcome = run(tail);
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(screen.calls.back(), "box=Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
   }
@@ -241,11 +235,11 @@ TEST_F(GenerationTest, TheOldBulletinIsReplaced) {
 
 TEST_F(GenerationTest, AReadOnlyOldBulletinIsError75AndStays) {
   files.addFile("WHO.RIP", "old bulletin", /*readOnly=*/true);
-  RunOutcome outcome = runOnLog("08:05 A [B] - C at 2400bps\r\n");
+  InProcessRun outcome = runOnLog("08:05 A [B] - C at 2400bps\r\n");
   EXPECT_EQ(outcome.exitCode, 255);
-  EXPECT_EQ(outcome.error, 75);
+  EXPECT_EQ(outcome.error(), 75);
   EXPECT_TRUE(
-      outcome.report.starts_with("\r\nPath/File access error in module QUIL     at address "));
+      outcome.output.starts_with("\r\nPath/File access error in module QUIL     at address "));
   EXPECT_EQ(bulletin(), "old bulletin");
 }
 
@@ -257,8 +251,8 @@ TEST_F(GenerationTest, ALineOverTheTextLimitKeepsThePreambleAndFullPages) {
     rows.push_back(callerRow(i));
   }
   log += std::string(40000, 'x') + "\r\n" + callerLine(99) + "\r\n";
-  RunOutcome outcome = runOnLog(log);
-  EXPECT_EQ(outcome.error, 5);
+  InProcessRun outcome = runOnLog(log);
+  EXPECT_EQ(outcome.error(), 5);
   std::string complete = expectedBulletin(rows);
   size_t firstPageEnd = complete.find("@PAUSE@\r\n") + 9;
   EXPECT_EQ(bulletin(), complete.substr(0, firstPageEnd));
@@ -269,6 +263,21 @@ TEST_F(GenerationTest, AnOldBulletinThatCannotBeRemovedIsAppendedTo) {
   files.failCall(FileCall::kRemove, FileFailure::kSharingViolation);
   ASSERT_EQ(runOnLog("").exitCode, 0);
   EXPECT_EQ(bulletin(), "old" + readTestData("no_rows.rip"));
+}
+
+TEST_F(GenerationTest, AnErrorStillWritesOutTheBufferedLines) {
+  std::string log;
+  for (int i = 0; i < 20; ++i) log += callerLine(i) + "\r\n";  // over one 512-byte read
+  files.addFile("Activity.001", log);
+  files.failCall(FileCall::kRead, FileFailure::kDeviceFailure, 2);
+  InProcessRun outcome = run("HARBOR LIGHT DEPOT");
+  EXPECT_EQ(outcome.exitCode, 255);
+  EXPECT_EQ(outcome.error(), 57);
+  const std::string complete = readTestData("no_rows.rip");
+  size_t preambleEnd = 0;
+  for (int line = 0; line < 19; ++line) preambleEnd = complete.find("\r\n", preambleEnd) + 2;
+  EXPECT_EQ(bulletin(), complete.substr(0, preambleEnd)) << "the preamble, still in the buffer";
+  EXPECT_EQ(files.openHandles(), 0);
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "activity/log_parser.h"
-#include "fuzz/whole_run.h"
+#include "fuzz/property.h"
+#include "runtime/memory_file_system.h"
 #include "runtime/run_error.h"
+#include "testing/in_process_run.h"
+#include "testing/value_forms.h"
 
 namespace voxmere::fuzz {
 namespace {
@@ -39,7 +42,7 @@ std::vector<std::string> splitCrLf(const std::string& bytes) {
   return lines;
 }
 
-// The 19 preamble lines for HARBOR LIGHT DEPOT on kFuzzDate, from the
+// The 19 preamble lines for HARBOR LIGHT DEPOT on kRunDate, from the
 // golden bulletin the unit tests hold the writer to.
 const std::vector<std::string>& preamble() {
   static const std::vector<std::string> lines = [] {
@@ -48,7 +51,7 @@ const std::vector<std::string>& preamble() {
     std::stringstream bytes;
     bytes << file.rdbuf();
     std::vector<std::string> all = splitCrLf(bytes.str());
-    if (all.size() != 43 || all[8] != std::string("!|@CP00") + kFuzzDate) {
+    if (all.size() != 43 || all[8] != std::string("!|@CP00") + kRunDate) {
       propertyFailed("the golden bulletin no_rows.rip is not the one expected");
     }
     all.resize(19);
@@ -115,13 +118,6 @@ class LogLines {
   size_t at_ = 0;
 };
 
-class CollectingSink : public RowSink {
- public:
-  void takeRow(const RowFields& row) override { rows.push_back(row); }
-  void leaveOutLine(int) override {}
-  std::vector<RowFields> rows;
-};
-
 bool endsInSpace(const std::string& field) { return !field.empty() && field.back() == ' '; }
 
 // What the parser hands over must have the shape the writer relies on.
@@ -176,17 +172,22 @@ ModelRun modelRun(const std::string& log) {
     }
     CollectingSink sink;
     LineVerdict verdict = LineVerdict::kUsed;
-    RunEnding parse = catchRunEnd([&] { verdict = parseLogLine(line, sink); });
+    int parseError = 0;
+    try {
+      verdict = parseLogLine(line, sink);
+    } catch (const RaisedRunError& raised) {
+      parseError = errorNumber(raised.error);
+    }
     bool timed = line.size() >= 3 && line[2] == ':';
     size_t expectedRows =
         timed ? (line.find("EVENT") != std::string::npos) +
                     (line.find("bps") != std::string::npos && verdict == LineVerdict::kUsed)
               : 0;
-    if (parse.ended && line.size() < 32000) {
+    if (parseError != 0 && line.size() < 32000) {
       propertyFailed("the parser ended the run on a line of " + std::to_string(line.size()) +
                      " bytes: " + line.substr(0, 200));
     }
-    if (!parse.ended && sink.rows.size() != expectedRows) {
+    if (parseError == 0 && sink.rows.size() != expectedRows) {
       propertyFailed("wrong number of rows from: " + line.substr(0, 200));
     }
     for (const RowFields& row : sink.rows) {
@@ -196,7 +197,7 @@ ModelRun modelRun(const std::string& log) {
         break;
       }
     }
-    if (model.error == 0 && parse.ended) model.error = parse.error;
+    if (model.error == 0) model.error = parseError;
     if (verdict == LineVerdict::kLeftOut) {
       model.notices += "Left out line " + std::to_string(lineNumber) +
                        " of Activity.001: not a caller line of the expected shape\n";
@@ -211,8 +212,8 @@ ModelRun modelRun(const std::string& log) {
 }
 
 bool isReport(const std::string& report, int error) {
-  std::string head =
-      "\r\n" + std::string(runErrorMessage(error)) + " in module QUIL     at address ";
+  std::string head = "\r\n" + std::string(runErrorMessage(static_cast<RunError>(error))) +
+                     " in module QUIL     at address ";
   if (!report.starts_with(head) || report.size() != head.size() + 11) return false;
   for (size_t i = head.size(); i < head.size() + 9; ++i) {
     char c = report[i];
@@ -270,23 +271,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string log(reinterpret_cast<const char*>(data), size);
   MemoryFileSystem files;
   files.addFile("Activity.001", log);
-  WholeRun run = runWholeProgram(files, kBoardTail);
+  InProcessRun run = runInProcess(files, kBoardTail);
+  ModelRun model = modelRun(log);
 
-  ModelRun model;
-  {
-    CapturedOutput parserReports(STDOUT_FILENO);  // a parser error reports like the run
-    model = modelRun(log);
-  }
-
-  if (!run.ending.ended) propertyFailed("the run did not end through endRun");
   int expectedExit = model.error ? 255 : 0;
-  if (run.ending.exitCode != expectedExit || run.ending.error != model.error) {
-    propertyFailed("exit " + std::to_string(run.ending.exitCode) + " error " +
-                   std::to_string(run.ending.error) + ", expected error " +
-                   std::to_string(model.error));
+  if (run.exitCode != expectedExit || run.error() != model.error) {
+    propertyFailed("exit " + std::to_string(run.exitCode) + " error " +
+                   std::to_string(run.error()) + ", expected error " + std::to_string(model.error));
   }
-  if (model.error ? !isReport(run.report, model.error) : !run.report.empty()) {
-    propertyFailed("standard output: " + run.report);
+  if (model.error ? !isReport(run.output, model.error) : !run.output.empty()) {
+    propertyFailed("standard output: " + run.output);
   }
   if (run.notices != model.notices) propertyFailed("notices: " + run.notices);
   if (files.openHandles() != 0) propertyFailed("a file left open");

@@ -8,7 +8,8 @@
 
 #include "app/command_tail.h"
 #include "bulletin/rip_text.h"
-#include "fuzz/whole_run.h"
+#include "fuzz/property.h"
+#include "testing/value_forms.h"
 #include "ui/display_rule.h"
 
 namespace voxmere::fuzz {
@@ -40,19 +41,15 @@ std::string cleanedByRule(const std::string& tail) {
 
 void checkBoardName(const std::string& bytes) {
   std::vector<std::string> arguments = splitAtNul(bytes);
-  std::vector<const char*> argv = {"voxmere"};
   std::string joined;
-  for (const std::string& argument : arguments) {
-    argv.push_back(argument.c_str());
-    joined += (joined.empty() && argv.size() == 2 ? "" : " ") + argument;
-  }
-  Text tail = joinArguments(static_cast<int>(argv.size()), argv.data());
+  for (size_t i = 0; i < arguments.size(); ++i) joined += (i == 0 ? "" : " ") + arguments[i];
+  Text tail = joinArguments(arguments);
   if (tail != joined) propertyFailed("the arguments are not joined with single spaces");
 
   for (const std::string& candidate : {tail, bytes}) {
-    Text name = cleanBoardName(candidate);
+    Text name = bbsName(candidate);
     if (name != cleanedByRule(candidate)) propertyFailed("cleaned name off the rule");
-    if (cleanBoardName(name) != name) propertyFailed("cleaning a clean name changes it");
+    if (bbsName(name) != name) propertyFailed("cleaning a clean name changes it");
   }
 }
 

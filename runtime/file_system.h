@@ -69,11 +69,4 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 std::optional<std::string> chooseDirectoryEntry(const std::vector<std::string>& entries,
                                                 std::string_view wanted);
 
-// The POSIX file system of this process.
-FileSystem& realFileSystem();
-
-// The file system the program uses; real unless a test installed another.
-FileSystem& fileSystem();
-void installFileSystem(FileSystem* fileSystem);  // nullptr: the real one
-
 }  // namespace voxmere

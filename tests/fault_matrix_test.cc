@@ -18,13 +18,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/command_tail.h"
-#include "app/generation.h"
 #include "runtime/memory_file_system.h"
-#include "runtime/run_ending.h"
 #include "runtime/run_error.h"
+#include "testing/in_process_run.h"
 #include "tests/program_run.h"
-#include "ui/screen.h"
 
 namespace voxmere {
 namespace {
@@ -36,7 +33,8 @@ constexpr size_t kPageLines = 22;
 constexpr uid_t kNobody = 65534;
 
 std::string reportHead(int error) {
-  return "\r\n" + std::string(runErrorMessage(error)) + " in module QUIL     at address ";
+  return "\r\n" + std::string(runErrorMessage(static_cast<RunError>(error))) +
+         " in module QUIL     at address ";
 }
 
 // The one report line of error `error`, with its place XXXX:YYYY.
@@ -195,27 +193,20 @@ class TinyDisk {
   bool mounted_ = false;
 };
 
-class FaultMatrixWithTheDouble : public FreshRunTest {
+class FaultMatrixWithTheDouble : public ::testing::Test {
  protected:
-  RunOutcome run() {
-    setCommandTail("HARBOR LIGHT DEPOT");
-    HeadlessScreen screen;
-    return runCatchingEnd([&] {
-      runStartupChecks(screen);
-      generateBulletin(screen, [] { return Text("12-22-2026"); });
-    });
-  }
+  InProcessRun run(FileSystem& on) { return runInProcess(on, "HARBOR LIGHT DEPOT"); }
+  InProcessRun run() { return run(files); }
   // The bulletin of a run without faults, from the double.
   std::string completeInMemory(const std::string& log) {
     MemoryFileSystem clean;
     clean.addFile("Activity.001", log);
-    installFileSystem(&clean);
-    EXPECT_EQ(run().exitCode, 0);
-    installFileSystem(&files);
+    EXPECT_EQ(run(clean).exitCode, 0);
     writesOfACompleteRun = clean.callCount(FileCall::kWrite);
     return clean.contents("WHO.RIP").value_or("<no WHO.RIP>");
   }
   std::optional<std::string> bulletin() const { return files.contents("WHO.RIP"); }
+  MemoryFileSystem files;
   int writesOfACompleteRun = 0;
 };
 
@@ -240,9 +231,9 @@ TEST_F(FaultMatrixWithTheDouble, DiskFullWhileWriting) {
     const std::string complete = completeInMemory(log);
     files.addFile("Activity.001", log);
     files.setFreeSpace(12288);
-    RunOutcome outcome = run();
+    InProcessRun outcome = run();
     EXPECT_EQ(outcome.exitCode, 255);
-    expectReport(outcome.report, 61);
+    expectReport(outcome.output, 61);
     EXPECT_EQ(bulletin(), complete.substr(0, 12288));
   }
 }
@@ -359,7 +350,7 @@ TEST_F(FaultMatrixWithTheDouble, EveryFailureOfEveryFileCall) {
       files = MemoryFileSystem();
       files.addFile("Activity.001", log);
       files.failCall(site.kind, errors.failure, site.occurrence);
-      RunOutcome outcome = run();
+      InProcessRun outcome = run();
       if (site.kind == FileCall::kFindFile && site.occurrence == 4 &&
           errors.failure == FileFailure::kNotFound) {
         EXPECT_EQ(outcome.exitCode, 0) << "no old bulletin: it is created";
@@ -370,8 +361,8 @@ TEST_F(FaultMatrixWithTheDouble, EveryFailureOfEveryFileCall) {
                   : site.errors == kInputOpen ? errors.inputOpen
                                               : errors.create;
       EXPECT_EQ(outcome.exitCode, 255);
-      EXPECT_EQ(outcome.error, error);
-      expectReport(outcome.report, error);
+      EXPECT_EQ(outcome.error(), error);
+      expectReport(outcome.output, error);
       EXPECT_EQ(bulletin(), site.bulletinLeft);
       EXPECT_EQ(files.openHandles(), 0) << "every file is closed";
     }
@@ -386,9 +377,9 @@ TEST_F(FaultMatrixWithTheDouble, AShortWriteIsDiskFullAndKeepsWhatWasStored) {
     files = MemoryFileSystem();
     files.addFile("Activity.001", log);
     files.setFreeSpace(room);
-    RunOutcome outcome = run();
+    InProcessRun outcome = run();
     EXPECT_EQ(outcome.exitCode, 255);
-    expectReport(outcome.report, 61);
+    expectReport(outcome.output, 61);
     EXPECT_EQ(bulletin(), complete.substr(0, room));
     EXPECT_EQ(files.openHandles(), 0);
   }
@@ -405,9 +396,9 @@ TEST_F(FaultMatrixWithTheDouble, QuietCallsReportNothing) {
     files.addFile("Activity.001", log);
     files.addFile("WHO.RIP", "old bulletin\r\n");
     files.failCall(FileCall::kFindFile, errors.failure, 1);
-    RunOutcome probe = run();
+    InProcessRun probe = run();
     EXPECT_EQ(probe.exitCode, 0);
-    EXPECT_EQ(probe.report, "");
+    EXPECT_EQ(probe.output, "");
     EXPECT_EQ(bulletin(), "old bulletin\r\n") << "the log counts as missing";
 
     for (FileCall removal : {FileCall::kFindFile, FileCall::kRemove}) {
@@ -415,9 +406,9 @@ TEST_F(FaultMatrixWithTheDouble, QuietCallsReportNothing) {
       files.addFile("Activity.001", log);
       files.addFile("WHO.RIP", "old bulletin\r\n");
       files.failCall(removal, errors.failure, removal == FileCall::kFindFile ? 2 : 1);
-      RunOutcome outcome = run();
+      InProcessRun outcome = run();
       EXPECT_EQ(outcome.exitCode, 0);
-      EXPECT_EQ(outcome.report, "");
+      EXPECT_EQ(outcome.output, "");
       EXPECT_EQ(bulletin(), "old bulletin\r\n" + complete) << "appended after the old one";
     }
   }
@@ -443,10 +434,9 @@ TEST_F(FaultMatrixWithTheDouble, ALogThatVanishesAfterTheCheckIsError53) {
   VanishingLog vanishing;
   vanishing.addFile("Activity.001", callerLines(3));
   vanishing.addFile("WHO.RIP", "old bulletin");
-  installFileSystem(&vanishing);
-  RunOutcome outcome = run();
+  InProcessRun outcome = run(vanishing);
   EXPECT_EQ(outcome.exitCode, 255);
-  expectReport(outcome.report, 53);
+  expectReport(outcome.output, 53);
   EXPECT_EQ(vanishing.contents("WHO.RIP"), std::nullopt) << "the old bulletin was removed first";
 }
 

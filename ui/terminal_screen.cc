@@ -4,17 +4,12 @@
 #include <new>
 #include <utility>
 
-#include "app/interrupt.h"
+#include "runtime/interrupt.h"
 #include "runtime/run_error.h"
 #include "ui/key_prompt.h"
 #include "ui/message_box.h"
 
 namespace voxmere {
-namespace {
-
-constexpr int kOutOfMemory = 7;
-
-}  // namespace
 
 TerminalScreen::TerminalScreen(std::unique_ptr<Terminal> terminal,
                                std::function<bool()> interrupted)
@@ -28,7 +23,7 @@ void TerminalScreen::createStatusWindow() {
   try {
     window_ = std::make_unique<StatusWindow>(*terminal_);
   } catch (const std::bad_alloc&) {
-    raiseRunError(kOutOfMemory);
+    raiseRunError(RunError::kOutOfMemory);
   }
 }
 
@@ -55,7 +50,7 @@ void TerminalScreen::showMessageBox(const Text& message) {
   }
   runMessageBox(*terminal_, message, interrupted_);
   // A signal that ended the wait ends the run, with the box already gone.
-  endRunIfInterrupted();
+  stopIfInterrupted();
 }
 
 void TerminalScreen::shutDownWindows() {

@@ -1,10 +1,9 @@
-#include "app/interrupt.h"
+#include "runtime/interrupt.h"
 
 #include <signal.h>
 
 #include <csignal>
-
-#include "app/end_run.h"
+#include <initializer_list>
 
 namespace voxmere {
 namespace {
@@ -27,10 +26,8 @@ void installInterruptHandlers() {
 
 int pendingInterrupt() { return pendingSignal; }
 
-void endRunIfInterrupted() {
-  if (int signalNumber = pendingSignal; signalNumber != 0) {
-    endRun(128 + signalNumber, false);
-  }
+void stopIfInterrupted() {
+  if (int signalNumber = pendingSignal; signalNumber != 0) throw RunInterrupted{signalNumber};
 }
 
 }  // namespace voxmere

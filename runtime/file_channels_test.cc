@@ -1,42 +1,50 @@
-#include "runtime/text_file.h"
+#include "runtime/file_channels.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
-#include "app/end_run.h"
-#include "runtime/run_ending.h"
-#include "runtime/run_error.h"
+#include "runtime/memory_file_system.h"
+#include "testing/raised_error.h"
+#include "testing/value_forms.h"
 
 namespace voxmere {
 namespace {
 
 using std::string_literals::operator""s;
 
-class TextFileTest : public FreshRunTest {
+class FileChannelsTest : public ::testing::Test {
  protected:
+  FileChannels& channels() { return *channels_; }
+  // New channels, none open; the old ones close their handles.
+  void startAfresh() { channels_ = std::make_unique<FileChannels>(files); }
+
   // Every line of a log holding `bytes`, read as the log reader does.
   std::vector<Text> linesOf(const std::string& bytes) {
     files.addFile("Activity.001", bytes);
-    openFile("Activity.001", 1, FileMode::kInput);
+    channels().openFile("Activity.001", 1, FileMode::kInput);
     std::vector<Text> lines;
-    while (!atEndOfFile(1)) lines.push_back(readLine(1));
-    closeFiles({1});
+    while (!channels().atEndOfFile(1)) lines.push_back(readLine(channels(), 1));
+    channels().closeFiles({1});
     return lines;
   }
 
   // What a file holds after `lines` were appended to it.
   std::string appendTo(std::optional<std::string> existing, const std::vector<Text>& lines) {
     if (existing) files.addFile("WHO.RIP", *existing);
-    openFile("Who.rip", 2, FileMode::kAppend);
-    for (const Text& line : lines) writeLine(2, line);
-    closeFiles({2});
+    channels().openFile("Who.rip", 2, FileMode::kAppend);
+    for (const Text& line : lines) channels().writeLine(2, line);
+    channels().closeFiles({2});
     return files.contents("WHO.RIP").value_or("<missing>");
   }
+
+  MemoryFileSystem files;
+  std::unique_ptr<FileChannels> channels_ = std::make_unique<FileChannels>(files);
 };
 
-TEST_F(TextFileTest, ReaderByteRules) {
+TEST_F(FileChannelsTest, ReaderByteRules) {
   struct Case {
     const char* what;
     std::string bytes;
@@ -69,32 +77,32 @@ TEST_F(TextFileTest, ReaderByteRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(linesOf(c.bytes), c.lines);
-    resetFileChannels();
+    startAfresh();
   }
 }
 
-TEST_F(TextFileTest, ReadingPastTheEndIsError62) {
+TEST_F(FileChannelsTest, ReadingPastTheEndIsError62) {
   files.addFile("EMPTY", "");
-  openFile("EMPTY", 1, FileMode::kInput);
-  EXPECT_TRUE(atEndOfFile(1));
-  EXPECT_EQ(runErrorOf([] { readLine(1); }), 62);
+  channels().openFile("EMPTY", 1, FileMode::kInput);
+  EXPECT_TRUE(channels().atEndOfFile(1));
+  EXPECT_EQ(raisedErrorOf([&] { readLine(channels(), 1); }), 62);
 
   files.addFile("ONE", "x");
-  openFile("ONE", 3, FileMode::kInput);
-  EXPECT_EQ(readLine(3), "x");
-  EXPECT_TRUE(atEndOfFile(3));
-  EXPECT_TRUE(atEndOfFile(3));
-  EXPECT_EQ(runErrorOf([] { readLine(3); }), 62);
+  channels().openFile("ONE", 3, FileMode::kInput);
+  EXPECT_EQ(readLine(channels(), 3), "x");
+  EXPECT_TRUE(channels().atEndOfFile(3));
+  EXPECT_TRUE(channels().atEndOfFile(3));
+  EXPECT_EQ(raisedErrorOf([&] { readLine(channels(), 3); }), 62);
 }
 
-TEST_F(TextFileTest, LineOverTheTextLimitIsError5) {
+TEST_F(FileChannelsTest, LineOverTheTextLimitIsError5) {
   files.addFile("LONG", std::string(kTextMax, 'x') + "\r\n" + std::string(kTextMax + 1, 'y'));
-  openFile("LONG", 1, FileMode::kInput);
-  EXPECT_EQ(textLength(readLine(1)), kTextMax);
-  EXPECT_EQ(runErrorOf([] { readLine(1); }), 5);
+  channels().openFile("LONG", 1, FileMode::kInput);
+  EXPECT_EQ(textLength(readLine(channels(), 1)), kTextMax);
+  EXPECT_EQ(raisedErrorOf([&] { readLine(channels(), 1); }), 5);
 }
 
-TEST_F(TextFileTest, AppendPosition) {
+TEST_F(FileChannelsTest, AppendPosition) {
   const std::vector<Text> lines = {"new"};
   EXPECT_EQ(appendTo(std::nullopt, lines), "new\r\n") << "created";
   EXPECT_EQ(appendTo(""s, lines), "new\r\n") << "empty";
@@ -113,7 +121,7 @@ TEST_F(TextFileTest, AppendPosition) {
       << "0x1A as the first of the last 128 bytes";
 }
 
-TEST_F(TextFileTest, WritesExactlyTheBytesAndCrLf) {
+TEST_F(FileChannelsTest, WritesExactlyTheBytesAndCrLf) {
   EXPECT_EQ(appendTo(std::nullopt, {"\f"}), "\f\r\n");
   files = MemoryFileSystem();
   std::string written = appendTo(std::nullopt, {Text(500, 'w')});
@@ -123,63 +131,54 @@ TEST_F(TextFileTest, WritesExactlyTheBytesAndCrLf) {
   EXPECT_EQ(appendTo(std::nullopt, {"a\x1A\0b"s, ""}), "a\x1A\0b\r\n\r\n"s);
 }
 
-TEST_F(TextFileTest, LetterCaseOfNames) {
+TEST_F(FileChannelsTest, LetterCaseOfNames) {
   files.addFile("ACTIVITY.001", "upper\r\n");
   files.addFile("activity.001", "lower\r\n");
   EXPECT_EQ(linesOf("exact\r\n"), std::vector<Text>{"exact"}) << "an exact match first";
   files.remove("Activity.001");
-  resetFileChannels();
-  openFile("Activity.001", 1, FileMode::kInput);
-  EXPECT_EQ(readLine(1), "upper") << "else the first in byte order";
+  startAfresh();
+  channels().openFile("Activity.001", 1, FileMode::kInput);
+  EXPECT_EQ(readLine(channels(), 1), "upper") << "else the first in byte order";
 
-  openFile("Who.rip", 2, FileMode::kAppend);
-  closeFiles();
+  channels().openFile("Who.rip", 2, FileMode::kAppend);
+  channels().closeFiles();
   EXPECT_EQ(files.contents("WHO.RIP"), "") << "a created file bears the upper-case name";
   EXPECT_FALSE(files.contents("Who.rip"));
 }
 
-TEST_F(TextFileTest, ReadsAndWritesIn512ByteBlocks) {
+TEST_F(FileChannelsTest, ReadsAndWritesIn512ByteBlocks) {
   std::string log;
   while (log.size() < 2000) log += "12:00 some log line of the board\r\n";
   log.resize(2000);
   files.addFile("Activity.001", log);
-  openFile("Activity.001", 1, FileMode::kInput);
-  readLine(1);
+  channels().openFile("Activity.001", 1, FileMode::kInput);
+  readLine(channels(), 1);
   int readsAfterFirstLine = files.callCount(FileCall::kRead);
   EXPECT_EQ(readsAfterFirstLine, 1);
-  EXPECT_FALSE(atEndOfFile(1));
+  EXPECT_FALSE(channels().atEndOfFile(1));
   EXPECT_EQ(files.callCount(FileCall::kRead), readsAfterFirstLine)
       << "the end-of-file test costs no call while the buffer holds bytes";
-  while (!atEndOfFile(1)) readLine(1);
+  while (!channels().atEndOfFile(1)) readLine(channels(), 1);
   EXPECT_GE(files.callCount(FileCall::kRead), 4);
   EXPECT_LE(files.callCount(FileCall::kRead), 5);
 
-  openFile("OUT", 2, FileMode::kAppend);
-  for (int i = 0; i < 40; ++i) writeLine(2, Text(48, 'o'));  // 2,000 bytes
+  channels().openFile("OUT", 2, FileMode::kAppend);
+  for (int i = 0; i < 40; ++i) channels().writeLine(2, Text(48, 'o'));  // 2,000 bytes
   EXPECT_EQ(files.callCount(FileCall::kWrite), 3);
-  closeFiles({2});
+  channels().closeFiles({2});
   EXPECT_EQ(files.callCount(FileCall::kWrite), 4);
   EXPECT_EQ(files.contents("OUT")->size(), 2000u);
 }
 
-TEST_F(TextFileTest, ClosingIsQuietAndAddsNothing) {
-  closeFiles({2});
-  closeFiles({0, 999});
-  closeFiles();
-  openFile("OUT", 2, FileMode::kAppend);
-  writeLine(2, "x");
-  closeFiles({2});
-  closeFiles({2});
+TEST_F(FileChannelsTest, ClosingIsQuietAndAddsNothing) {
+  channels().closeFiles({2});
+  channels().closeFiles({0, 999});
+  channels().closeFiles();
+  channels().openFile("OUT", 2, FileMode::kAppend);
+  channels().writeLine(2, "x");
+  channels().closeFiles({2});
+  channels().closeFiles({2});
   EXPECT_EQ(files.contents("OUT"), "x\r\n");
-  EXPECT_EQ(files.openHandles(), 0);
-}
-
-TEST_F(TextFileTest, TheEndOfTheRunWritesOutTheBuffers) {
-  openFile("OUT", 2, FileMode::kAppend);
-  writeLine(2, "kept");
-  RunOutcome outcome = runCatchingEnd([] { raiseRunError(57); });
-  EXPECT_EQ(outcome.exitCode, 255);
-  EXPECT_EQ(files.contents("OUT"), "kept\r\n");
   EXPECT_EQ(files.openHandles(), 0);
 }
 
@@ -190,16 +189,16 @@ struct ErrorCase {
   int error;
 };
 
-TEST_F(TextFileTest, EveryErrorNumber) {
-  auto openLog = [] { openFile("Activity.001", 1, FileMode::kInput); };
-  auto openBulletin = [] { openFile("Who.rip", 2, FileMode::kAppend); };
-  auto readAll = [] {
-    openFile("Activity.001", 1, FileMode::kInput);
-    while (!atEndOfFile(1)) readLine(1);
+TEST_F(FileChannelsTest, EveryErrorNumber) {
+  auto openLog = [&] { channels().openFile("Activity.001", 1, FileMode::kInput); };
+  auto openBulletin = [&] { channels().openFile("Who.rip", 2, FileMode::kAppend); };
+  auto readAll = [&] {
+    channels().openFile("Activity.001", 1, FileMode::kInput);
+    while (!channels().atEndOfFile(1)) readLine(channels(), 1);
   };
-  auto writeMany = [] {
-    openFile("Who.rip", 2, FileMode::kAppend);
-    for (int i = 0; i < 20; ++i) writeLine(2, Text(60, 'x'));
+  auto writeMany = [&] {
+    channels().openFile("Who.rip", 2, FileMode::kAppend);
+    for (int i = 0; i < 20; ++i) channels().writeLine(2, Text(60, 'x'));
   };
   auto withLog = [](MemoryFileSystem& fs) { fs.addFile("Activity.001", "line\r\n"); };
   auto failing = [](FileCall call, FileFailure failure) {
@@ -211,12 +210,13 @@ TEST_F(TextFileTest, EveryErrorNumber) {
   using F = FileFailure;
   using C = FileCall;
   const ErrorCase cases[] = {
-      {"channel 0", withLog, [] { openFile("Activity.001", 0, FileMode::kInput); }, 52},
-      {"channel 256", withLog, [] { openFile("Activity.001", 256, FileMode::kInput); }, 52},
-      {"empty name", withLog, [] { openFile("", 1, FileMode::kInput); }, 52},
-      {"read unopened", withLog, [] { readLine(4); }, 52},
-      {"write unopened", withLog, [] { writeLine(4, "x"); }, 52},
-      {"end test unopened", withLog, [] { atEndOfFile(300); }, 52},
+      {"channel 0", withLog, [&] { channels().openFile("Activity.001", 0, FileMode::kInput); }, 52},
+      {"channel 256", withLog, [&] { channels().openFile("Activity.001", 256, FileMode::kInput); },
+       52},
+      {"empty name", withLog, [&] { channels().openFile("", 1, FileMode::kInput); }, 52},
+      {"read unopened", withLog, [&] { readLine(channels(), 4); }, 52},
+      {"write unopened", withLog, [&] { channels().writeLine(4, "x"); }, 52},
+      {"end test unopened", withLog, [&] { channels().atEndOfFile(300); }, 52},
       {"missing log", [](MemoryFileSystem&) {}, openLog, 53},
       {"log is a directory", [](MemoryFileSystem& fs) { fs.addDirectory("Activity.001"); }, openLog,
        53},
@@ -224,31 +224,31 @@ TEST_F(TextFileTest, EveryErrorNumber) {
       {"write on input", withLog,
        [&] {
          openLog();
-         writeLine(1, "x");
+         channels().writeLine(1, "x");
        },
        54},
       {"end test on append", withLog,
        [&] {
          openBulletin();
-         atEndOfFile(2);
+         channels().atEndOfFile(2);
        },
        54},
       {"channel in use", withLog,
        [&] {
          openLog();
-         openFile("OTHER", 1, FileMode::kAppend);
+         channels().openFile("OTHER", 1, FileMode::kAppend);
        },
        55},
       {"append of a file open for input", withLog,
        [&] {
          openLog();
-         openFile("ACTIVITY.001", 2, FileMode::kAppend);
+         channels().openFile("ACTIVITY.001", 2, FileMode::kAppend);
        },
        55},
       {"input of a file open for append", withLog,
        [&] {
          openBulletin();
-         openFile("who.rip", 3, FileMode::kInput);
+         channels().openFile("who.rip", 3, FileMode::kInput);
        },
        55},
       {"read device failure", failing(C::kRead, F::kDeviceFailure), readAll, 57},
@@ -257,7 +257,7 @@ TEST_F(TextFileTest, EveryErrorNumber) {
       {"read on append", withLog,
        [&] {
          openBulletin();
-         readLine(2);
+         readLine(channels(), 2);
        },
        62},
       {"no free handle for input", failing(C::kOpenForReading, F::kNoFreeHandle), openLog, 67},
@@ -287,32 +287,31 @@ TEST_F(TextFileTest, EveryErrorNumber) {
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
+    startAfresh();
     files = MemoryFileSystem();
-    resetFileChannels();
-    resetEndOfRun();
     c.setUp(files);
-    RunOutcome outcome = runCatchingEnd(c.action);
-    EXPECT_EQ(outcome.error, c.error);
-    EXPECT_EQ(outcome.exitCode, 255);
+    EXPECT_EQ(raisedErrorOf(c.action), c.error);
+    // As at the end of a run: what is still open is written out and closed.
+    raisedErrorOf([&] { channels().closeFiles(); });
     EXPECT_EQ(files.openHandles(), 0) << "every handle is closed at the end";
   }
 }
 
-TEST_F(TextFileTest, InputChannelsMayShareAFile) {
+TEST_F(FileChannelsTest, InputChannelsMayShareAFile) {
   files.addFile("Activity.001", "a\r\n");
-  openFile("Activity.001", 1, FileMode::kInput);
-  openFile("activity.001", 2, FileMode::kInput);
-  EXPECT_EQ(readLine(2), "a");
-  EXPECT_EQ(readLine(1), "a");
+  channels().openFile("Activity.001", 1, FileMode::kInput);
+  channels().openFile("activity.001", 2, FileMode::kInput);
+  EXPECT_EQ(readLine(channels(), 2), "a");
+  EXPECT_EQ(readLine(channels(), 1), "a");
 }
 
-TEST_F(TextFileTest, DiskFullKeepsWhatWasStoredAndClosesTheChannel) {
+TEST_F(FileChannelsTest, DiskFullKeepsWhatWasStoredAndClosesTheChannel) {
   files.setFreeSpace(600);
-  RunOutcome outcome = runCatchingEnd([] {
-    openFile("Who.rip", 2, FileMode::kAppend);
-    for (int i = 0; i < 20; ++i) writeLine(2, Text(98, 'x'));  // 100 bytes a line
-  });
-  EXPECT_EQ(outcome.error, 61);
+  EXPECT_EQ(raisedErrorOf([&] {
+              channels().openFile("Who.rip", 2, FileMode::kAppend);
+              for (int i = 0; i < 20; ++i) channels().writeLine(2, Text(98, 'x'));  // 100 bytes
+            }),
+            61);
   std::string expected;
   for (int i = 0; i < 6; ++i) expected += Text(98, 'x') + "\r\n";
   EXPECT_EQ(files.contents("WHO.RIP"), expected.substr(0, 600));

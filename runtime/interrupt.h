@@ -10,8 +10,13 @@ void installInterruptHandlers();
 // The signal that asked the run to stop, or 0.
 int pendingInterrupt();
 
-// When a signal came: ends the run through endRun with exit code 128 + the
-// signal's number, so the open files are closed and the screen restored.
-void endRunIfInterrupted();
+// What stopIfInterrupted throws: the run ends with exit code 128 + signal,
+// closing its files and restoring the screen on the way.
+struct RunInterrupted {
+  int signal;
+};
+
+// Throws RunInterrupted when a signal asked the run to stop.
+void stopIfInterrupted();
 
 }  // namespace voxmere
