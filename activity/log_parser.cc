@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 #include "runtime/number.h"
-#include "runtime/run_error.h"
 
 namespace voxmere {
 namespace {
@@ -18,10 +18,11 @@ struct Cut {
 };
 
 // A marker's position plus an offset, as a single. The sum is formed on the
-// 16-bit search result, so one past 32,767 is an overflow.
-float position(int16_t found, int16_t offset = 0) {
+// 16-bit search result: one past 32,767 would overflow, and such a line is
+// no caller line of the expected shape.
+std::optional<float> position(int16_t found, int16_t offset = 0) {
   int sum = found + offset;
-  if (sum > INT16_MAX) raiseRunError(RunError::kOverflow);
+  if (sum > INT16_MAX) return std::nullopt;
   return integerToSingle(static_cast<int16_t>(sum));
 }
 
@@ -65,18 +66,20 @@ std::string_view cutOf(const Text& line, Cut cut) {
 }
 
 bool cutCallerLine(const Text& line, const CutMarkers& markers, RowFields& fields) {
-  // In the order of the cuts, so a sum that overflows behind a cut that
-  // already failed is never formed.
-  float open = position(markers.open);
-  Cut security{open + 1, position(markers.close) - open - 1};
-  Cut name{7, open - 7};
-  if (security.count < 0 || name.count < 0) return false;
-  float locationStart = position(markers.closeDash, 4);
-  Cut location{locationStart, position(markers.at) - locationStart};
-  if (location.count < 0) return false;
-  float baudStart = position(markers.at, 4);
-  Cut baud{baudStart, position(markers.bps) - baudStart};
-  if (baud.count < 0) return false;
+  std::optional<float> open = position(markers.open);
+  std::optional<float> close = position(markers.close);
+  std::optional<float> locationStart = position(markers.closeDash, 4);
+  std::optional<float> at = position(markers.at);
+  std::optional<float> baudStart = position(markers.at, 4);
+  std::optional<float> bps = position(markers.bps);
+  if (!open || !close || !locationStart || !at || !baudStart || !bps) return false;
+  // Without "] -" the location would start inside the time and the name.
+  if (markers.closeDash == 0) return false;
+  Cut security{*open + 1, *close - *open - 1};
+  Cut name{7, *open - 7};
+  Cut location{*locationStart, *at - *locationStart};
+  Cut baud{*baudStart, *bps - *baudStart};
+  if (security.count < 0 || name.count < 0 || location.count < 0 || baud.count < 0) return false;
   fields.time.assign(textLeft(line, 5));
   padField(fields.security, cutOf(line, security), 15);
   padField(fields.name, cutOf(line, name), 21);
@@ -105,25 +108,42 @@ void padField(Text& field, std::string_view text, int width) {
   }
 }
 
-LineVerdict LogLineParser::parseLogLine(const Text& line, RowSink& sink) {
-  if (line.size() < 3 || line[2] != ':') return LineVerdict::kUsed;
+std::string_view leftOutReasonText(LeftOutReason reason) {
+  switch (reason) {
+    case LeftOutReason::kNotCallerShape:
+      return "not a caller line of the expected shape";
+    case LeftOutReason::kLineTooLong:
+      return "longer than 32,767 bytes";
+    case LeftOutReason::kRowTooLong:
+      return "its row would be longer than 32,767 bytes";
+  }
+  return "left out";
+}
+
+std::optional<LeftOutReason> LogLineParser::parseLogLine(const Text& line, RowSink& sink) {
+  if (line.size() < 3 || line[2] != ':') return std::nullopt;
   if (firstPosition(line, "EVENT", 1) > 0) {
     eventRow(line, fields_);
-    sink.takeRow(fields_);
+    sink.takeRow(fields_);  // always fits: its fields are fixed
   }
   if (int16_t bps = firstPosition(line, "bps", 1); bps > 0) {
-    if (!cutCallerLine(line, findCutMarkers(line, bps), fields_)) return LineVerdict::kLeftOut;
-    sink.takeRow(fields_);
+    if (!cutCallerLine(line, findCutMarkers(line, bps), fields_)) {
+      return LeftOutReason::kNotCallerShape;
+    }
+    if (!sink.takeRow(fields_)) return LeftOutReason::kRowTooLong;
   }
-  return LineVerdict::kUsed;
+  return std::nullopt;
 }
 
 void readActivityLog(FileChannels& files, int channel, RowSink& sink) {
   Text line;
   LogLineParser parser;
   for (int lineNumber = 1; !files.atEndOfFile(channel); ++lineNumber) {
-    files.readLine(channel, line);
-    if (parser.parseLogLine(line, sink) == LineVerdict::kLeftOut) sink.leaveOutLine(lineNumber);
+    if (!files.readLine(channel, line)) {
+      sink.leaveOutLine(lineNumber, LeftOutReason::kLineTooLong);
+    } else if (std::optional<LeftOutReason> leftOut = parser.parseLogLine(line, sink)) {
+      sink.leaveOutLine(lineNumber, *leftOut);
+    }
   }
 }
 

@@ -13,10 +13,4 @@ bool fileExists(FileSystem& files, const Text& name) {
   return nameFits(name) && files.findFile(name).ok();
 }
 
-void removeFileQuietly(FileSystem& files, const Text& name) {
-  if (!nameFits(name)) return;
-  FileResult<std::string> found = files.findFile(name);
-  if (found.ok()) files.remove(found.value);
-}
-
 }  // namespace voxmere

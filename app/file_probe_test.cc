@@ -10,7 +10,6 @@ namespace {
 class FileProbeTest : public ::testing::Test {
  protected:
   bool fileExists(const Text& name) { return voxmere::fileExists(files, name); }
-  void removeFileQuietly(const Text& name) { voxmere::removeFileQuietly(files, name); }
   MemoryFileSystem files;
 };
 
@@ -26,25 +25,6 @@ TEST_F(FileProbeTest, FileExists) {
   EXPECT_EQ(files.callCount(FileCall::kFindFile), lookups) << "bad names never reach the disk";
   files.failCall(FileCall::kFindFile, FileFailure::kDriveNotReady);
   EXPECT_FALSE(fileExists("Activity.001"));
-}
-
-TEST_F(FileProbeTest, RemoveFileQuietly) {
-  files.addFile("who.rip", "old");
-  removeFileQuietly("Who.rip");
-  EXPECT_FALSE(files.contents("who.rip"));
-
-  files.addFile("WHO.RIP", "kept", /*readOnly=*/true);
-  files.addFile(Text(79, 'A'), "kept");
-  removeFileQuietly("Who.rip");
-  removeFileQuietly("missing");
-  removeFileQuietly(Text(79, 'A'));
-  EXPECT_EQ(files.contents("WHO.RIP"), "kept");
-  EXPECT_EQ(files.contents(Text(79, 'A')), "kept");
-
-  files.addFile("OTHER", "kept");
-  files.failCall(FileCall::kRemove, FileFailure::kWriteProtected);
-  removeFileQuietly("OTHER");
-  EXPECT_EQ(files.contents("OTHER"), "kept");
 }
 
 }  // namespace

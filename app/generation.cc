@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "activity/log_parser.h"
 #include "app/command_tail.h"
 #include "app/file_probe.h"
 #include "bulletin/bulletin_writer.h"
@@ -16,7 +15,7 @@ namespace {
 constexpr int kLogChannel = 1;
 constexpr int kBulletinChannel = 2;
 
-// Counts each row, has the writer store it, shows the progress, and notes
+// Counts each row, has the writer store it and shows the progress; notes
 // the lines left out.
 class GenerationSink : public RowSink {
  public:
@@ -26,18 +25,26 @@ class GenerationSink : public RowSink {
         leftOut_(leftOut),
         showsProgress_(screen.showsStatusLines()) {}
 
-  void takeRow(const RowFields& row) override {
+  bool takeRow(const RowFields& row) override {
     stopIfInterrupted();
+    if (!callerRowFits(row)) return false;
     writer_.countRow();
     writer_.addRow(row);
+    ++rows_;
     // Once per row: not composed for a screen that shows nothing.
-    if (!showsProgress_) return;
-    progress_.assign("Working line ");
-    textAppend(progress_, numberText(writer_.rowCount()));
-    screen_.setStatusLine(StatusLine::kProgress, progress_);
+    if (showsProgress_) {
+      progress_.assign("Working line ");
+      textAppend(progress_, numberText(writer_.rowCount()));
+      screen_.setStatusLine(StatusLine::kProgress, progress_);
+    }
+    return true;
   }
 
-  void leaveOutLine(int lineNumber) override { leftOut_.add(lineNumber); }
+  void leaveOutLine(int lineNumber, LeftOutReason reason) override {
+    leftOut_.add(lineNumber, reason);
+  }
+
+  int rows() const { return rows_; }
 
  private:
   BulletinWriter& writer_;
@@ -45,6 +52,7 @@ class GenerationSink : public RowSink {
   LeftOutLines& leftOut_;
   const bool showsProgress_;
   Text progress_;
+  int rows_ = 0;
 };
 
 }  // namespace
@@ -61,17 +69,28 @@ StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& com
   return StartupCheck::kPassed;
 }
 
+void LeftOutLines::add(int lineNumber, LeftOutReason reason) {
+  if (named_.size() < kNamed) named_.emplace_back(lineNumber, reason);
+  ++count_;
+}
+
 void LeftOutLines::report(int fd) const {
-  for (int lineNumber : lineNumbers_) {
-    char notice[128];
-    int length = std::snprintf(notice, sizeof notice, "Left out line %d of %s: %s\n", lineNumber,
-                               kActivityLogName, "not a caller line of the expected shape");
+  char notice[160];
+  for (const auto& [lineNumber, reason] : named_) {
+    std::string_view why = leftOutReasonText(reason);
+    int length = std::snprintf(notice, sizeof notice, "Left out line %d of %s: %.*s\n", lineNumber,
+                               kActivityLogName, static_cast<int>(why.size()), why.data());
+    writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
+  }
+  if (static_cast<size_t>(count_) > named_.size()) {
+    int length = std::snprintf(notice, sizeof notice, "%zu more lines of %s left out\n",
+                               static_cast<size_t>(count_) - named_.size(), kActivityLogName);
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }
 
-void generateBulletin(const Generation& run) {
-  removeFileQuietly(run.files, kBulletinName);
+BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& warnings) {
+  run.step = "making the title";
   run.screen.setStatusLine(StatusLine::kAction,
                            textConcat("Creating Bulletin.......", kBulletinName));
   Text title = textConcat("Todays callers to ", bbsName(run.commandTail));
@@ -79,8 +98,9 @@ void generateBulletin(const Generation& run) {
   textAppend(title, run.today());
   run.screen.setStatusLine(StatusLine::kTitle, title);
 
+  run.step = "writing the bulletin";
   run.channels.openFile(kActivityLogName, kLogChannel, FileMode::kInput);
-  run.channels.openFile(kBulletinName, kBulletinChannel, FileMode::kAppend);
+  run.replacement.begin(run.folderLocked);
   BulletinWriter writer(run.channels, kBulletinChannel, run.today);
   writer.writePreamble(bbsName(run.commandTail));
   GenerationSink sink(writer, run.screen, run.leftOut);
@@ -88,11 +108,12 @@ void generateBulletin(const Generation& run) {
   writer.writeLastPage();
   run.channels.closeFiles({kLogChannel});
   writer.writeClosing();
-  run.channels.closeFiles({kBulletinChannel});
+  warnings = run.replacement.commit();
 
   run.screen.setStatusLine(StatusLine::kCompletion,
                            textConcat(kBulletinName, " has been created..."));
   run.screen.setStatusLine(StatusLine::kProgress, "");
+  return {sink.rows(), writer.pagesWritten() + 1};
 }
 
 }  // namespace voxmere

@@ -15,6 +15,9 @@
 namespace voxmere {
 
 inline constexpr int kExitNormal = 0;
+inline constexpr int kExitNoActivityLog = 1;
+inline constexpr int kExitOutputFailed = 1;
+inline constexpr int kExitUsage = 2;
 inline constexpr int kExitRunError = 255;
 
 // Everything a run touches outside its own memory. main() passes the real
@@ -27,11 +30,14 @@ struct RunSurroundings {
   std::function<Text()> today;
   int outputFd = STDOUT_FILENO;  // the run-time error report, --help, --version
   int noticeFd = STDERR_FILENO;  // notices for the sysop
+  // The locale's character set is UTF-8: a board name typed in it is taken
+  // into the code page.
+  bool utf8Arguments = false;
 };
 
 // Runs the program for the arguments after its name and gives the exit code:
-// 0 after a normal end or a start-up message, 255 after a run-time error,
-// 128 + N after signal N.
+// 0 after a normal end, 1 without an activity log, 2 for a usage error or no
+// board name, 255 after a run-time error, 128 + N after signal N.
 int runProgram(const std::vector<std::string>& arguments, const RunSurroundings& surroundings);
 
 }  // namespace voxmere

@@ -43,12 +43,28 @@ constexpr const char* kEndOfScene = "!|#";
 
 }  // namespace
 
+namespace {
+
+// The separators between the fields: two spaces after the time, one between
+// the others.
+constexpr size_t kSeparatorBytes = 2 + 1 + 1 + 1;
+
+size_t rowLength(const RowFields& fields) {
+  return fields.time.size() + fields.security.size() + fields.name.size() + fields.location.size() +
+         fields.baud.size() + kSeparatorBytes;
+}
+
+}  // namespace
+
+bool callerRowFits(const RowFields& fields) {
+  return rowLength(fields) <= static_cast<size_t>(kTextMax);
+}
+
 void composeCallerRow(Text& row, const RowFields& fields) {
   const std::string_view parts[] = {fields.time,     "  ", fields.security, " ", fields.name, " ",
                                     fields.location, " ",  fields.baud};
   // The joins of the row, checked against the text limit once.
-  size_t length = 0;
-  for (std::string_view part : parts) length += part.size();
+  const size_t length = rowLength(fields);
   if (length > static_cast<size_t>(kTextMax)) raiseRunError(RunError::kIllegalFunctionCall);
   try {
     row.resize(length);
@@ -96,6 +112,7 @@ void BulletinWriter::flushPage() {
   writePageRows();
   write(kNextPageRegion);
   write(kPause);
+  ++pagesWritten_;
   // The next row goes into slot 2: slot 1 of every later page stays empty.
   rowCount_ = 1;
   for (Text& slot : rowBuffer_) slot.clear();

@@ -12,6 +12,9 @@ namespace voxmere {
 
 inline constexpr int kRowsPerPage = 19;
 
+// Whether the composed row of `fields` stays within the text limit.
+bool callerRowFits(const RowFields& fields);
+
 // `row` becomes the composed table row, reusing its storage: time, 2
 // spaces, security, space, name, space, location, space, baud. Error 5 when
 // it would pass 32,767 bytes.
@@ -31,6 +34,8 @@ class BulletinWriter {
   void addRow(const RowFields& fields);
   void writeLastPage();
   void writeClosing();
+  // The full pages written so far, each ending in the board's pause.
+  int pagesWritten() const { return pagesWritten_; }
 
  private:
   void flushPage();
@@ -43,6 +48,7 @@ class BulletinWriter {
   // Slots 1 to 20 (index 0 unused); slot 20 is never printed.
   std::array<Text, 21> rowBuffer_;
   float rowCount_ = 0;
+  int pagesWritten_ = 0;
 };
 
 }  // namespace voxmere

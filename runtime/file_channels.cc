@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -14,10 +16,10 @@ namespace {
 
 constexpr char kEndOfData = 0x1A;
 constexpr int kNoByte = -1;
-constexpr int64_t kAppendTailSearch = 128;
 
-// The error for a failed read, write or open for append.
-RunError errorForFailure(FileFailure failure) {
+}  // namespace
+
+RunError runErrorFor(FileFailure failure) {
   switch (failure) {
     case FileFailure::kNone:
     case FileFailure::kNotFound:
@@ -41,6 +43,8 @@ RunError errorForFailure(FileFailure failure) {
   }
   return RunError::kDeviceIoError;
 }
+
+namespace {
 
 // Opening for input knows only a few failures; the rest is "File not found".
 RunError errorForInputOpen(FileFailure failure) {
@@ -75,18 +79,31 @@ size_t ordinaryRun(const char* bytes, size_t size) {
   });
 }
 
-void addToLine(Text& line, const char* bytes, size_t count) {
-  if (line.size() + count > static_cast<size_t>(kTextMax)) {
-    raiseRunError(RunError::kIllegalFunctionCall);
+// Gathers the bytes of one line up to the text limit; past it, only counts.
+struct LineGatherer {
+  Text& line;
+  bool tooLong = false;
+  void add(const char* bytes, size_t count) {
+    if (tooLong) return;
+    if (line.size() + count > static_cast<size_t>(kTextMax)) {
+      tooLong = true;
+      line.clear();
+      return;
+    }
+    try {
+      line.append(bytes, count);
+    } catch (const std::bad_alloc&) {
+      raiseRunError(RunError::kOutOfStringSpace);
+    }
   }
-  line.append(bytes, count);
-}
+};
 
 }  // namespace
 
 struct FileChannels::Channel {
   FileMode mode;
   std::string resolvedName;
+  std::string namedInErrors;
   FileHandle handle;
   std::array<char, kChannelBufferSize> buffer;
   size_t position = 0;  // input: next byte; append: bytes waiting
@@ -124,8 +141,13 @@ void FileChannels::flushBuffer(int number) {
   channel.position = 0;
   FileResult<size_t> written = files_.write(channel.handle, channel.buffer.data(), waiting);
   if (!written.ok() || written.value < waiting) {
+    const std::string file = channel.namedInErrors;
     freeChannel(number);
-    raiseRunError(written.ok() ? RunError::kDiskFull : errorForFailure(written.failure));
+    if (written.ok()) {
+      raiseFileError(RunError::kDiskFull, file,
+                     written.error.systemError != 0 ? written.error.systemError : ENOSPC);
+    }
+    raiseFileError(runErrorFor(written.error.failure), file, written.error.systemError);
   }
 }
 
@@ -135,75 +157,33 @@ bool FileChannels::fillBuffer(Channel& channel) {
   if (channel.position < channel.filled) return true;
   FileResult<size_t> count =
       files_.read(channel.handle, channel.buffer.data(), channel.buffer.size());
-  if (!count.ok()) raiseRunError(errorForFailure(count.failure));
+  if (!count.ok()) {
+    raiseFileError(runErrorFor(count.error.failure), channel.namedInErrors,
+                   count.error.systemError);
+  }
   channel.position = 0;
   channel.filled = count.value;
   if (count.value == 0) channel.dataLeft = false;
   return channel.dataLeft;
 }
 
+// The next byte that is not NUL, or kNoByte at the end of data.
 int FileChannels::getByte(Channel& channel) {
   if (channel.pushedBack != kNoByte) return std::exchange(channel.pushedBack, kNoByte);
-  if (!fillBuffer(channel)) return kNoByte;
-  char byte = channel.buffer[channel.position];
-  if (byte == kEndOfData) {
-    channel.dataLeft = false;
-    return kNoByte;
-  }
-  ++channel.position;
-  return static_cast<unsigned char>(byte);
-}
-
-// Where appending starts: the first 0x1A among the last 128 bytes, else the end.
-FileResult<int64_t> FileChannels::appendPosition(FileHandle handle) {
-  FileResult<int64_t> size = files_.size(handle);
-  if (!size.ok() || size.value == 0) return size;
-  int64_t start = std::max<int64_t>(0, size.value - kAppendTailSearch);
-  if (FileFailure failure = files_.seek(handle, start); failure != FileFailure::kNone) {
-    return {0, failure};
-  }
-  char tail[kAppendTailSearch];
-  size_t wanted = static_cast<size_t>(size.value - start);
-  size_t got = 0;
-  while (got < wanted) {
-    FileResult<size_t> count = files_.read(handle, tail + got, wanted - got);
-    if (!count.ok()) return {0, count.failure};
-    if (count.value == 0) break;
-    got += count.value;
-  }
-  const char* marker = static_cast<const char*>(std::memchr(tail, kEndOfData, got));
-  return {marker ? start + (marker - tail) : start + static_cast<int64_t>(got), FileFailure::kNone};
-}
-
-FileHandle FileChannels::openForAppend(std::string_view name, const std::string& createdName) {
-  FileResult<std::string> found = files_.findFile(std::string(name));
-  std::string diskName = found.value;
-  if (!found.ok()) {
-    if (found.failure != FileFailure::kNotFound) raiseRunError(errorForFailure(found.failure));
-    FileResult<FileHandle> created = files_.create(createdName);
-    if (!created.ok()) {
-      raiseRunError(created.failure == FileFailure::kAccessRefused ||
-                            created.failure == FileFailure::kNotFound
-                        ? RunError::kPathFileAccessError
-                        : errorForFailure(created.failure));
+  for (;;) {
+    if (!fillBuffer(channel)) return kNoByte;
+    char byte = channel.buffer[channel.position];
+    if (byte == kEndOfData) {
+      channel.dataLeft = false;
+      return kNoByte;
     }
-    files_.close(created.value);
-    diskName = createdName;
+    ++channel.position;
+    if (byte != '\0') return static_cast<unsigned char>(byte);
   }
-  FileResult<FileHandle> opened = files_.openForReadingAndWriting(diskName);
-  if (!opened.ok()) raiseRunError(errorForFailure(opened.failure));
-
-  FileResult<int64_t> position = appendPosition(opened.value);
-  FileFailure failure =
-      position.ok() ? files_.seek(opened.value, position.value) : position.failure;
-  if (failure != FileFailure::kNone) {
-    files_.close(opened.value);
-    raiseRunError(errorForFailure(failure));
-  }
-  return opened.value;
 }
 
-void FileChannels::openFile(std::string_view name, int number, FileMode mode) {
+void FileChannels::openFile(std::string_view name, int number, FileMode mode,
+                            std::string_view namedInErrors) {
   if (number < 1 || number > 255 || name.empty()) raiseRunError(RunError::kBadFileNameOrNumber);
   if (channels_[number]) raiseRunError(RunError::kFileAlreadyOpen);
   std::string resolved = upperCase(name);
@@ -214,56 +194,73 @@ void FileChannels::openFile(std::string_view name, int number, FileMode mode) {
     }
   }
 
+  std::string shown(namedInErrors.empty() ? name : namedInErrors);
   FileHandle handle;
   if (mode == FileMode::kInput) {
     FileResult<std::string> found = files_.findFile(std::string(name));
-    if (!found.ok()) raiseRunError(errorForInputOpen(found.failure));
+    if (!found.ok()) {
+      raiseFileError(errorForInputOpen(found.error.failure), shown, found.error.systemError);
+    }
+    if (namedInErrors.empty()) shown = found.value;
     FileResult<FileHandle> opened = files_.openForReading(found.value);
-    if (!opened.ok()) raiseRunError(errorForInputOpen(opened.failure));
+    if (!opened.ok()) {
+      raiseFileError(errorForInputOpen(opened.error.failure), shown, opened.error.systemError);
+    }
     handle = opened.value;
   } else {
-    handle = openForAppend(name, resolved);
+    // A created file bears the upper-case form of its name.
+    FileResult<FileHandle> created = files_.createNew(resolved);
+    if (!created.ok()) {
+      FileFailure failure = created.error.failure;
+      raiseFileError(failure == FileFailure::kAccessRefused || failure == FileFailure::kNotFound
+                         ? RunError::kPathFileAccessError
+                         : runErrorFor(failure),
+                     shown, created.error.systemError);
+    }
+    handle = created.value;
   }
 
   auto channel = std::make_unique<Channel>();
   channel->mode = mode;
   channel->resolvedName = std::move(resolved);
+  channel->namedInErrors = std::move(shown);
   channel->handle = handle;
   channels_[number] = std::move(channel);
 }
 
-void FileChannels::readLine(int number, Text& line) {
+bool FileChannels::readLine(int number, Text& line) {
   Channel& channel = openChannel(number);
   if (channel.mode != FileMode::kInput) raiseRunError(RunError::kInputPastEndOfFile);
   int first = getByte(channel);
-  if (first == kNoByte) raiseRunError(RunError::kInputPastEndOfFile);
+  if (first == kNoByte) raiseFileError(RunError::kInputPastEndOfFile, channel.namedInErrors, 0);
   channel.pushedBack = first;
 
   line.clear();
-  bool lastGatheredWasLf = false;
+  LineGatherer gathered{line};
   for (;;) {
     // Ordinary bytes go over in runs straight from the buffer.
     if (channel.pushedBack == kNoByte && fillBuffer(channel)) {
       const char* run = channel.buffer.data() + channel.position;
       const char* end = channel.buffer.data() + channel.filled;
-      const char* stop = run + ordinaryRun(run, static_cast<size_t>(end - run));
-      if (stop != run) {
-        addToLine(line, run, static_cast<size_t>(stop - run));
-        channel.position += static_cast<size_t>(stop - run);
-        lastGatheredWasLf = false;
+      const size_t count = ordinaryRun(run, static_cast<size_t>(end - run));
+      if (count != 0) {
+        gathered.add(run, count);
+        channel.position += count;
         continue;
       }
     }
     int byte = getByte(channel);
-    if (byte == kNoByte) return;
-    if (byte == '\r' && !lastGatheredWasLf) break;
-    if (byte == '\0') continue;
-    char gathered = static_cast<char>(byte);
-    addToLine(line, &gathered, 1);
-    lastGatheredWasLf = byte == '\n';
+    if (byte == kNoByte) break;
+    if (byte == '\r' || byte == '\n') {
+      // CR LF and LF CR are one line end.
+      int next = getByte(channel);
+      if (next != kNoByte && next != (byte == '\r' ? '\n' : '\r')) channel.pushedBack = next;
+      break;
+    }
+    char plain = static_cast<char>(byte);
+    gathered.add(&plain, 1);
   }
-  int next = getByte(channel);
-  if (next != kNoByte && next != '\n') channel.pushedBack = next;
+  return !gathered.tooLong;
 }
 
 bool FileChannels::atEndOfFile(int number) {
@@ -293,6 +290,15 @@ void FileChannels::writeLine(int number, std::string_view text) {
   put("\r\n", 2);
 }
 
+void FileChannels::flushToDisk(int number) {
+  Channel& channel = openChannel(number);
+  if (channel.mode != FileMode::kAppend) raiseRunError(RunError::kBadFileMode);
+  flushBuffer(number);
+  if (FileError error = files_.flushToDisk(channel.handle); !error.ok()) {
+    raiseFileError(RunError::kDeviceIoError, channel.namedInErrors, error.systemError);
+  }
+}
+
 void FileChannels::closeFiles(std::initializer_list<int> numbers) {
   auto closeOne = [this](int number) {
     if (number < 1 || number > 255 || !channels_[number]) return;
@@ -304,6 +310,10 @@ void FileChannels::closeFiles(std::initializer_list<int> numbers) {
   } else {
     for (int number : numbers) closeOne(number);
   }
+}
+
+void FileChannels::discardFile(int number) {
+  if (number >= 1 && number <= 255 && channels_[number]) freeChannel(number);
 }
 
 }  // namespace voxmere

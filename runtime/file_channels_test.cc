@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -50,11 +51,18 @@ TEST_F(FileChannelsTest, ReaderByteRules) {
     std::string bytes;
     std::vector<Text> lines;
   } cases[] = {
-      {"CR CR LF", "abc\r\r\ndef\r\n", {"abc", "", "def"}},
-      {"CR after a gathered LF belongs to the text", "ab\n\rcd\r\n", {"ab\n\rcd"}},
-      {"LF-only line ends make one line", "a\nb\nc\n", {"a\nb\nc\n"}},
-      {"LF consumed as a line end does not count", "abc\r\n\n\r\n", {"abc", "\n\r\n"}},
-      {"NUL dropped", "a\0b\0\r\n\0"s, {"ab", ""}},
+      {"CR LF", "abc\r\ndef\r\n", {"abc", "def"}},
+      {"LF only", "a\nb\nc\n", {"a", "b", "c"}},
+      {"CR only", "a\rb\rc", {"a", "b", "c"}},
+      {"LF CR is one line end", "ab\n\rcd\r\n", {"ab", "cd"}},
+      {"CR CR", "abc\r\r\ndef\r\n", {"abc", "", "def"}},
+      {"LF LF", "a\n\nb", {"a", "", "b"}},
+      {"LF CR LF", "a\n\r\nb", {"a", "", "b"}},
+      {"CR NUL LF is one line end", "a\r\0\nb"s, {"a", "b"}},
+      {"LF NUL CR is one line end", "a\n\0\rb"s, {"a", "b"}},
+      {"mixed", "a\r\nb\nc\rd\n\re\r\n", {"a", "b", "c", "d", "e"}},
+      {"NUL dropped wherever it stands", "a\0b\0\r\n\0"s, {"ab"}},
+      {"a line of NUL only is no line", "a\r\n\0\0\r\nb"s, {"a", "", "b"}},
       {"last line without terminator", "one\r\ntwo", {"one", "two"}},
       {"trailing 0x1A", "abc\r\n\x1A", {"abc"}},
       {"0x1A in mid-log",
@@ -72,6 +80,7 @@ TEST_F(FileChannelsTest, ReaderByteRules) {
       {"300-byte line", std::string(300, 'x') + "\r\n", {Text(300, 'x')}},
       {"line across buffer fills", std::string(1500, 'y') + "\r\nz", {Text(1500, 'y'), "z"}},
       {"CR LF split by a fill", std::string(511, 'q') + "\r\nr", {Text(511, 'q'), "r"}},
+      {"LF CR split by a fill", std::string(511, 'q') + "\n\rr", {Text(511, 'q'), "r"}},
       {"bytes 128-255 pass", "\x80\xFF\xB0\r\n", {"\x80\xFF\xB0"}},
   };
   for (const Case& c : cases) {
@@ -95,30 +104,35 @@ TEST_F(FileChannelsTest, ReadingPastTheEndIsError62) {
   EXPECT_EQ(raisedErrorOf([&] { readLine(channels(), 3); }), 62);
 }
 
-TEST_F(FileChannelsTest, LineOverTheTextLimitIsError5) {
-  files.addFile("LONG", std::string(kTextMax, 'x') + "\r\n" + std::string(kTextMax + 1, 'y'));
+TEST_F(FileChannelsTest, ALineOverTheTextLimitIsSkippedWithoutBeingKept) {
+  files.addFile("LONG", std::string(kTextMax, 'x') + "\r\n" + std::string(kTextMax + 1, 'y') +
+                            "\n" + std::string(1'000'000, 'z') + "\r\nend");
   channels().openFile("LONG", 1, FileMode::kInput);
-  EXPECT_EQ(textLength(readLine(channels(), 1)), kTextMax);
-  EXPECT_EQ(raisedErrorOf([&] { readLine(channels(), 1); }), 5);
+  Text line;
+  EXPECT_TRUE(channels().readLine(1, line));
+  EXPECT_EQ(textLength(line), kTextMax);
+  EXPECT_FALSE(channels().readLine(1, line));
+  EXPECT_EQ(line, "");
+  EXPECT_FALSE(channels().readLine(1, line));
+  EXPECT_LE(line.capacity(), 2u * kTextMax) << "a long line is not kept in memory";
+  EXPECT_TRUE(channels().readLine(1, line));
+  EXPECT_EQ(line, "end") << "the lines behind it are read as ever";
 }
 
-TEST_F(FileChannelsTest, AppendPosition) {
-  const std::vector<Text> lines = {"new"};
-  EXPECT_EQ(appendTo(std::nullopt, lines), "new\r\n") << "created";
-  EXPECT_EQ(appendTo(""s, lines), "new\r\n") << "empty";
-  EXPECT_EQ(appendTo("old\r\n"s, lines), "old\r\nnew\r\n") << "no end marker";
-  EXPECT_EQ(appendTo("old\x1A"s, lines), "oldnew\r\n") << "trailing 0x1A overwritten";
-  EXPECT_EQ(appendTo("a\x1A"
-                     "bcdefghijkl"s,
-                     lines),
-            "anew\r\nfghijkl")
-      << "never shortened";
-
-  std::string farBack = "A\x1A" + std::string(200, 'b');
-  EXPECT_EQ(appendTo(farBack, lines), farBack + "new\r\n") << "0x1A before the last 128 bytes";
-  std::string justInside = std::string(72, 'c') + "\x1A" + std::string(127, 'd');
-  EXPECT_EQ(appendTo(justInside, lines), std::string(72, 'c') + "new\r\n" + std::string(123, 'd'))
-      << "0x1A as the first of the last 128 bytes";
+TEST_F(FileChannelsTest, AppendWritesOnlyANewFile) {
+  EXPECT_EQ(appendTo(std::nullopt, {"new"}), "new\r\n") << "created";
+  for (const std::string& old : {""s, "old\r\n"s, "old\x1A"s}) {
+    startAfresh();
+    files = MemoryFileSystem();
+    files.addFile("WHO.RIP", old);
+    EXPECT_EQ(raisedErrorOf([&] { channels().openFile("Who.rip", 2, FileMode::kAppend); }), 75);
+    EXPECT_EQ(files.contents("WHO.RIP"), old) << "an existing file is never written";
+  }
+  startAfresh();
+  files = MemoryFileSystem();
+  files.addLink("WHO.RIP", "../elsewhere");
+  EXPECT_EQ(raisedErrorOf([&] { channels().openFile("WHO.RIP", 2, FileMode::kAppend); }), 75);
+  EXPECT_EQ(files.names(), std::vector<std::string>{"WHO.RIP"}) << "a link is never followed";
 }
 
 TEST_F(FileChannelsTest, WritesExactlyTheBytesAndCrLf) {
@@ -135,7 +149,7 @@ TEST_F(FileChannelsTest, LetterCaseOfNames) {
   files.addFile("ACTIVITY.001", "upper\r\n");
   files.addFile("activity.001", "lower\r\n");
   EXPECT_EQ(linesOf("exact\r\n"), std::vector<Text>{"exact"}) << "an exact match first";
-  files.remove("Activity.001");
+  files.removeEntry("Activity.001");
   startAfresh();
   channels().openFile("Activity.001", 1, FileMode::kInput);
   EXPECT_EQ(readLine(channels(), 1), "upper") << "else the first in byte order";
@@ -261,29 +275,29 @@ TEST_F(FileChannelsTest, EveryErrorNumber) {
        },
        62},
       {"no free handle for input", failing(C::kOpenForReading, F::kNoFreeHandle), openLog, 67},
-      {"no free handle for append", failing(C::kOpenForReadingAndWriting, F::kNoFreeHandle),
-       openBulletin, 67},
-      {"directory full", failing(C::kCreate, F::kDirectoryFull), openBulletin, 67},
+      {"no free handle for append", failing(C::kCreateNew, F::kNoFreeHandle), openBulletin, 67},
+      {"directory full", failing(C::kCreateNew, F::kDirectoryFull), openBulletin, 67},
       {"sharing violation on input", failing(C::kOpenForReading, F::kSharingViolation), openLog,
        70},
-      {"sharing violation on append", failing(C::kOpenForReadingAndWriting, F::kSharingViolation),
-       openBulletin, 70},
+      {"sharing violation on append", failing(C::kCreateNew, F::kSharingViolation), openBulletin,
+       70},
       {"write-protected medium", failing(C::kWrite, F::kWriteProtected), writeMany, 70},
       {"drive not ready", failing(C::kRead, F::kDriveNotReady), readAll, 71},
       {"unreadable medium", failing(C::kRead, F::kUnreadableMedium), readAll, 72},
-      {"read-only bulletin", [](MemoryFileSystem& fs) { fs.addFile("WHO.RIP", "old", true); },
+      {"an existing bulletin", [](MemoryFileSystem& fs) { fs.addFile("WHO.RIP", "old", true); },
        openBulletin, 75},
       {"access refused on input", failing(C::kOpenForReading, F::kAccessRefused), openLog, 75},
-      {"creation refused", failing(C::kCreate, F::kAccessRefused), openBulletin, 75},
+      {"creation refused", failing(C::kCreateNew, F::kAccessRefused), openBulletin, 75},
       {"directory not found for input", failing(C::kFindFile, F::kDirectoryNotFound), openLog, 76},
-      {"directory not found for append", failing(C::kFindFile, F::kDirectoryNotFound), openBulletin,
-       76},
-      {"unreadable tail on append",
-       [](MemoryFileSystem& fs) {
-         fs.addFile("WHO.RIP", "old");
-         fs.failCall(FileCall::kRead, F::kUnreadableMedium);
+      {"directory not found for append", failing(C::kCreateNew, F::kDirectoryNotFound),
+       openBulletin, 76},
+      {"flush to disk fails", failing(C::kFlushToDisk, F::kUnreadableMedium),
+       [&] {
+         openBulletin();
+         channels().writeLine(2, "x");
+         channels().flushToDisk(2);
        },
-       openBulletin, 72},
+       57},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -295,6 +309,39 @@ TEST_F(FileChannelsTest, EveryErrorNumber) {
     raisedErrorOf([&] { channels().closeFiles(); });
     EXPECT_EQ(files.openHandles(), 0) << "every handle is closed at the end";
   }
+}
+
+// The raised error of `body`, whole.
+std::optional<RaisedRunError> raisedBy(const std::function<void()>& body) {
+  try {
+    body();
+  } catch (const RaisedRunError& raised) {
+    return raised;
+  }
+  return std::nullopt;
+}
+
+TEST_F(FileChannelsTest, ErrorsNameTheFileAndCarryTheSystemsReason) {
+  files.addFile("ACTIVITY.001", std::string(600, 'x'));
+  files.failCall(FileCall::kRead, FileFailure::kDeviceFailure, 2);
+  auto read = raisedBy([&] {
+    channels().openFile("Activity.001", 1, FileMode::kInput);
+    while (!channels().atEndOfFile(1)) readLine(channels(), 1);
+  });
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->error, RunError::kDeviceIoError);
+  EXPECT_EQ(read->file, "ACTIVITY.001") << "as its directory entry was found";
+  EXPECT_EQ(read->systemError, EIO);
+
+  files.setFreeSpace(100);
+  auto full = raisedBy([&] {
+    channels().openFile("WHO.TMP", 2, FileMode::kAppend, "WHO.RIP");
+    channels().writeLine(2, Text(600, 'y'));
+  });
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->error, RunError::kDiskFull);
+  EXPECT_EQ(full->file, "WHO.RIP") << "the name the sysop knows";
+  EXPECT_EQ(full->systemError, ENOSPC);
 }
 
 TEST_F(FileChannelsTest, InputChannelsMayShareAFile) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -60,8 +61,9 @@ TEST_F(RealFilesTest, FindsOrdinaryFilesIgnoringCase) {
   write("ACTIVITY.001", "x");
   fs::create_directory("who.rip");
   EXPECT_EQ(real.findFile("Activity.001").value, "ACTIVITY.001");
-  EXPECT_EQ(real.findFile("Who.rip").failure, FileFailure::kNotFound) << "a directory is no file";
-  EXPECT_EQ(real.findFile("missing/Activity.001").failure, FileFailure::kDirectoryNotFound);
+  EXPECT_EQ(real.findFile("Who.rip").error.failure, FileFailure::kNotFound)
+      << "a directory is no file";
+  EXPECT_EQ(real.findFile("missing/Activity.001").error.failure, FileFailure::kDirectoryNotFound);
 }
 
 TEST_F(RealFilesTest, ErrorsMadeForReal) {
@@ -70,8 +72,7 @@ TEST_F(RealFilesTest, ErrorsMadeForReal) {
   ::chmod("WHO.RIP", 0444);
   fs::create_directory("ACTIVITY.001");
   EXPECT_EQ(raisedErrorOf([&] { channels.openFile("Who.rip", 2, FileMode::kAppend); }), 75)
-      << "read-only, also for root";
-  EXPECT_EQ(real.remove("WHO.RIP"), FileFailure::kAccessRefused);
+      << "an existing file is never written, also for root";
   EXPECT_TRUE(fs::exists("WHO.RIP"));
   EXPECT_EQ(raisedErrorOf([&] { channels.openFile("Activity.001", 1, FileMode::kInput); }), 53)
       << "a directory where the log should be";
@@ -83,7 +84,7 @@ TEST_F(RealFilesTest, ErrorsMadeForReal) {
       << "a directory where the bulletin should be";
 }
 
-TEST_F(RealFilesTest, AppendsAfterTheEndMarkerAndCreatesUpperCase) {
+TEST_F(RealFilesTest, ReadsToTheEndMarkerAndCreatesUpperCase) {
   FileChannels channels(real);
   write("log.txt", "one\r\ntwo\r\n\x1A");
   channels.openFile("LOG.TXT", 1, FileMode::kInput);
@@ -92,14 +93,59 @@ TEST_F(RealFilesTest, AppendsAfterTheEndMarkerAndCreatesUpperCase) {
   EXPECT_TRUE(channels.atEndOfFile(1));
   EXPECT_EQ(raisedErrorOf([&] { channels.openFile("log.txt", 2, FileMode::kAppend); }), 55);
   channels.closeFiles({1});
-  channels.openFile("log.txt", 2, FileMode::kAppend);
   channels.openFile("new.rip", 3, FileMode::kAppend);
-  channels.writeLine(2, "three");
+  channels.writeLine(3, "three");
   channels.closeFiles();
-  std::ifstream appended("log.txt", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(appended), {}), "one\r\ntwo\r\nthree\r\n");
-  EXPECT_TRUE(fs::exists("NEW.RIP"));
+  std::ifstream created("NEW.RIP", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(created), {}), "three\r\n");
   EXPECT_FALSE(fs::exists("new.rip"));
+}
+
+TEST_F(RealFilesTest, EntriesOfEveryKindAreFoundAndLinksNeverFollowed) {
+  write("WHO.RIP", "a");
+  write("Who.Rip", "b");
+  ::chmod("Who.Rip", 0444);
+  fs::create_directory("wHo.rip");
+  write(dir_.string() + ".outside", "outside");
+  fs::create_symlink(dir_.string() + ".outside", "who.rip");
+  FileResult<std::vector<DirectoryEntry>> found = real.findEntries("Who.rip");
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(found.value, (std::vector<DirectoryEntry>{{"WHO.RIP", EntryKind::kFile},
+                                                      {"Who.Rip", EntryKind::kReadOnlyFile},
+                                                      {"wHo.rip", EntryKind::kDirectory},
+                                                      {"who.rip", EntryKind::kLink}}));
+
+  EXPECT_EQ(real.createNew("who.rip").error.systemError, EEXIST) << "not through the link";
+  EXPECT_TRUE(real.removeEntry("who.rip").ok());
+  EXPECT_FALSE(fs::is_symlink("who.rip"));
+  std::ifstream outside(dir_.string() + ".outside");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "outside")
+      << "the link went, its target stayed";
+  fs::remove(dir_.string() + ".outside");
+
+  EXPECT_TRUE(real.rename("WHO.RIP", "Who.Rip").ok()) << "a rename replaces the entry";
+  EXPECT_EQ(real.findEntries("who.rip").value.size(), 2u);
+}
+
+TEST_F(RealFilesTest, ACreatedFileIsWritableByItsOwnerWhateverTheUmask) {
+  mode_t previous = ::umask(0222);
+  FileResult<FileHandle> created = real.createNew("WHO.TMP");
+  ::umask(previous);
+  ASSERT_TRUE(created.ok());
+  EXPECT_TRUE(real.flushToDisk(created.value).ok());
+  real.close(created.value);
+  struct stat status;
+  ASSERT_EQ(::stat("WHO.TMP", &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u) << "the owner's write bit, the rest by the umask";
+}
+
+TEST_F(RealFilesTest, TheFolderLockIsExclusive) {
+  PosixFileSystem other;
+  EXPECT_EQ(real.lockFolder(false), FolderLock::kTaken);
+  EXPECT_EQ(other.lockFolder(false), FolderLock::kBusy);
+  real.unlockFolder();
+  EXPECT_EQ(other.lockFolder(false), FolderLock::kTaken);
+  EXPECT_TRUE(real.flushFolder().ok() || real.flushFolder().systemError == EINVAL);
 }
 
 }  // namespace

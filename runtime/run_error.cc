@@ -1,5 +1,6 @@
 #include "runtime/run_error.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "runtime/write_fully.h"
@@ -74,7 +75,30 @@ ErrorPlace ErrorPlace::of(const SourcePlace& where) {
 }
 
 void raiseRunError(RunError error, SourcePlace where) {
-  throw RaisedRunError{error, ErrorPlace::of(where)};
+  throw RaisedRunError{error, ErrorPlace::of(where), 0, {}};
+}
+
+void raiseFileError(RunError error, std::string_view file, int systemError, SourcePlace where) {
+  throw RaisedRunError{error, ErrorPlace::of(where), systemError, std::string(file)};
+}
+
+std::string_view runErrorReason(const RaisedRunError& raised) {
+  if (raised.systemError != 0) return std::strerror(raised.systemError);
+  switch (raised.error) {
+    case RunError::kIllegalFunctionCall:
+      return "a text longer than 32,767 bytes";
+    case RunError::kOverflow:
+      return "a number out of range";
+    case RunError::kOutOfMemory:
+    case RunError::kOutOfStringSpace:
+      return std::strerror(ENOMEM);
+    case RunError::kDiskFull:
+      return std::strerror(ENOSPC);
+    case RunError::kInputPastEndOfFile:
+      return "nothing left to read";
+    default:
+      return runErrorMessage(raised.error);
+  }
 }
 
 void writeRunErrorReport(int fd, RunError error, ErrorPlace place) {

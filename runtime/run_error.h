@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <source_location>
+#include <string>
 #include <string_view>
 
 namespace voxmere {
@@ -65,11 +66,20 @@ struct ErrorPlace {
 struct RaisedRunError {
   RunError error;
   ErrorPlace place;
+  int systemError = 0;  // the errno behind it, 0 when there is none
+  std::string file;     // the file it concerns, as the sysop knows it; may be empty
 };
 
 // Ends the run with error `error`. The failing operation leaves its own data
 // as it must (a channel is closed, say) before it raises.
 [[noreturn]] void raiseRunError(RunError error, SourcePlace where = SourcePlace::current());
+// The same for a failure of the file `file`, with the system's errno.
+[[noreturn]] void raiseFileError(RunError error, std::string_view file, int systemError,
+                                 SourcePlace where = SourcePlace::current());
+
+// Why the run failed, in the system's words: strerror of the errno, or a
+// plain sentence for an error that has none.
+std::string_view runErrorReason(const RaisedRunError& raised);
 
 // Writes CR LF, the message, " in module QUIL     at address FFFF:LLLL",
 // CR LF to `fd` with write(2), without allocating.

@@ -77,7 +77,7 @@ int InProcessRun::error() const {
 }
 
 InProcessRun runInProcess(FileSystem& files, const std::vector<std::string>& arguments,
-                          Screen* screen) {
+                          Screen* screen, bool utf8) {
   MemoryOutput output;
   MemoryOutput notices;
   InProcessRun run;
@@ -90,7 +90,8 @@ InProcessRun runInProcess(FileSystem& files, const std::vector<std::string>& arg
                                         },
                                         .today = [] { return Text(kRunDate); },
                                         .outputFd = output.fd(),
-                                        .noticeFd = notices.fd()});
+                                        .noticeFd = notices.fd(),
+                                        .utf8Arguments = utf8});
   run.output = output.bytes();
   run.notices = notices.bytes();
   return run;

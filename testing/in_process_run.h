@@ -23,9 +23,10 @@ struct InProcessRun {
 };
 
 // runProgram with `arguments` over `files`, the date kRunDate, and `screen`
-// (a headless one writing to the notices when null).
+// (a headless one writing to the notices when null); `utf8` as if the
+// locale's character set were UTF-8.
 InProcessRun runInProcess(FileSystem& files, const std::vector<std::string>& arguments,
-                          Screen* screen = nullptr);
+                          Screen* screen = nullptr, bool utf8 = false);
 // The same with the command tail as one argument (none when it is empty).
 InProcessRun runInProcess(FileSystem& files, const Text& commandTail, Screen* screen = nullptr);
 

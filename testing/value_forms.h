@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "activity/log_parser.h"
@@ -42,15 +43,21 @@ inline Text padField(std::string_view text, int width) {
 }
 
 // Collects what a parser hands over.
+// Collects what a parser hands over; it keeps every row.
 class CollectingSink : public RowSink {
  public:
-  void takeRow(const RowFields& row) override { rows.push_back(row); }
-  void leaveOutLine(int lineNumber) override { leftOut.push_back(lineNumber); }
+  bool takeRow(const RowFields& row) override {
+    rows.push_back(row);
+    return true;
+  }
+  void leaveOutLine(int lineNumber, LeftOutReason reason) override {
+    leftOut.emplace_back(lineNumber, reason);
+  }
   std::vector<RowFields> rows;
-  std::vector<int> leftOut;
+  std::vector<std::pair<int, LeftOutReason>> leftOut;
 };
 
-inline LineVerdict parseLogLine(const Text& line, RowSink& sink) {
+inline std::optional<LeftOutReason> parseLogLine(const Text& line, RowSink& sink) {
   return LogLineParser().parseLogLine(line, sink);
 }
 
@@ -64,7 +71,7 @@ inline RowFields eventRow(const Text& line) {
 // "EVENT"), or nothing when its markers are out of place.
 inline std::optional<RowFields> cutCallerLine(const Text& line) {
   CollectingSink sink;
-  if (parseLogLine(line, sink) == LineVerdict::kLeftOut || sink.rows.size() != 1) {
+  if (parseLogLine(line, sink) || sink.rows.size() != 1) {
     return std::nullopt;
   }
   return sink.rows.front();
