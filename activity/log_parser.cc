@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "runtime/interrupt.h"
 #include "runtime/number.h"
 
 namespace voxmere {
@@ -139,6 +140,7 @@ void readActivityLog(FileChannels& files, int channel, RowSink& sink) {
   Text line;
   LogLineParser parser;
   for (int lineNumber = 1; !files.atEndOfFile(channel); ++lineNumber) {
+    stopIfInterrupted();
     if (!files.readLine(channel, line)) {
       sink.leaveOutLine(lineNumber, LeftOutReason::kLineTooLong);
     } else if (std::optional<LeftOutReason> leftOut = parser.parseLogLine(line, sink)) {

@@ -60,7 +60,7 @@ class LogLineParser {
 
 // Reads the log on `channel` to its end, line by line, into `sink`, which
 // also hears of each line left out, by its number. An empty log gives no
-// rows.
+// rows. A signal that asks the run to stop stops it before the next line.
 void readActivityLog(FileChannels& files, int channel, RowSink& sink);
 
 }  // namespace voxmere

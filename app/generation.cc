@@ -26,7 +26,6 @@ class GenerationSink : public RowSink {
         showsProgress_(screen.showsStatusLines()) {}
 
   bool takeRow(const RowFields& row) override {
-    stopIfInterrupted();
     if (!callerRowFits(row)) return false;
     writer_.countRow();
     writer_.addRow(row);
@@ -108,6 +107,9 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
   writer.writeLastPage();
   run.channels.closeFiles({kLogChannel});
   writer.writeClosing();
+  // The last point at which a signal stops the run; from the rename on, the
+  // new bulletin stands and the run ends normally.
+  stopIfInterrupted();
   warnings = run.replacement.commit();
 
   run.screen.setStatusLine(StatusLine::kCompletion,

@@ -78,6 +78,7 @@ class Run {
         case StartupCheck::kPassed:
           break;
       }
+      stopIfInterrupted();
       lockFolder();
       screen_->showStatusWindow([this] {
         written_ = generateBulletin({surroundings_.files, channels_, replacement_, locked_,
@@ -170,6 +171,8 @@ class Run {
     }
     leftOut_.report(surroundings_.noticeFd);
     screen_->errorKeyPrompt();
+    // A signal that ended the wait for a key ends the run as it would have.
+    if (int signalNumber = pendingInterrupt(); signalNumber != 0) return 128 + signalNumber;
     return kExitRunError;
   }
 

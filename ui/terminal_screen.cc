@@ -43,8 +43,12 @@ void TerminalScreen::setStatusLine(StatusLine line, const Text& text) {
 }
 
 void TerminalScreen::showMessageBox(const Text& message) {
+  // A terminal too small for the whole box: the message the headless way,
+  // with the terminal given back first so that the line stays readable.
+  if (!down_ && !messageBoxFits(message, terminal_->rows(), terminal_->columns())) {
+    shutDownWindows();
+  }
   if (down_) {
-    // Nothing can be drawn any more: say it the headless way.
     HeadlessScreen().showMessageBox(message);
     return;
   }
