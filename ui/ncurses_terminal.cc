@@ -567,7 +567,7 @@ void NcursesTerminal::putCursorAndAttributesBack() {
   if (!terminalAhead_) return;
   terminalAhead_ = false;
   directColours_.reset();
-  writeToTerminal(direct_.backToCurses);
+  writeToTerminal(direct_.backToCurses + cursorMove(0, 0));
 }
 
 void NcursesTerminal::showCursesTheCellsSentAtOnce() {

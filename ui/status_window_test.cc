@@ -72,6 +72,8 @@ TEST(StatusWindow, SettingALineRedrawsOnlyItsThirtyNineCellsAndSendsThem) {
     window.setLine(expected.line, "Working line  7");
 
     EXPECT_EQ(terminal.flushCount(), flushes + 1);
+    // One call that a terminal can send as one write.
+    EXPECT_EQ(terminal.putsAndFlushes(), (std::vector<std::pair<int, int>>{{expected.row, 20}}));
     std::set<std::pair<int, int>> lineCells;
     for (int column = 20; column <= 58; ++column) lineCells.insert({expected.row, column});
     EXPECT_EQ(terminal.cellsInLastFlush(), lineCells) << "row " << expected.row;

@@ -359,6 +359,7 @@ struct StopCase {
   std::function<void(const std::vector<std::string>&)> expectWhole;
   std::function<bool(const std::vector<std::string>&)> drawnAgain;
   const char* finishKey;  // nullptr: the run ends by itself
+  int exitCode;
 };
 
 void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
@@ -391,7 +392,7 @@ TEST_P(CtrlZInTerminal, ShowsTheShellsScreenWithItsModesThenFgDrawsTheWholeWindo
   if (c.finishKey != nullptr) pane.sendKeys({c.finishKey});
   std::optional<PaneRun> run = pane.waitForExit();
   ASSERT_TRUE(run) << screenDump(pane.capture());
-  EXPECT_EQ(run->exitCode, 0);
+  EXPECT_EQ(run->exitCode, c.exitCode);
   expectTerminalAsBefore(*stop, pane, run->flagsBefore);
   expectTerminalRestored(*run);
   if (c.logLines > 0) {
@@ -413,7 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const std::vector<std::string>& rows) {
                    return rowWith(rows, "Wildcat") == 3 && rowWith(rows, "Working line") == 13;
                  },
-                 nullptr},
+                 nullptr, 0},
         StopCase{"MessageBox", "voxmere HARBOR", 0, kNoLogMessage, false,
                  [](const std::vector<std::string>& rows) {
                    EXPECT_CELLS(rows, 8, 27, "┌" + repeated("─", 25) + "┐");
@@ -424,7 +425,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const std::vector<std::string>& rows) {
                    return rowWith(rows, kNoLogMessage) == 10 && rowWith(rows, "Stopped") == -1;
                  },
-                 "Enter"}),
+                 "Enter", 1}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
 // --- the end after a run-time error
