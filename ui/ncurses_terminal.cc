@@ -294,7 +294,8 @@ NcursesTerminal::NcursesTerminal(screen* curses, std::FILE* output, std::FILE* i
     : curses_(curses),
       output_(output),
       input_(input),
-      unicode_(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0) {
+      unicode_(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0),
+      alternateScreen_(present(tigetstr("smcup")) && present(tigetstr("rmcup"))) {
   // cbreak, not raw: the terminal still turns Ctrl-C into SIGINT.
   cbreak();
   noecho();
@@ -369,6 +370,8 @@ void NcursesTerminal::put(int row, int column, std::span<const Cell> cells) {
     if (x < 0) continue;
     if (x >= width) break;
     Cell& shown = shownCell(row, x);
+    drawnRows_.first = std::min(drawnRows_.first, row);
+    drawnRows_.last = std::max(drawnRows_.last, row);
     if (shown == cells[i]) continue;
     shown = cells[i];
     addToCurses(row, x, cells[i]);
@@ -563,6 +566,22 @@ void NcursesTerminal::writeToTerminal(const std::string& bytes) {
   writeFully(fileno(output_), bytes);
 }
 
+void NcursesTerminal::clearDrawnRows(int lastRow) {
+  const int last = std::min(drawnRows_.last, lastRow);
+  if (drawnRows_.first > last) return;
+  // After endwin the attributes are plain: the rows take the terminal's own
+  // background, as around the window.
+  const std::string toLineEnd = capability("el");
+  std::string bytes;
+  for (int row = drawnRows_.first; row <= last; ++row) {
+    bytes += cursorMove(row, 0);
+    bytes +=
+        toLineEnd.empty() ? std::string(static_cast<size_t>(shownColumns_ - 1), ' ') : toLineEnd;
+  }
+  bytes += cursorMove(drawnRows_.first, 0);
+  writeToTerminal(bytes);
+}
+
 void NcursesTerminal::putCursorAndAttributesBack() {
   if (!terminalAhead_) return;
   terminalAhead_ = false;
@@ -668,10 +687,12 @@ void NcursesTerminal::discardTypeAhead() {
 void NcursesTerminal::stop() {
   if (stopped_) return;
   putCursorAndAttributesBack();
+  const int lastRow = rows() - 1;
   stopped_ = true;
   mousemask(0, nullptr);
   // Back to the modes, cursor, colours and screen the terminal had.
   endwin();
+  if (!alternateScreen_) clearDrawnRows(lastRow);
   disarmCrashRestore();
   sigaction(SIGWINCH, &previousResizeAction, nullptr);
   delscreen(curses_);

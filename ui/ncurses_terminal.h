@@ -56,7 +56,8 @@ class NcursesTerminal : public Terminal {
     bool brightIsBold = false;    // 8 colours: a bright foreground is the bold one
     bool moveNeedsPlain = false;  // no msgr: colours off before the cursor moves
   };
-  // The columns of one row sent at once since curses last heard of them.
+  // A range of columns (the cells of one row sent at once since curses last
+  // heard of them) or of rows; empty while last < first.
   struct Span {
     int first = INT_MAX;
     int last = -1;
@@ -92,11 +93,16 @@ class NcursesTerminal : public Terminal {
   // terminal as it was found, the process stopped until fg, then a resize
   // pending so that everything is drawn anew. True when it stopped.
   bool stopIfAsked();
+  // For a terminal without an alternate screen, after endwin: the rows drawn
+  // on (to `lastRow`) blanked and the cursor at the start of the top one, so
+  // that nothing of the window stays on the screen.
+  void clearDrawnRows(int lastRow);
 
   screen* curses_;
   std::FILE* output_;
   std::FILE* input_;
   bool unicode_;
+  bool alternateScreen_;  // smcup and rmcup: the screen from before comes back
   bool stopped_ = false;
   std::map<std::pair<int, int>, int> pairs_;
   std::vector<Cell> shown_;
@@ -113,6 +119,9 @@ class NcursesTerminal : public Terminal {
   std::optional<Colours> directColours_;
   bool terminalAhead_ = false;     // cursor and attributes not where curses left them
   std::vector<Span> directSpans_;  // per row
+  // Every row drawn on while open (a window blanked since, as a dismissed
+  // message box, still counts: the shell goes on at the top of them all).
+  Span drawnRows_;
   bool cursesBehind_ = false;
 };
 

@@ -428,6 +428,62 @@ INSTANTIATE_TEST_SUITE_P(
                  "Enter", 1}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
 
+// --- a terminal without an alternate screen
+
+struct NoAlternateScreenCase {
+  const char* name;
+  const char* program;
+  int logLines;           // Activity.001 of this many caller lines; 0: none
+  const char* shown;      // on the screen while the window is
+  const char* finishKey;  // nullptr: the run ends by itself
+  int exitCode;
+  int top;                // the window's top row: where the shell goes on
+  const char* lineAfter;  // what the program writes after the window, at `top`
+};
+
+void PrintTo(const NoAlternateScreenCase& c, std::ostream* out) { *out << c.name; }
+
+class NoAlternateScreen : public testing::TestWithParam<NoAlternateScreenCase> {};
+
+// The Linux console's entry has no smcup/rmcup: the screen from before cannot
+// come back, so the window's rows are blanked and the shell goes on at their top.
+TEST_P(NoAlternateScreen, LeavesNothingOfTheWindowOnTheScreen) {
+  const NoAlternateScreenCase& c = GetParam();
+  TmuxPane pane(std::string("export TERM=linux; ") + c.program);
+  if (c.logLines > 0) pane.writeFile("Activity.001", callerLines(c.logLines));
+  pane.start();
+  if (c.finishKey != nullptr) {
+    ASSERT_TRUE(pane.waitForText(c.shown)) << screenDump(pane.capture());
+    pane.sendKeys({c.finishKey});
+  }
+  std::optional<PaneRun> run = pane.waitForExit();
+  ASSERT_TRUE(run) << screenDump(pane.capture());
+  EXPECT_EQ(run->exitCode, c.exitCode);
+
+  const std::vector<std::string> rows = pane.capture();
+  ASSERT_EQ(rows.size(), 25u) << screenDump(rows);
+  const std::string lineAfter = c.lineAfter;
+  for (int row = 0; row < 25; ++row) {
+    const std::string expected =
+        row == c.top ? lineAfter + blanks(80 - static_cast<int>(lineAfter.size())) : blanks(80);
+    EXPECT_CELLS(rows, row, 0, expected);
+  }
+  const int linesAfter = lineAfter.empty() ? 0 : 1;
+  EXPECT_EQ(run->cursorRowAfter, c.top + linesAfter);
+  EXPECT_EQ(run->cursorColumnAfter, 0);
+  expectTerminalRestored(*run);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnTheLinuxConsole, NoAlternateScreen,
+                         testing::Values(NoAlternateScreenCase{"StatusWindow", "voxmere HARBOR", 3,
+                                                               "Wildcat", nullptr, 0, 3,
+                                                               "WHO.RIP: 3 rows on 1 page"},
+                                         NoAlternateScreenCase{"MessageBox", "voxmere", 0,
+                                                               kUsageMessage, "Enter", 2, 8, ""}),
+                         [](const testing::TestParamInfo<NoAlternateScreenCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 // --- the end after a run-time error
 
 // A read-only old bulletin cannot be replaced: error 75 after the window
