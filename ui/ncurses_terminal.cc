@@ -32,7 +32,7 @@ namespace {
 
 // What a crash signal puts back before the program dies: kept in plain
 // memory so that the handler only calls async-signal-safe functions.
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS};
 constexpr size_t kCrashSignalCount = sizeof kCrashSignals / sizeof kCrashSignals[0];
 
 struct CrashRestore {
@@ -57,8 +57,12 @@ void restoreAfterCrash(int signalNumber, siginfo_t* info, void*) {
       sigaction(signalNumber, &crashRestore.previous[i], nullptr);
   }
   // A fault comes back when the instruction runs again, now to the previous
-  // action; a signal that was sent must be sent again.
-  if (info == nullptr || info->si_code <= 0) ::raise(signalNumber);
+  // action, with the fault's own details. A signal that was sent must be sent
+  // again, and so must one whose instruction does not run again: a trap
+  // (int3) or a system call refused (seccomp) goes on after it.
+  const bool faultRecurs = signalNumber == SIGSEGV || signalNumber == SIGBUS ||
+                           signalNumber == SIGFPE || signalNumber == SIGILL;
+  if (info == nullptr || info->si_code <= 0 || !faultRecurs) ::raise(signalNumber);
 }
 
 bool present(const char* capability) {

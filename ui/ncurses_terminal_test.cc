@@ -631,6 +631,50 @@ TEST(NcursesTerminal, CatchesCtrlZOnlyWhileOpenAndOnlyFromTheDefaultAction) {
   EXPECT_EQ(stopAction().sa_handler, SIG_DFL) << "no terminal, nothing caught";
 }
 
+// A crash while the terminal is open: a trap whose instruction does not run
+// again (int3 goes on after it) and an abort. Each restores the terminal,
+// then ends the process by its own signal.
+TEST(NcursesTerminal, ACrashRestoresTheTerminalThenEndsTheProcessByItsSignal) {
+  const struct {
+    const char* what;
+    int signal;
+    void (*crash)();
+  } kCrashes[] = {
+#if defined(__x86_64__) || defined(__i386__)
+    {"a breakpoint trap", SIGTRAP, [] { asm volatile("int3"); }},
+#endif
+    {"abort", SIGABRT, [] { std::abort(); }},
+  };
+  for (const auto& c : kCrashes) {
+    SCOPED_TRACE(c.what);
+    PseudoTerminal pty;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto terminal = NcursesTerminal::open(pty.name);
+      if (terminal == nullptr) ::_exit(2);
+      terminal->put(kProgressRow, kLineStart, statusRow(U"Working line  17"));
+      terminal->flush();
+      c.crash();
+      ::_exit(3);  // the crash went on
+    }
+    std::string sent;
+    int status = 0;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (::waitpid(child, &status, WNOHANG) != child && Clock::now() < deadline) {
+      pty.readInto(sent, 10);
+    }
+    sent += pty.sent();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), c.signal);
+    const size_t drawn = sent.find("Working line  17");
+    ASSERT_NE(drawn, std::string::npos);
+    EXPECT_NE(sent.find("\033[?1049l", drawn), std::string::npos) << "the screen from before";
+    EXPECT_NE(sent.find("\033[?25h", drawn), std::string::npos) << "the cursor shown";
+    pty.expectModesAsFound();
+  }
+}
+
 // What the stopped process does at its safe points: wait for keys (a message
 // box) or update the progress line (the status window).
 enum class SafePoints { kKeyWait, kProgressUpdates };

@@ -162,18 +162,34 @@ TEST(MessageBoxInTerminal, CtrlCEndsTheRunWithTheInterruptCode) {
   expectTerminalRestored(*run);
 }
 
-TEST(MessageBoxInTerminal, CrashSignalStillRestoresTheTerminal) {
+// A crash signal (here sent, as a fault or a trap would raise it) restores
+// the terminal, then ends the program by the same signal.
+class CrashSignalInTerminal : public testing::TestWithParam<int> {};
+
+TEST_P(CrashSignalInTerminal, StillRestoresTheTerminalDuringAMessageBox) {
+  const int signalNumber = GetParam();
   TmuxPane pane("voxmere");
   pane.start();
   ASSERT_TRUE(pane.waitForText(kUsageMessage)) << screenDump(pane.capture());
   const int pid = pane.programPid();
   ASSERT_GT(pid, 0);
-  ::kill(pid, SIGSEGV);
+  ::kill(pid, signalNumber);
   std::optional<PaneRun> run = pane.waitForExit();
   ASSERT_TRUE(run) << screenDump(pane.capture());
+#ifdef __SANITIZE_ADDRESS__
+  // The sanitizer's own handlers report some of them and exit 1.
   EXPECT_NE(run->exitCode, 0);
+#else
+  EXPECT_EQ(run->exitCode, 128 + signalNumber);
+#endif
   expectTerminalRestored(*run);
 }
+
+INSTANTIATE_TEST_SUITE_P(MessageBoxInTerminal, CrashSignalInTerminal,
+                         testing::Values(SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP, SIGSYS),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return std::string(sigabbrev_np(info.param));
+                         });
 
 bool processGone(int pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
