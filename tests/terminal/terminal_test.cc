@@ -465,7 +465,10 @@ class NoAlternateScreen : public testing::TestWithParam<NoAlternateScreenCase> {
 // come back, so the window's rows are blanked and the shell goes on at their top.
 TEST_P(NoAlternateScreen, LeavesNothingOfTheWindowOnTheScreen) {
   const NoAlternateScreenCase& c = GetParam();
-  TmuxPane pane(std::string("export TERM=linux; ") + c.program);
+  // Curses would also try gpm's mouse for a terminal named linux; from a pane
+  // it cannot reach a console, and its failed attempt leaks, which the
+  // sanitizer build reports. The console's own mouse is not what this tests.
+  TmuxPane pane(std::string("export TERM=linux NCURSES_GPM_TERMS=; ") + c.program);
   if (c.logLines > 0) pane.writeFile("Activity.001", callerLines(c.logLines));
   pane.start();
   if (c.finishKey != nullptr) {
