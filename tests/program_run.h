@@ -23,7 +23,7 @@ struct RunOptions {
   std::optional<uid_t> user;
   std::optional<gid_t> group;
   std::optional<mode_t> umask;  // the program's file mode creation mask
-  std::string program;  // empty: the program under test
+  std::string program;          // empty: the program under test
   // Called in the test process while the program runs, with its id.
   std::function<void(pid_t)> whileRunning;
 };
