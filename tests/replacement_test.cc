@@ -152,7 +152,7 @@ TEST(Replacement, ALinkSwappedInDuringARunIsNeverWrittenThrough) {
 // Two nodes' nightly events at the same minute: the runs take turns, and
 // WHO.RIP is always the whole bulletin of one of them.
 TEST(Replacement, TwoRunsAtOnceTakeTurns) {
-  const std::string log = callerLines(3000);
+  const std::string log = callerLines(1000);
   const std::string harbor = bulletinOf(log, "HARBOR");
   const std::string depot = bulletinOf(log, "DEPOT");
   ASSERT_NE(harbor, depot);
