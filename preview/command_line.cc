@@ -102,10 +102,12 @@ std::optional<std::string> parse(const std::vector<std::string>& arguments, Opti
 // Writes the pages asked for as they end.
 class PageFiles : public PageSink {
  public:
-  PageFiles(const Options& options)
+  // `input`: the input file's status, so that no page overwrites it.
+  PageFiles(const Options& options, const struct stat& input)
       : page_(options.page),
         named_(options.output.value_or(options.input)),
-        exactName_(options.page && options.output) {}
+        exactName_(options.page && options.output),
+        input_(input) {}
 
   bool pageEnds(const Canvas& screen, int number) override {
     if (page_ && number != *page_) return true;
@@ -119,6 +121,12 @@ class PageFiles : public PageSink {
 
  private:
   bool write(const Canvas& screen, const std::string& path) {
+    struct stat existing;
+    if (S_ISREG(input_.st_mode) && stat(path.c_str(), &existing) == 0 &&
+        existing.st_dev == input_.st_dev && existing.st_ino == input_.st_ino) {
+      error_ = path + ": is the file being drawn";
+      return false;
+    }
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
       error_ = path + ": " + std::strerror(errno);
@@ -144,6 +152,7 @@ class PageFiles : public PageSink {
   std::optional<int> page_;
   std::string named_;
   bool exactName_;
+  struct stat input_;
   bool written_ = false;
   std::string error_;
 };
@@ -195,13 +204,13 @@ Outcome runPreview(const std::vector<std::string>& arguments, std::FILE* standar
   std::string shownInput = fromStandardInput ? "standard input" : options.input;
   std::FILE* input = fromStandardInput ? standardInput : std::fopen(options.input.c_str(), "rb");
   if (input == nullptr) return fail(shownInput + ": " + std::strerror(errno));
-  struct stat status;
+  struct stat status {};
   if (fstat(fileno(input), &status) == 0 && S_ISDIR(status.st_mode)) {
     if (!fromStandardInput) std::fclose(input);
     return fail(shownInput + ": " + std::strerror(EISDIR));
   }
 
-  PageFiles pages(options);
+  PageFiles pages(options, status);
   Interpreter interpreter(*fonts, pages);
   int readError = 0;
   bool read = drawStream(input, interpreter, readError);

@@ -185,6 +185,7 @@ TEST_F(PreviewFiles, FilesThatCannotBeReadOrWritten) {
     EXPECT_EQ(outcome.exitCode, kExitFileFailed) << c.error;
     EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.error + "\n");
   }
+  EXPECT_EQ(readFile(bulletin), readFile(testDataPath("example_board.rip")));
 }
 
 TEST_F(PreviewFiles, AMissingFontNamesItsPackage) {
