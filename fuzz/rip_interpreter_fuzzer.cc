@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -46,11 +47,16 @@ void checkPng(const Canvas& screen) {
 }
 
 void checkPage(const Canvas& screen) {
+  // Eight pixels at a time: no index may reach 16.
+  uint64_t bits = 0;
   for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      if (screen.pixel(x, y) > 15) propertyFailed("a pixel outside the palette");
+    for (int x = 0; x < kScreenWidth; x += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, screen.row(y) + x, sizeof eight);
+      bits |= eight;
     }
   }
+  if (bits & 0xF0F0F0F0F0F0F0F0u) propertyFailed("a pixel outside the palette");
   for (uint8_t ega : screen.palette()) {
     if (ega > 63) propertyFailed("a palette entry outside the EGA's 64 colours");
   }
