@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
+#include "runtime/interrupt.h"
 #include "runtime/number.h"
-#include "runtime/run_error.h"
-#include "runtime/text_file.h"
 
 namespace voxmere {
 namespace {
-
-constexpr int kIllegalFunctionCall = 5;
-constexpr int kOverflow = 6;
 
 // A cut of the line between markers: start and count as singles, the way
 // the positions are reckoned.
@@ -22,10 +19,11 @@ struct Cut {
 };
 
 // A marker's position plus an offset, as a single. The sum is formed on the
-// 16-bit search result, so one past 32,767 is an overflow.
-float position(int16_t found, int16_t offset = 0) {
+// 16-bit search result: one past 32,767 would overflow, and such a line is
+// no caller line of the expected shape.
+std::optional<float> position(int16_t found, int16_t offset = 0) {
   int sum = found + offset;
-  if (sum > INT16_MAX) raiseRunError(kOverflow);
+  if (sum > INT16_MAX) return std::nullopt;
   return integerToSingle(static_cast<int16_t>(sum));
 }
 
@@ -63,100 +61,91 @@ CutMarkers findCutMarkers(std::string_view line, int16_t bps) {
   return {firstPosition(line, "[", 0), close, closeDash, firstPosition(line, " at ", 2), bps};
 }
 
-// `field` becomes the text padded to `width` (see padField), reusing its
-// storage: the parser runs once per log line.
-void padInto(Text& field, std::string_view text, int width) {
-  if (text.size() + 1 > static_cast<size_t>(kTextMax)) raiseRunError(kIllegalFunctionCall);
-  size_t padded = std::max(text.size() + 1, static_cast<size_t>(std::max(width, 0)));
-  field.resize(padded);
-  std::memcpy(field.data(), text.data(), text.size());
-  std::memset(field.data() + text.size(), ' ', padded - text.size());
-}
-
-// The bytes of a cut, clipped at the end of the line. Only cuts with a start
-// of at least 1 and a count of at least 0 get here.
+// The bytes of a cut, clipped at the end of the line.
 std::string_view cutOf(const Text& line, Cut cut) {
-  size_t start = static_cast<size_t>(roundToInteger(cut.start) - 1);
-  size_t count = static_cast<size_t>(roundToInteger(cut.count));
-  if (start >= line.size()) return {};
-  return std::string_view(line).substr(start, count);
+  return textMid(line, roundToInteger(cut.start), roundToInteger(cut.count));
 }
 
-bool cutCallerLineInto(const Text& line, const CutMarkers& markers, RowFields& fields) {
-  // In the order of the cuts, so a sum that overflows behind a cut that
-  // already failed is never formed.
-  float open = position(markers.open);
-  Cut security{open + 1, position(markers.close) - open - 1};
-  Cut name{7, open - 7};
-  if (security.count < 0 || name.count < 0) return false;
-  float locationStart = position(markers.closeDash, 4);
-  Cut location{locationStart, position(markers.at) - locationStart};
-  if (location.count < 0) return false;
-  float baudStart = position(markers.at, 4);
-  Cut baud{baudStart, position(markers.bps) - baudStart};
-  if (baud.count < 0) return false;
-  fields.time.assign(line, 0, 5);
-  padInto(fields.security, cutOf(line, security), 15);
-  padInto(fields.name, cutOf(line, name), 21);
-  padInto(fields.location, cutOf(line, location).substr(0, 19), 20);
-  padInto(fields.baud, cutOf(line, baud), 7);
+bool cutCallerLine(const Text& line, const CutMarkers& markers, RowFields& fields) {
+  std::optional<float> open = position(markers.open);
+  std::optional<float> close = position(markers.close);
+  std::optional<float> locationStart = position(markers.closeDash, 4);
+  std::optional<float> at = position(markers.at);
+  std::optional<float> baudStart = position(markers.at, 4);
+  std::optional<float> bps = position(markers.bps);
+  if (!open || !close || !locationStart || !at || !baudStart || !bps) return false;
+  // Without "] -" the location would start inside the time and the name.
+  if (markers.closeDash == 0) return false;
+  Cut security{*open + 1, *close - *open - 1};
+  Cut name{7, *open - 7};
+  Cut location{*locationStart, *at - *locationStart};
+  Cut baud{*baudStart, *bps - *baudStart};
+  if (security.count < 0 || name.count < 0 || location.count < 0 || baud.count < 0) return false;
+  fields.time.assign(textLeft(line, 5));
+  padField(fields.security, cutOf(line, security), 15);
+  padField(fields.name, cutOf(line, name), 21);
+  padField(fields.location, textLeft(cutOf(line, location), 19), 20);
+  padField(fields.baud, cutOf(line, baud), 7);
   return true;
 }
 
-void eventRowInto(const Text& line, RowFields& fields) {
-  fields.time.assign(line, 0, 5);
+void eventRow(const Text& line, RowFields& fields) {
+  fields.time.assign(textLeft(line, 5));
   fields.security.assign("Computer       ");
   fields.name.assign("System Event Thanks  ");
   fields.location.assign("Main Operations     ");
   fields.baud.assign("Local  ");
 }
 
-LineVerdict parseInto(const Text& line, RowSink& sink, RowFields& scratch) {
-  if (line.size() < 3 || line[2] != ':') return LineVerdict::kUsed;
-  if (firstPosition(line, "EVENT", 1) > 0) {
-    eventRowInto(line, scratch);
-    sink.takeRow(scratch);
-  }
-  if (int16_t bps = firstPosition(line, "bps", 1); bps > 0) {
-    if (!cutCallerLineInto(line, findCutMarkers(line, bps), scratch)) return LineVerdict::kLeftOut;
-    sink.takeRow(scratch);
-  }
-  return LineVerdict::kUsed;
-}
-
 }  // namespace
 
-Text padField(const Text& text, int width) {
-  Text padded;
-  padInto(padded, text, width);
-  return padded;
-}
-
-RowFields eventRow(const Text& line) {
-  RowFields fields;
-  eventRowInto(line, fields);
-  return fields;
-}
-
-std::optional<RowFields> cutCallerLine(const Text& line) {
-  RowFields fields;
-  if (!cutCallerLineInto(line, findCutMarkers(line, textFind(line, "bps")), fields)) {
-    return std::nullopt;
+void padField(Text& field, std::string_view text, int width) {
+  constexpr std::string_view kSpaces = "                                ";
+  field.clear();
+  textAppend(field, text);
+  textAppend(field, " ");
+  while (field.size() < static_cast<size_t>(width)) {
+    textAppend(field, kSpaces.substr(0, std::min(kSpaces.size(), width - field.size())));
   }
-  return fields;
 }
 
-LineVerdict parseLogLine(const Text& line, RowSink& sink) {
-  RowFields scratch;
-  return parseInto(line, sink, scratch);
+std::string_view leftOutReasonText(LeftOutReason reason) {
+  switch (reason) {
+    case LeftOutReason::kNotCallerShape:
+      return "not a caller line of the expected shape";
+    case LeftOutReason::kLineTooLong:
+      return "longer than 32,767 bytes";
+    case LeftOutReason::kRowTooLong:
+      return "its row would be longer than 32,767 bytes";
+  }
+  return "left out";
 }
 
-void readActivityLog(int channel, RowSink& sink) {
+std::optional<LeftOutReason> LogLineParser::parseLogLine(const Text& line, RowSink& sink) {
+  if (line.size() < 3 || line[2] != ':') return std::nullopt;
+  if (firstPosition(line, "EVENT", 1) > 0) {
+    eventRow(line, fields_);
+    sink.takeRow(fields_);  // always fits: its fields are fixed
+  }
+  if (int16_t bps = firstPosition(line, "bps", 1); bps > 0) {
+    if (!cutCallerLine(line, findCutMarkers(line, bps), fields_)) {
+      return LeftOutReason::kNotCallerShape;
+    }
+    if (!sink.takeRow(fields_)) return LeftOutReason::kRowTooLong;
+  }
+  return std::nullopt;
+}
+
+void readActivityLog(FileChannels& files, int channel, RowSink& sink) {
   Text line;
-  RowFields scratch;
-  for (int lineNumber = 1; !atEndOfFile(channel); ++lineNumber) {
-    readLineInto(channel, line);
-    if (parseInto(line, sink, scratch) == LineVerdict::kLeftOut) sink.leaveOutLine(lineNumber);
+  LogLineParser parser;
+  for (int lineNumber = 1; !files.atEndOfFile(channel); ++lineNumber) {
+    stopIfInterrupted();
+    if (!files.readLine(channel, line)) {
+      sink.leaveOutLine(lineNumber, LeftOutReason::kLineTooLong);
+    } else if (std::optional<LeftOutReason> leftOut = parser.parseLogLine(line, sink)) {
+      sink.leaveOutLine(lineNumber, *leftOut);
+    }
   }
 }
 

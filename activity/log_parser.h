@@ -3,7 +3,9 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
+#include "runtime/file_channels.h"
 #include "runtime/text.h"
 
 namespace voxmere {
@@ -19,33 +21,46 @@ struct RowFields {
   bool operator==(const RowFields&) const = default;
 };
 
+// Why a line of the log gave no row of its own.
+enum class LeftOutReason {
+  kNotCallerShape,  // a caller line whose markers are out of place
+  kLineTooLong,     // over 32,767 bytes
+  kRowTooLong,      // its row would be over 32,767 bytes
+};
+
+// The words of the notice for the sysop.
+std::string_view leftOutReasonText(LeftOutReason reason);
+
 // Receives the rows of the log in order, and the lines that were left out.
 class RowSink {
  public:
   virtual ~RowSink() = default;
-  virtual void takeRow(const RowFields& row) = 0;
-  // A caller line whose markers are out of place gave no row.
-  virtual void leaveOutLine(int lineNumber) = 0;
+  // False when the row cannot be kept: it would be longer than a text may be.
+  virtual bool takeRow(const RowFields& row) = 0;
+  virtual void leaveOutLine(int lineNumber, LeftOutReason reason) = 0;
 };
 
-// The text, one space, then spaces up to `width`.
-Text padField(const Text& text, int width);
+// `field` becomes `text`, one space, then spaces up to `width`; its storage
+// is reused.
+void padField(Text& field, std::string_view text, int width);
 
-// The row of a system-event line.
-RowFields eventRow(const Text& line);
+// Turns log lines into rows, reusing the storage of the fields from line to
+// line.
+class LogLineParser {
+ public:
+  // Hands the line's rows to `sink`: an event row when it holds "EVENT",
+  // then a caller row when it holds "bps"; only lines whose third byte is
+  // ":" count. A caller line whose markers are out of place (a cut would get
+  // a negative count) gives no caller row: the reason it was left out.
+  std::optional<LeftOutReason> parseLogLine(const Text& line, RowSink& sink);
 
-// The fields of a caller line, or nothing when its markers are out of place
-// (a cut would get a negative count).
-std::optional<RowFields> cutCallerLine(const Text& line);
+ private:
+  RowFields fields_;
+};
 
-enum class LineVerdict { kUsed, kLeftOut };
-
-// Hands the line's rows to `sink`: an event row when it holds "EVENT", then
-// a caller row when it holds "bps"; only lines whose third byte is ":" count.
-LineVerdict parseLogLine(const Text& line, RowSink& sink);
-
-// Reads the log on `channel` to its end, line by line, into `sink`. An empty
-// log gives no rows.
-void readActivityLog(int channel, RowSink& sink);
+// Reads the log on `channel` to its end, line by line, into `sink`, which
+// also hears of each line left out, by its number. An empty log gives no
+// rows. A signal that asks the run to stop stops it before the next line.
+void readActivityLog(FileChannels& files, int channel, RowSink& sink);
 
 }  // namespace voxmere

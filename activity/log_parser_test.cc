@@ -4,19 +4,12 @@
 
 #include <vector>
 
-#include "runtime/run_ending.h"
-#include "runtime/text_file.h"
+#include "runtime/memory_file_system.h"
+#include "testing/raised_error.h"
+#include "testing/value_forms.h"
 
 namespace voxmere {
 namespace {
-
-class CollectingSink : public RowSink {
- public:
-  void takeRow(const RowFields& row) override { rows.push_back(row); }
-  void leaveOutLine(int lineNumber) override { leftOut.push_back(lineNumber); }
-  std::vector<RowFields> rows;
-  std::vector<int> leftOut;
-};
 
 Text spaces(int n) { return Text(n, ' '); }
 
@@ -74,9 +67,6 @@ TEST(CutCallerLine, Cuts) {
       {"a second bps changes nothing",
        "08:05 A [U] - T at 33600bps (V.34 bps)",
        {"08:05", "U" + spaces(14), "A" + spaces(20), "T" + spaces(19), "33600  "}},
-      {"no \"] -\": location from column 4",
-       "08:05 A [U]x at 2400bps",
-       {"08:05", "U" + spaces(14), "A" + spaces(20), "05 A [U]x" + spaces(11), "2400   "}},
       {"only the first \" at \" counts",
        "08:05 A [U] - LAKE at HILL at 2400bps",
        {"08:05", "U" + spaces(14), "A" + spaces(20), "LAKE" + spaces(16), "HILL at 2400 "}},
@@ -103,35 +93,39 @@ TEST(CutCallerLine, MarkersOutOfPlaceGiveNoRow) {
       "08:05 JOE [USER] - TOWN 2400bps",      // no " at "
       "08:05 JOE [USER] - at 2400bps",        // empty location
       "08:05 bps JOE [USER] - TOWN at 2400",  // "bps" before " at "
+      "08:05 A [U]x at 2400bps",              // no "] -": the location would start at column 4
       "08:05 JOE [USER] - TOWN at bps",
   };
-  for (int i = 0; i < 7; ++i) EXPECT_FALSE(cutCallerLine(lines[i])) << lines[i];
-  EXPECT_TRUE(cutCallerLine(lines[7])) << "an empty speed is a count of 0, not below";
+  for (int i = 0; i < 8; ++i) EXPECT_FALSE(cutCallerLine(lines[i])) << lines[i];
+  EXPECT_TRUE(cutCallerLine(lines[8])) << "an empty speed is a count of 0, not below";
 }
 
 // The cuts written plainly with the text operations, one search per marker.
 std::optional<RowFields> referenceCut(const Text& line) {
   int open = textFind(line, "[");
   int securityCount = textFind(line, "]") - open - 1;
+  if (textFind(line, "] -") == 0) return std::nullopt;
   int locationStart = textFind(line, "] -") + 4;
   int locationCount = textFind(line, " at ") - locationStart;
   int baudStart = textFind(line, " at ") + 4;
   int baudCount = textFind(line, "bps") - baudStart;
   if (securityCount < 0 || open - 7 < 0 || locationCount < 0 || baudCount < 0) return std::nullopt;
-  Text location = textMid(line, locationStart, locationCount);
+  Text location(textMid(line, locationStart, locationCount));
   if (textLength(location) > 19) location = textLeft(location, 19);
-  return RowFields{textLeft(line, 5), padField(textMid(line, open + 1, securityCount), 15),
+  return RowFields{Text(textLeft(line, 5)), padField(textMid(line, open + 1, securityCount), 15),
                    padField(textMid(line, 7, open - 7), 21), padField(location, 20),
                    padField(textMid(line, baudStart, baudCount), 7)};
 }
 
-TEST(CutCallerLine, AMarkerPositionPast32767IsOverflow) {
+TEST(CutCallerLine, AMarkerPositionPast32767IsNotTheExpectedShape) {
   Text line = "08:05 A [U] bps ";
   line += Text(32763 - line.size(), 'x') + "] -";  // "] -" at 32,764: 32,764 + 4 overflows
   ASSERT_EQ(textLength(line), 32766);
-  EXPECT_EQ(runErrorOf([&] { cutCallerLine(line); }), 6);
-  line[8] = 'x';  // without "[" the name cut fails first: the line is left out
-  EXPECT_FALSE(cutCallerLine(line));
+  CollectingSink sink;
+  EXPECT_EQ(parseLogLine(line, sink), LeftOutReason::kNotCallerShape);
+  EXPECT_TRUE(sink.rows.empty());
+  line[8] = 'x';  // without "[" the name cut fails as well
+  EXPECT_EQ(parseLogLine(line, sink), LeftOutReason::kNotCallerShape);
 }
 
 TEST(CutCallerLine, AgreesWithPlainSearchesOnMixedUpLines) {
@@ -150,31 +144,35 @@ TEST(ParseLogLine, WhichLinesGiveRows) {
   struct Case {
     const char* line;
     std::vector<RowFields> rows;
-    LineVerdict verdict;
+    std::optional<LeftOutReason> leftOut;
   } cases[] = {
-      {"12:30 User logged off", {}, LineVerdict::kUsed},
-      {"12", {}, LineVerdict::kUsed},
-      {"", {}, LineVerdict::kUsed},
+      {"12:30 User logged off", {}, std::nullopt},
+      {"12", {}, std::nullopt},
+      {"", {}, std::nullopt},
       {"12:EVENT",
        {{"12:EV", "Computer       ", "System Event Thanks  ", "Main Operations     ", "Local  "}},
-       LineVerdict::kUsed},
-      {"1:00 EVENT 2400bps", {}, LineVerdict::kUsed},
-      {"12:00 Event at 2400 BPS", {}, LineVerdict::kUsed},
+       std::nullopt},
+      {"1:00 EVENT 2400bps", {}, std::nullopt},
+      {"12:00 Event at 2400 BPS", {}, std::nullopt},
       {"12:00 EVENT JOE [U] - T at 2400bps",
        {eventRow("12:00"),
         {"12:00", "U" + spaces(14), "EVENT JOE" + spaces(12), "T" + spaces(19), "2400   "}},
-       LineVerdict::kUsed},
-      {"12:00 EVENT JOE [U - T at 2400bps", {eventRow("12:00")}, LineVerdict::kLeftOut},
-      {"12:00 JOE [U - T at 2400bps", {}, LineVerdict::kLeftOut},
+       std::nullopt},
+      {"12:00 EVENT JOE [U - T at 2400bps", {eventRow("12:00")}, LeftOutReason::kNotCallerShape},
+      {"12:00 JOE [U - T at 2400bps", {}, LeftOutReason::kNotCallerShape},
+      {"10:07 BOB - X [Y] at 300bps", {}, LeftOutReason::kNotCallerShape},
   };
   for (const Case& c : cases) {
     CollectingSink sink;
-    EXPECT_EQ(parseLogLine(c.line, sink), c.verdict) << c.line;
+    EXPECT_EQ(parseLogLine(c.line, sink), c.leftOut) << c.line;
     EXPECT_EQ(sink.rows, c.rows) << c.line;
   }
 }
 
-class ReadActivityLogTest : public FreshRunTest {};
+class ReadActivityLogTest : public ::testing::Test {
+ protected:
+  MemoryFileSystem files;
+};
 
 TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
   files.addFile("Activity.001",
@@ -183,14 +181,42 @@ TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
                 "08:06 BAD [V - TOWN at 2400bps\r\n"
                 "09:00 EVENT nightly\r\n"
                 "09:10 BOB [V] - CITY at 9600bps");  // no final line end
-  openFile("Activity.001", 1, FileMode::kInput);
+  FileChannels channels(files);
+  channels.openFile("Activity.001", 1, FileMode::kInput);
   CollectingSink sink;
-  readActivityLog(1, sink);
+  readActivityLog(channels, 1, sink);
   ASSERT_EQ(sink.rows.size(), 3u);
   EXPECT_EQ(sink.rows[0].time, "08:05");
   EXPECT_EQ(sink.rows[1], eventRow("09:00"));
   EXPECT_EQ(sink.rows[2].name, "BOB" + spaces(18));
-  EXPECT_EQ(sink.leftOut, std::vector<int>{3});
+  EXPECT_EQ(sink.leftOut,
+            (std::vector<std::pair<int, LeftOutReason>>{{3, LeftOutReason::kNotCallerShape}}));
+}
+
+// A sink that refuses caller rows, as the run's does when a row would pass
+// the text limit.
+class RefusingSink : public CollectingSink {
+ public:
+  bool takeRow(const RowFields& row) override {
+    return row.security == "Computer       " && CollectingSink::takeRow(row);
+  }
+};
+
+TEST_F(ReadActivityLogTest, OddLinesAreLeftOutWithTheirReasonsAndTheRestIsRead) {
+  files.addFile("Activity.001", "08:05 A [V] - T at 2400bps\r\n" + std::string(40000, 'x') +
+                                    "\r\n08:06 EVENT B [V] - T at 2400bps\r\n"
+                                    "08:07 C - X [Y] at 300bps\r\n");
+  FileChannels channels(files);
+  channels.openFile("Activity.001", 1, FileMode::kInput);
+  RefusingSink sink;
+  readActivityLog(channels, 1, sink);
+  EXPECT_EQ(sink.rows, std::vector<RowFields>{eventRow("08:06")});
+  EXPECT_EQ(sink.leftOut, (std::vector<std::pair<int, LeftOutReason>>{
+                              {1, LeftOutReason::kRowTooLong},
+                              {2, LeftOutReason::kLineTooLong},
+                              {3, LeftOutReason::kRowTooLong},
+                              {4, LeftOutReason::kNotCallerShape},
+                          }));
 }
 
 TEST_F(ReadActivityLogTest, AnEmptyLogGivesNoRows) {
@@ -198,10 +224,10 @@ TEST_F(ReadActivityLogTest, AnEmptyLogGivesNoRows) {
                             "\x1A"
                             "08:05 JANE [V] - TOWN at 2400bps\r\n"}) {
     files.addFile("Activity.001", bytes);
-    resetFileChannels();
-    openFile("Activity.001", 1, FileMode::kInput);
+    FileChannels channels(files);
+    channels.openFile("Activity.001", 1, FileMode::kInput);
     CollectingSink sink;
-    readActivityLog(1, sink);
+    readActivityLog(channels, 1, sink);
     EXPECT_TRUE(sink.rows.empty());
   }
 }

@@ -5,7 +5,7 @@
 namespace voxmere {
 namespace {
 
-TEST(CleanBoardName, Cases) {
+TEST(BbsName, Cases) {
   using std::string_literals::operator""s;
   struct Case {
     Text tail;
@@ -21,19 +21,12 @@ TEST(CleanBoardName, Cases) {
       {"z\x84rich caf\x82", "Z\x84RICH CAF\x82"},
       {"a-z{}[]", "A-Z{}[]"},
   };
-  for (const Case& c : cases) EXPECT_EQ(cleanBoardName(c.tail), c.name) << c.tail;
+  for (const Case& c : cases) EXPECT_EQ(bbsName(c.tail), c.name) << c.tail;
 }
 
 TEST(JoinArguments, SingleSpaces) {
-  const char* argv[] = {"voxmere", "HARBOR", "LIGHT", "", "DEPOT"};
-  EXPECT_EQ(joinArguments(5, argv), "HARBOR LIGHT  DEPOT");
-  EXPECT_EQ(joinArguments(1, argv), "");
-}
-
-TEST(BbsName, IsCleanedAtEveryUse) {
-  setCommandTail("  lower case ");
-  EXPECT_EQ(bbsName(), "LOWER CASE ");
-  EXPECT_EQ(bbsName(), "LOWER CASE ");
+  EXPECT_EQ(joinArguments({"HARBOR", "LIGHT", "", "DEPOT"}), "HARBOR LIGHT  DEPOT");
+  EXPECT_EQ(joinArguments({}), "");
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "app/file_probe.h"
 
-#include "runtime/file_system.h"
-
 namespace voxmere {
 namespace {
 
@@ -11,12 +9,8 @@ bool nameFits(const Text& name) { return !name.empty() && name.size() <= kLonges
 
 }  // namespace
 
-bool fileExists(const Text& name) { return nameFits(name) && fileSystem().findFile(name).ok(); }
-
-void removeFileQuietly(const Text& name) {
-  if (!nameFits(name)) return;
-  FileResult<std::string> found = fileSystem().findFile(name);
-  if (found.ok()) fileSystem().remove(found.value);
+bool fileExists(FileSystem& files, const Text& name) {
+  return nameFits(name) && files.findFile(name).ok();
 }
 
 }  // namespace voxmere

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/run_ending.h"
+#include "runtime/memory_file_system.h"
 
 namespace voxmere {
 namespace {
 
-class FileProbeTest : public FreshRunTest {};
+class FileProbeTest : public ::testing::Test {
+ protected:
+  bool fileExists(const Text& name) { return voxmere::fileExists(files, name); }
+  MemoryFileSystem files;
+};
 
 TEST_F(FileProbeTest, FileExists) {
   files.addFile("ACTIVITY.001", "x", /*readOnly=*/true);
@@ -21,28 +25,6 @@ TEST_F(FileProbeTest, FileExists) {
   EXPECT_EQ(files.callCount(FileCall::kFindFile), lookups) << "bad names never reach the disk";
   files.failCall(FileCall::kFindFile, FileFailure::kDriveNotReady);
   EXPECT_FALSE(fileExists("Activity.001"));
-}
-
-TEST_F(FileProbeTest, RemoveFileQuietly) {
-  files.addFile("who.rip", "old");
-  removeFileQuietly("Who.rip");
-  EXPECT_FALSE(files.contents("who.rip"));
-
-  files.addFile("WHO.RIP", "kept", /*readOnly=*/true);
-  files.addFile(Text(79, 'A'), "kept");
-  RunOutcome outcome = runCatchingEnd([] {
-    removeFileQuietly("Who.rip");
-    removeFileQuietly("missing");
-    removeFileQuietly(Text(79, 'A'));
-  });
-  EXPECT_FALSE(outcome.ended);
-  EXPECT_EQ(files.contents("WHO.RIP"), "kept");
-  EXPECT_EQ(files.contents(Text(79, 'A')), "kept");
-
-  files.addFile("OTHER", "kept");
-  files.failCall(FileCall::kRemove, FileFailure::kWriteProtected);
-  removeFileQuietly("OTHER");
-  EXPECT_EQ(files.contents("OTHER"), "kept");
 }
 
 }  // namespace

@@ -1,17 +1,13 @@
 #include "app/generation.h"
 
 #include <cstdio>
-#include <string>
-#include <vector>
 
-#include "activity/log_parser.h"
 #include "app/command_tail.h"
-#include "app/end_run.h"
 #include "app/file_probe.h"
-#include "app/interrupt.h"
 #include "bulletin/bulletin_writer.h"
+#include "runtime/interrupt.h"
 #include "runtime/number.h"
-#include "runtime/text_file.h"
+#include "runtime/write_fully.h"
 
 namespace voxmere {
 namespace {
@@ -19,82 +15,107 @@ namespace {
 constexpr int kLogChannel = 1;
 constexpr int kBulletinChannel = 2;
 
-// Counts each row, has the writer store it, shows the progress, and keeps
-// the numbers of the lines left out for the notice at the end of the run.
+// Counts each row, has the writer store it and shows the progress; notes
+// the lines left out.
 class GenerationSink : public RowSink {
  public:
-  GenerationSink(BulletinWriter& writer, Screen& screen)
-      : writer_(writer), screen_(screen), showsProgress_(screen.showsStatusLines()) {}
+  GenerationSink(BulletinWriter& writer, Screen& screen, LeftOutLines& leftOut)
+      : writer_(writer),
+        screen_(screen),
+        leftOut_(leftOut),
+        showsProgress_(screen.showsStatusLines()) {}
 
-  void takeRow(const RowFields& row) override {
-    endRunIfInterrupted();
+  bool takeRow(const RowFields& row) override {
+    if (!callerRowFits(row)) return false;
     writer_.countRow();
     writer_.addRow(row);
+    ++rows_;
     // Once per row: not composed for a screen that shows nothing.
-    if (!showsProgress_) return;
-    progress_.assign("Working line ");
-    progress_ += numberText(writer_.rowCount());
-    screen_.setStatusLine(StatusLine::kLabel7, progress_);
+    if (showsProgress_) {
+      progress_.assign("Working line ");
+      textAppend(progress_, numberText(writer_.rowCount()));
+      screen_.setStatusLine(StatusLine::kProgress, progress_);
+    }
+    return true;
   }
 
-  void leaveOutLine(int lineNumber) override { leftOutLines().push_back(lineNumber); }
-
-  // Printed on standard error once the windows are down.
-  static std::vector<int>& leftOutLines() {
-    static std::vector<int> lines;
-    return lines;
+  void leaveOutLine(int lineNumber, LeftOutReason reason) override {
+    leftOut_.add(lineNumber, reason);
   }
+
+  int rows() const { return rows_; }
 
  private:
   BulletinWriter& writer_;
   Screen& screen_;
+  LeftOutLines& leftOut_;
   const bool showsProgress_;
   Text progress_;
+  int rows_ = 0;
 };
 
 }  // namespace
 
-void reportLeftOutLines() {
-  for (int lineNumber : GenerationSink::leftOutLines()) {
-    std::fprintf(stderr, "Left out line %d of %s: not a caller line of the expected shape\n",
-                 lineNumber, kActivityLogName);
-  }
-  GenerationSink::leftOutLines().clear();
-  std::fflush(stderr);
-}
-
-void runStartupChecks(Screen& screen) {
-  if (bbsName().empty()) {
+StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail) {
+  if (bbsName(commandTail).empty()) {
     screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
-    endRun(kExitNormal, false);
+    return StartupCheck::kNoBoardName;
   }
-  if (!fileExists(kActivityLogName)) {
+  if (!fileExists(files, kActivityLogName)) {
     screen.showMessageBox("No Activity File Found.");
-    endRun(kExitNormal, false);
+    return StartupCheck::kNoActivityLog;
+  }
+  return StartupCheck::kPassed;
+}
+
+void LeftOutLines::add(int lineNumber, LeftOutReason reason) {
+  if (named_.size() < kNamed) named_.emplace_back(lineNumber, reason);
+  ++count_;
+}
+
+void LeftOutLines::report(int fd) const {
+  char notice[160];
+  for (const auto& [lineNumber, reason] : named_) {
+    std::string_view why = leftOutReasonText(reason);
+    int length = std::snprintf(notice, sizeof notice, "Left out line %d of %s: %.*s\n", lineNumber,
+                               kActivityLogName, static_cast<int>(why.size()), why.data());
+    writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
+  }
+  if (static_cast<size_t>(count_) > named_.size()) {
+    int length = std::snprintf(notice, sizeof notice, "%zu more lines of %s left out\n",
+                               static_cast<size_t>(count_) - named_.size(), kActivityLogName);
+    writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }
 
-void generateBulletin(Screen& screen, const std::function<Text()>& today) {
-  removeFileQuietly(kBulletinName);
-  screen.setStatusLine(StatusLine::kLabel4, "Creating Bulletin.......WHO.RIP");
-  Text title = textConcat("Todays callers to ", bbsName());
-  title = textConcat(title, " --- ");
-  screen.setStatusLine(StatusLine::kLabel5, textConcat(title, today()));
+BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& warnings) {
+  run.step = "making the title";
+  run.screen.setStatusLine(StatusLine::kAction,
+                           textConcat("Creating Bulletin.......", kBulletinName));
+  Text title = textConcat("Todays callers to ", bbsName(run.commandTail));
+  textAppend(title, " --- ");
+  textAppend(title, run.today());
+  run.screen.setStatusLine(StatusLine::kTitle, title);
 
-  openFile(kActivityLogName, kLogChannel, FileMode::kInput);
-  openFile(kBulletinName, kBulletinChannel, FileMode::kAppend);
-  BulletinWriter writer(kBulletinChannel, today);
-  writer.writePreamble(bbsName());
-  GenerationSink sink(writer, screen);
-  readActivityLog(kLogChannel, sink);
+  run.step = "writing the bulletin";
+  run.channels.openFile(kActivityLogName, kLogChannel, FileMode::kInput);
+  run.replacement.begin(run.folderLocked);
+  BulletinWriter writer(run.channels, kBulletinChannel, run.today);
+  writer.writePreamble(bbsName(run.commandTail));
+  GenerationSink sink(writer, run.screen, run.leftOut);
+  readActivityLog(run.channels, kLogChannel, sink);
   writer.writeLastPage();
-  closeFiles({kLogChannel});
+  run.channels.closeFiles({kLogChannel});
   writer.writeClosing();
-  closeFiles({kBulletinChannel});
+  // The last point at which a signal stops the run; from the rename on, the
+  // new bulletin stands and the run ends normally.
+  stopIfInterrupted();
+  warnings = run.replacement.commit();
 
-  screen.setStatusLine(StatusLine::kLabel6, "WHO.RIP has been created...");
-  screen.setStatusLine(StatusLine::kLabel7, "");
-  endRun(kExitNormal, false);
+  run.screen.setStatusLine(StatusLine::kCompletion,
+                           textConcat(kBulletinName, " has been created..."));
+  run.screen.setStatusLine(StatusLine::kProgress, "");
+  return {sink.rows(), writer.pagesWritten() + 1};
 }
 
 }  // namespace voxmere

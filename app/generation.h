@@ -1,25 +1,69 @@
-// The work of a run: the activity log becomes the bulletin.
+// The work of a run: the start-up checks, then the activity log becomes the
+// bulletin.
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "activity/log_parser.h"
+#include "app/bulletin_replacement.h"
+#include "runtime/file_channels.h"
+#include "runtime/file_system.h"
 #include "runtime/text.h"
 #include "ui/screen.h"
 
 namespace voxmere {
 
 inline constexpr const char* kActivityLogName = "Activity.001";
-inline constexpr const char* kBulletinName = "Who.rip";
+
+enum class StartupCheck { kPassed, kNoBoardName, kNoActivityLog };
 
 // The two checks before anything is touched: a board name, and a log. A
-// failed check shows its message box and ends the run with exit code 0.
-void runStartupChecks(Screen& screen);
+// failed check shows its message box and says which check failed.
+StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail);
 
-// Removes the old bulletin, writes the new one from the log, sets the status
-// lines and ends the run with exit code 0. `today` gives the date text.
-// Names on standard error each caller line of the log that gave no row.
-void reportLeftOutLines();
+// The log lines that gave no row, for the sysop once the windows are down:
+// the first ones by number and reason, the rest only counted, so memory
+// stays flat however many there are.
+class LeftOutLines {
+ public:
+  static constexpr size_t kNamed = 100;
+  void add(int lineNumber, LeftOutReason reason);
+  int count() const { return count_; }
+  // One notice a line, in log order, on `fd`.
+  void report(int fd) const;
 
-[[noreturn]] void generateBulletin(Screen& screen, const std::function<Text()>& today);
+ private:
+  std::vector<std::pair<int, LeftOutReason>> named_;
+  int count_ = 0;
+};
+
+// What a finished generation wrote.
+struct BulletinSize {
+  int rows = 0;
+  int pages = 0;
+};
+
+// What the generation works with; the run owns all of it.
+struct Generation {
+  FileSystem& files;
+  FileChannels& channels;
+  BulletinReplacement& replacement;
+  bool folderLocked;
+  Screen& screen;
+  const Text& commandTail;
+  std::function<Text()> today;
+  LeftOutLines& leftOut;
+  // Where the run is, named in the report of an error that concerns no file.
+  std::string_view& step;
+};
+
+// Writes the new bulletin from the log and puts it in the old one's place,
+// setting the status lines. Failures are run-time errors; a signal stops it
+// between rows. Gives what was written and the notices of the replacement.
+BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& warnings);
 
 }  // namespace voxmere

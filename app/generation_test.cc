@@ -4,13 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include "app/command_tail.h"
-#include "runtime/run_ending.h"
+#include "runtime/memory_file_system.h"
+#include "testing/in_process_run.h"
 
 namespace voxmere {
 namespace {
@@ -101,22 +102,16 @@ std::string callerRow(int i) {
   return row;
 }
 
-class GenerationTest : public FreshRunTest {
+class GenerationTest : public ::testing::Test {
  protected:
-  RunOutcome run(const std::string& tail) {
-    setCommandTail(tail);
-    return runCatchingEnd([&] {
-      screen.createStatusWindow();
-      runStartupChecks(screen);
-      screen.showStatusWindow([&] { generateBulletin(screen, [] { return Text("12-22-2026"); }); });
-    });
-  }
-  RunOutcome runOnLog(const std::string& log, const std::string& tail = "harbor light depot") {
+  InProcessRun run(const std::string& tail) { return runInProcess(files, tail, &screen); }
+  InProcessRun runOnLog(const std::string& log, const std::string& tail = "harbor light depot") {
     files.addFile("Activity.001", log);
     return run(tail);
   }
   std::string bulletin() const { return files.contents("WHO.RIP").value_or("<no WHO.RIP>"); }
 
+  MemoryFileSystem files;
   RecordingScreen screen;
 };
 
@@ -150,9 +145,9 @@ TEST_F(GenerationTest, GoldenBulletins) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     files = MemoryFileSystem();
-    RunOutcome outcome = runOnLog(c.log);
+    InProcessRun outcome = runOnLog(c.log);
     EXPECT_EQ(outcome.exitCode, 0);
-    EXPECT_EQ(outcome.report, "");
+    EXPECT_EQ(outcome.output, "");
     if (c.golden) {
       EXPECT_EQ(bulletin(), readTestData(c.golden));
     }
@@ -200,7 +195,7 @@ TEST_F(GenerationTest, StatusLinesFollowTheRun) {
 }
 
 TEST_F(GenerationTest, CallerTextCannotInjectRipCommands) {
-  RunOutcome outcome = runOnLog(
+  InProcessRun outcome = runOnLog(
       "08:05 EVIL|1M00000000000000000000^M! [\\U] - A\x01"
       "B at 2400bps\r\n",
       "b|o\\b!");
@@ -215,60 +210,177 @@ TEST_F(GenerationTest, CallerTextCannotInjectRipCommands) {
       << "the status window shows the name as it is";
 }
 
-TEST_F(GenerationTest, StartupChecksTouchNothing) {
+TEST_F(GenerationTest, StartupChecksTouchNothingAndTellFailureByTheExitCode) {
   files.addFile("WHO.RIP", "old bulletin");
   for (const char* tail : {"", "   "}) {
-    RunOutcome outcome = run(tail);
-    EXPECT_EQ(outcome.exitCode, 0);
+    InProcessRun outcome = run(tail);
+    EXPECT_EQ(outcome.exitCode, 2) << "no board name";
     EXPECT_EQ(screen.calls.back(), "box=Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
   }
   files.addDirectory("Activity.001");
-  EXPECT_EQ(run("BOARD").exitCode, 0);
+  EXPECT_EQ(run("BOARD").exitCode, 1) << "no activity log";
   EXPECT_EQ(screen.calls.back(), "box=No Activity File Found.");
   EXPECT_EQ(std::count(screen.calls.begin(), screen.calls.end(), "show"), 0)
       << "the status window is never shown";
   EXPECT_EQ(bulletin(), "old bulletin");
   EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
+  EXPECT_FALSE(files.folderLocked());
 }
 
-TEST_F(GenerationTest, TheOldBulletinIsReplaced) {
+TEST_F(GenerationTest, TheOldBulletinIsReplacedWhateverItsLetterCase) {
   files.addFile("who.rip", "old bulletin");
+  files.addFile("Who.Rip", "older bulletin");
+  files.addLink("wHO.RIP", "../outside");
+  files.addFile("WHO.TMP", "left by a killed run");
   files.addFile("ACTIVITY.001", "");
-  ASSERT_EQ(run("HARBOR LIGHT DEPOT").exitCode, 0);
+  InProcessRun outcome = run("HARBOR LIGHT DEPOT");
+  ASSERT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(bulletin(), readTestData("no_rows.rip"));
   EXPECT_EQ(files.names(), (std::vector<std::string>{"ACTIVITY.001", "WHO.RIP"}));
+  EXPECT_FALSE(files.folderLocked()) << "the lock is given back";
 }
 
-TEST_F(GenerationTest, AReadOnlyOldBulletinIsError75AndStays) {
-  files.addFile("WHO.RIP", "old bulletin", /*readOnly=*/true);
-  RunOutcome outcome = runOnLog("08:05 A [B] - C at 2400bps\r\n");
-  EXPECT_EQ(outcome.exitCode, 255);
-  EXPECT_EQ(outcome.error, 75);
-  EXPECT_TRUE(
-      outcome.report.starts_with("\r\nPath/File access error in module QUIL     at address "));
-  EXPECT_EQ(bulletin(), "old bulletin");
+TEST_F(GenerationTest, AReadOnlyOldBulletinOfAnyLetterCaseIsError75AndStays) {
+  for (const char* name : {"WHO.RIP", "who.rip"}) {
+    SCOPED_TRACE(name);
+    files = MemoryFileSystem();
+    files.addFile(name, "old bulletin", /*readOnly=*/true);
+    InProcessRun outcome = runOnLog("08:05 A [B] - C at 2400bps\r\n");
+    EXPECT_EQ(outcome.exitCode, 255);
+    EXPECT_EQ(outcome.error(), 75);
+    EXPECT_TRUE(
+        outcome.output.starts_with("\r\nPath/File access error in module QUIL     at address "));
+    EXPECT_EQ(outcome.notices, "voxmere: " + std::string(name) + ": Permission denied\n");
+    EXPECT_EQ(files.contents(name), "old bulletin");
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", name}));
+  }
 }
 
-TEST_F(GenerationTest, ALineOverTheTextLimitKeepsThePreambleAndFullPages) {
+TEST_F(GenerationTest, OddLinesAreLeftOutAndTheDayKeepsItsBulletin) {
   std::string log;
   std::vector<std::string> rows;
   for (int i = 0; i < 25; ++i) {
     log += callerLine(i) + "\r\n";
     rows.push_back(callerRow(i));
   }
-  log += std::string(40000, 'x') + "\r\n" + callerLine(99) + "\r\n";
-  RunOutcome outcome = runOnLog(log);
-  EXPECT_EQ(outcome.error, 5);
-  std::string complete = expectedBulletin(rows);
-  size_t firstPageEnd = complete.find("@PAUSE@\r\n") + 9;
-  EXPECT_EQ(bulletin(), complete.substr(0, firstPageEnd));
+  log += std::string(40000, 'x') + "\r\n";                                // line 26
+  log += "08:05 " + std::string(32730, 'N') + " [U] - T at 2400bps\r\n";  // line 27
+  log += "10:07 BOB - X [Y] at 300bps\r\n";                               // line 28
+  log += callerLine(99) + "\r\n";
+  rows.push_back(callerRow(99));
+  InProcessRun outcome = runOnLog(log);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.output, "");
+  EXPECT_EQ(bulletin(), expectedBulletin(rows));
+  EXPECT_EQ(outcome.notices,
+            "Left out line 26 of Activity.001: longer than 32,767 bytes\n"
+            "Left out line 27 of Activity.001: its row would be longer than 32,767 bytes\n"
+            "Left out line 28 of Activity.001: not a caller line of the expected shape\n"
+            "WHO.RIP: 26 rows on 2 pages; 3 lines of Activity.001 left out\n");
 }
 
-TEST_F(GenerationTest, AnOldBulletinThatCannotBeRemovedIsAppendedTo) {
-  files.addFile("WHO.RIP", "old\x1A");
-  files.failCall(FileCall::kRemove, FileFailure::kSharingViolation);
-  ASSERT_EQ(runOnLog("").exitCode, 0);
-  EXPECT_EQ(bulletin(), "old" + readTestData("no_rows.rip"));
+TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
+  std::string log;
+  for (int i = 0; i < 250; ++i) log += "12:00 JOE [U - T at 2400bps\r\n";
+  InProcessRun outcome = runOnLog(log);
+  EXPECT_EQ(outcome.exitCode, 0);
+  std::string expected;
+  for (int line = 1; line <= 100; ++line) {
+    expected += "Left out line " + std::to_string(line) +
+                " of Activity.001: not a caller line of the expected shape\n";
+  }
+  expected += "150 more lines of Activity.001 left out\n";
+  expected += "WHO.RIP: 0 rows on 1 page; 250 lines of Activity.001 left out\n";
+  EXPECT_EQ(outcome.notices, expected);
+}
+
+TEST_F(GenerationTest, TheSummaryIsForAShownWindowOnly) {
+  std::string log;
+  for (int i = 0; i < 19; ++i) log += callerLine(i) + "\r\n";
+  EXPECT_EQ(runOnLog(log).notices, "WHO.RIP: 19 rows on 2 pages\n");
+  files = MemoryFileSystem();
+  EXPECT_EQ(runOnLog(callerLine(1) + "\r\n").notices, "WHO.RIP: 1 row on 1 page\n");
+  files = MemoryFileSystem();
+  files.addFile("Activity.001", log);
+  EXPECT_EQ(runInProcess(files, "HARBOR LIGHT DEPOT").notices, "")
+      << "without a terminal a run that succeeds is silent";
+}
+
+TEST_F(GenerationTest, UnixAndOldMacLineEndsGiveTheSameBulletin) {
+  std::string crlf;
+  for (int i = 0; i < 43; ++i) crlf += callerLine(i) + (i % 7 == 3 ? "\r\n\r\n" : "\r\n");
+  auto with = [&](const std::string& end) {
+    std::string log = crlf;
+    for (size_t at = 0; (at = log.find("\r\n", at)) != std::string::npos; at += end.size()) {
+      log.replace(at, 2, end);
+    }
+    files = MemoryFileSystem();
+    EXPECT_EQ(runOnLog(log).exitCode, 0);
+    return bulletin();
+  };
+  const std::string expected = with("\r\n");
+  ASSERT_NE(expected.find("@PAUSE@\r\n", expected.find("@PAUSE@") + 1), std::string::npos)
+      << "two full pages";
+  EXPECT_EQ(with("\n"), expected) << "LF only";
+  EXPECT_EQ(with("\r"), expected) << "CR only";
+  EXPECT_EQ(with("\n\r"), expected) << "LF CR";
+}
+
+TEST_F(GenerationTest, AnOldBulletinThatCannotBeRemovedIsToldAndTheNewOneStands) {
+  files.addFile("who.rip", "old");
+  files.failCall(FileCall::kRemoveEntry, FileFailure::kSharingViolation, 2);  // after WHO.TMP's
+  InProcessRun outcome = runOnLog("");
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(bulletin(), readTestData("no_rows.rip"));
+  EXPECT_EQ(files.contents("who.rip"), "old");
+  EXPECT_EQ(outcome.notices,
+            "voxmere: who.rip: Device or resource busy; not removed\n"
+            "WHO.RIP: 0 rows on 1 page\n");
+}
+
+TEST_F(GenerationTest, AFolderThatCannotBeFlushedIsToldUnlessItCannotBeAtAll) {
+  files.failCall(FileCall::kFlushFolder, FileFailure::kDeviceFailure);
+  EXPECT_EQ(runOnLog("").notices,
+            "voxmere: flushing the board folder to disk: Input/output error\n"
+            "WHO.RIP: 0 rows on 1 page\n");
+  files = MemoryFileSystem();
+  files.failCall(FileCall::kFlushFolder, FileError{FileFailure::kDeviceFailure, EINVAL});
+  EXPECT_EQ(runOnLog("").notices, "WHO.RIP: 0 rows on 1 page\n");
+  EXPECT_EQ(bulletin(), readTestData("no_rows.rip"));
+}
+
+TEST_F(GenerationTest, AFailureBeforeTheRenameLeavesTheFolderAsItWas) {
+  std::string log;
+  for (int i = 0; i < 20; ++i) log += callerLine(i) + "\r\n";  // over one 512-byte read
+  files.addFile("WHO.RIP", "yesterday");
+  files.addFile("Activity.001", log);
+  files.failCall(FileCall::kRead, FileFailure::kDeviceFailure, 2);
+  InProcessRun outcome = run("HARBOR LIGHT DEPOT");
+  EXPECT_EQ(outcome.exitCode, 255);
+  EXPECT_EQ(outcome.error(), 57);
+  EXPECT_EQ(outcome.notices, "voxmere: Activity.001: Input/output error\n");
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
+  EXPECT_EQ(bulletin(), "yesterday");
+  EXPECT_EQ(files.openHandles(), 0);
+  EXPECT_FALSE(files.folderLocked());
+}
+
+TEST_F(GenerationTest, RunsTakeTurnsInAFolder) {
+  files.lockElsewhere();
+  InProcessRun waited = runOnLog("");
+  EXPECT_EQ(waited.exitCode, 0);
+  EXPECT_EQ(waited.notices,
+            "voxmere: waiting for another run in this folder\nWHO.RIP: 0 rows on 1 page\n");
+
+  files = MemoryFileSystem();
+  files.refuseLocks();
+  files.addFile("WHO.TMP", "another run's, maybe");
+  InProcessRun unlocked = runOnLog("");
+  EXPECT_EQ(unlocked.exitCode, 255) << "without the lock a WHO.TMP is not known to be stale";
+  EXPECT_EQ(unlocked.notices,
+            "voxmere: this folder cannot be locked; going on without waiting for other runs\n"
+            "voxmere: WHO.RIP: File exists\n");
+  EXPECT_EQ(files.contents("WHO.TMP"), "another run's, maybe");
 }
 
 }  // namespace

@@ -1,17 +1,15 @@
 #include "bulletin/bulletin_writer.h"
 
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "bulletin/rip_text.h"
 #include "runtime/number.h"
 #include "runtime/run_error.h"
-#include "runtime/text_file.h"
 
 namespace voxmere {
 namespace {
-
-constexpr int kIllegalFunctionCall = 5;
 
 constexpr const char* kPreambleHead[] = {
     "\f", "!|1K", "!|*", "!|w0000000000", "!|c0E", "!|W00", "!|Y02000700",
@@ -45,20 +43,34 @@ constexpr const char* kEndOfScene = "!|#";
 
 }  // namespace
 
-Text composeCallerRow(const RowFields& fields) {
-  Text row;
-  composeCallerRowInto(row, fields);
-  return row;
+namespace {
+
+// The separators between the fields: two spaces after the time, one between
+// the others.
+constexpr size_t kSeparatorBytes = 2 + 1 + 1 + 1;
+
+size_t rowLength(const RowFields& fields) {
+  return fields.time.size() + fields.security.size() + fields.name.size() + fields.location.size() +
+         fields.baud.size() + kSeparatorBytes;
 }
 
-void composeCallerRowInto(Text& row, const RowFields& fields) {
+}  // namespace
+
+bool callerRowFits(const RowFields& fields) {
+  return rowLength(fields) <= static_cast<size_t>(kTextMax);
+}
+
+void composeCallerRow(Text& row, const RowFields& fields) {
   const std::string_view parts[] = {fields.time,     "  ", fields.security, " ", fields.name, " ",
                                     fields.location, " ",  fields.baud};
   // The joins of the row, checked against the text limit once.
-  size_t length = 0;
-  for (std::string_view part : parts) length += part.size();
-  if (length > static_cast<size_t>(kTextMax)) raiseRunError(kIllegalFunctionCall);
-  row.resize(length);
+  const size_t length = rowLength(fields);
+  if (length > static_cast<size_t>(kTextMax)) raiseRunError(RunError::kIllegalFunctionCall);
+  try {
+    row.resize(length);
+  } catch (const std::bad_alloc&) {
+    raiseRunError(RunError::kOutOfStringSpace);
+  }
   char* next = row.data();
   for (std::string_view part : parts) {
     std::memcpy(next, part.data(), part.size());
@@ -66,10 +78,10 @@ void composeCallerRowInto(Text& row, const RowFields& fields) {
   }
 }
 
-BulletinWriter::BulletinWriter(int channel, std::function<Text()> today)
-    : channel_(channel), today_(std::move(today)) {}
+BulletinWriter::BulletinWriter(FileChannels& files, int channel, std::function<Text()> today)
+    : files_(files), channel_(channel), today_(std::move(today)) {}
 
-void BulletinWriter::write(const Text& line) { writeLine(channel_, line); }
+void BulletinWriter::write(std::string_view line) { files_.writeLine(channel_, line); }
 
 void BulletinWriter::writePreamble(const Text& boardName) {
   for (const char* line : kPreambleHead) write(line);
@@ -81,7 +93,7 @@ void BulletinWriter::writePreamble(const Text& boardName) {
 }
 
 void BulletinWriter::addRow(const RowFields& fields) {
-  composeCallerRowInto(rowBuffer_[roundToInteger(rowCount_)], fields);
+  composeCallerRow(rowBuffer_[roundToInteger(rowCount_)], fields);
   if (compareSingles(rowCount_, kRowsPerPage) == std::partial_ordering::equivalent) flushPage();
 }
 
@@ -100,6 +112,7 @@ void BulletinWriter::flushPage() {
   writePageRows();
   write(kNextPageRegion);
   write(kPause);
+  ++pagesWritten_;
   // The next row goes into slot 2: slot 1 of every later page stays empty.
   rowCount_ = 1;
   for (Text& slot : rowBuffer_) slot.clear();

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/run_ending.h"
+#include "testing/raised_error.h"
+#include "testing/value_forms.h"
 
 namespace voxmere {
 namespace {
@@ -24,7 +25,7 @@ TEST(ComposeCallerRow, FieldsAtTheirColumns) {
 TEST(ComposeCallerRow, OverTheTextLimitIsError5) {
   RowFields huge = eventRow("12:00");
   huge.security = Text(32760, 'S');
-  EXPECT_EQ(runErrorOf([&] { composeCallerRow(huge); }), 5);
+  EXPECT_EQ(raisedErrorOf([&] { composeCallerRow(huge); }), 5);
 }
 
 }  // namespace

@@ -35,10 +35,4 @@ void appendInertRipText(std::string& out, std::string_view text) {
   }
 }
 
-std::string inertRipText(std::string_view text) {
-  std::string inert;
-  appendInertRipText(inert, text);
-  return inert;
-}
-
 }  // namespace voxmere

@@ -5,10 +5,10 @@
 
 namespace voxmere {
 
-// "\" becomes "\\"; "!" and "|" become "\!" (a pipe cannot be kept: some
-// terminals end a command even at an escaped one); every control byte
-// (below 0x20, and 0x7F) becomes a space. Bytes 128-255 pass unchanged.
-std::string inertRipText(std::string_view text);
+// Appends `text` to `out`, made inert: "\" becomes "\\"; "!" and "|"
+// become "\!" (a pipe cannot be kept: some terminals end a command even at
+// an escaped one); every control byte (below 0x20, and 0x7F) becomes a
+// space. Bytes 128-255 pass unchanged.
 void appendInertRipText(std::string& out, std::string_view text);
 
 }  // namespace voxmere

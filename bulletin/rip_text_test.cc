@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/value_forms.h"
+
 namespace voxmere {
 namespace {
 

@@ -13,14 +13,16 @@
 #include <vector>
 
 #include "activity/log_parser.h"
-#include "fuzz/whole_run.h"
+#include "fuzz/property.h"
+#include "runtime/memory_file_system.h"
 #include "runtime/run_error.h"
+#include "testing/in_process_run.h"
+#include "testing/value_forms.h"
 
 namespace voxmere::fuzz {
 namespace {
 
 constexpr size_t kTextMax = 32767;
-constexpr int kIllegalFunctionCall = 5;
 constexpr int kRowsPerPage = 19;
 constexpr const char* kBoardTail = "harbor light depot";
 constexpr const char* kClearTable = "!|B0U1QGQ71";
@@ -39,7 +41,7 @@ std::vector<std::string> splitCrLf(const std::string& bytes) {
   return lines;
 }
 
-// The 19 preamble lines for HARBOR LIGHT DEPOT on kFuzzDate, from the
+// The 19 preamble lines for HARBOR LIGHT DEPOT on kRunDate, from the
 // golden bulletin the unit tests hold the writer to.
 const std::vector<std::string>& preamble() {
   static const std::vector<std::string> lines = [] {
@@ -48,7 +50,7 @@ const std::vector<std::string>& preamble() {
     std::stringstream bytes;
     bytes << file.rdbuf();
     std::vector<std::string> all = splitCrLf(bytes.str());
-    if (all.size() != 43 || all[8] != std::string("!|@CP00") + kFuzzDate) {
+    if (all.size() != 43 || all[8] != std::string("!|@CP00") + kRunDate) {
       propertyFailed("the golden bulletin no_rows.rip is not the one expected");
     }
     all.resize(19);
@@ -82,44 +84,33 @@ std::string inert(const std::string& text) {
   return out;
 }
 
-// The board's line rules, byte by byte: CR ends a line unless an LF was
-// just gathered, one LF after it is consumed, NUL is dropped, 0x1A ends the
-// data. `overLimit` marks a line that grew past the text maximum.
+// The board's line rules: NUL bytes are dropped wherever they stand and the
+// first 0x1A ends the data; then CR, LF, CR LF and LF CR each end a line.
+// `overLimit` marks a line longer than the text maximum.
 class LogLines {
  public:
-  explicit LogLines(const std::string& log) : data_(log.substr(0, log.find('\x1A'))) {}
+  explicit LogLines(const std::string& log) {
+    for (char byte : log.substr(0, log.find('\x1A'))) {
+      if (byte != '\0') data_ += byte;
+    }
+  }
   bool atEnd() const { return at_ >= data_.size(); }
   std::string next(bool& overLimit) {
-    std::string line;
-    bool lastWasLf = false;
-    overLimit = false;
-    while (at_ < data_.size()) {
-      char byte = data_[at_++];
-      if (byte == '\r' && !lastWasLf) {
-        if (at_ < data_.size() && data_[at_] == '\n') ++at_;
-        return line;
-      }
-      if (byte == '\0') continue;
-      line += byte;
-      lastWasLf = byte == '\n';
-      if (line.size() > kTextMax) {
-        overLimit = true;
-        return line;
-      }
+    size_t end = data_.find_first_of("\r\n", at_);
+    if (end == std::string::npos) end = data_.size();
+    std::string line = data_.substr(at_, end - at_);
+    at_ = end;
+    if (at_ < data_.size()) {
+      char first = data_[at_++];
+      if (at_ < data_.size() && data_[at_] == (first == '\r' ? '\n' : '\r')) ++at_;
     }
+    overLimit = line.size() > kTextMax;
     return line;
   }
 
  private:
   std::string data_;
   size_t at_ = 0;
-};
-
-class CollectingSink : public RowSink {
- public:
-  void takeRow(const RowFields& row) override { rows.push_back(row); }
-  void leaveOutLine(int) override {}
-  std::vector<RowFields> rows;
 };
 
 bool endsInSpace(const std::string& field) { return !field.empty() && field.back() == ' '; }
@@ -166,53 +157,73 @@ ModelRun modelRun(const std::string& log) {
     return true;
   };
 
+  int leftOut = 0;
+  auto leaveOut = [&](int lineNumber, const char* reason) {
+    if (++leftOut <= 100) {
+      model.notices +=
+          "Left out line " + std::to_string(lineNumber) + " of Activity.001: " + reason + "\n";
+    }
+  };
   LogLines log_lines(log);
   for (int lineNumber = 1; !log_lines.atEnd(); ++lineNumber) {
     bool overLimit;
     std::string line = log_lines.next(overLimit);
     if (overLimit) {
-      model.error = kIllegalFunctionCall;
-      break;
+      leaveOut(lineNumber, "longer than 32,767 bytes");
+      continue;
     }
     CollectingSink sink;
-    LineVerdict verdict = LineVerdict::kUsed;
-    RunEnding parse = catchRunEnd([&] { verdict = parseLogLine(line, sink); });
+    std::optional<LeftOutReason> verdict;
+    int parseError = 0;
+    try {
+      verdict = parseLogLine(line, sink);
+    } catch (const RaisedRunError& raised) {
+      parseError = errorNumber(raised.error);
+    }
     bool timed = line.size() >= 3 && line[2] == ':';
-    size_t expectedRows =
-        timed ? (line.find("EVENT") != std::string::npos) +
-                    (line.find("bps") != std::string::npos && verdict == LineVerdict::kUsed)
-              : 0;
-    if (parse.ended && line.size() < 32000) {
+    size_t expectedRows = timed ? (line.find("EVENT") != std::string::npos) +
+                                      (line.find("bps") != std::string::npos && !verdict)
+                                : 0;
+    if (parseError != 0) {
       propertyFailed("the parser ended the run on a line of " + std::to_string(line.size()) +
                      " bytes: " + line.substr(0, 200));
     }
-    if (!parse.ended && sink.rows.size() != expectedRows) {
+    // The shape the cuts need, from the first place of each marker.
+    const size_t npos = std::string::npos, open = line.find('['), close = line.find(']'),
+                 closeDash = line.find("] -"), at = line.find(" at "), bps = line.find("bps");
+    const bool shaped = open != npos && close != npos && closeDash != npos && at != npos &&
+                        bps != npos && open >= 6 && close > open && at >= closeDash + 4 &&
+                        bps >= at + 4;
+    if (timed && bps != npos && line.size() < 32000 && verdict.has_value() == shaped) {
+      propertyFailed(std::string(shaped ? "a caller line of the expected shape was left out: "
+                                        : "a misshapen caller line was used: ") +
+                     line.substr(0, 200));
+    }
+    if (parseError == 0 && sink.rows.size() != expectedRows) {
       propertyFailed("wrong number of rows from: " + line.substr(0, 200));
     }
+    bool rowTooLong = false;
     for (const RowFields& row : sink.rows) {
       checkRow(line, row);
-      if (!addRow(row)) {
-        model.error = kIllegalFunctionCall;
-        break;
-      }
+      rowTooLong = !addRow(row);
     }
-    if (model.error == 0 && parse.ended) model.error = parse.error;
-    if (verdict == LineVerdict::kLeftOut) {
-      model.notices += "Left out line " + std::to_string(lineNumber) +
-                       " of Activity.001: not a caller line of the expected shape\n";
+    if (rowTooLong) {
+      leaveOut(lineNumber, "its row would be longer than 32,767 bytes");
+    } else if (verdict) {
+      leaveOut(lineNumber, "not a caller line of the expected shape");
     }
-    if (model.error != 0) break;
   }
-  if (model.error == 0) {
-    writePage(kLastPageRegion);
-    for (int i = 0; i < 3; ++i) model.lines.push_back(kEndOfScene);
+  if (leftOut > 100) {
+    model.notices += std::to_string(leftOut - 100) + " more lines of Activity.001 left out\n";
   }
+  writePage(kLastPageRegion);
+  for (int i = 0; i < 3; ++i) model.lines.push_back(kEndOfScene);
   return model;
 }
 
 bool isReport(const std::string& report, int error) {
-  std::string head =
-      "\r\n" + std::string(runErrorMessage(error)) + " in module QUIL     at address ";
+  std::string head = "\r\n" + std::string(runErrorMessage(static_cast<RunError>(error))) +
+                     " in module QUIL     at address ";
   if (!report.starts_with(head) || report.size() != head.size() + 11) return false;
   for (size_t i = head.size(); i < head.size() + 9; ++i) {
     char c = report[i];
@@ -270,23 +281,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string log(reinterpret_cast<const char*>(data), size);
   MemoryFileSystem files;
   files.addFile("Activity.001", log);
-  WholeRun run = runWholeProgram(files, kBoardTail);
+  InProcessRun run = runInProcess(files, kBoardTail);
+  ModelRun model = modelRun(log);
 
-  ModelRun model;
-  {
-    CapturedOutput parserReports(STDOUT_FILENO);  // a parser error reports like the run
-    model = modelRun(log);
-  }
-
-  if (!run.ending.ended) propertyFailed("the run did not end through endRun");
   int expectedExit = model.error ? 255 : 0;
-  if (run.ending.exitCode != expectedExit || run.ending.error != model.error) {
-    propertyFailed("exit " + std::to_string(run.ending.exitCode) + " error " +
-                   std::to_string(run.ending.error) + ", expected error " +
-                   std::to_string(model.error));
+  if (run.exitCode != expectedExit || run.error() != model.error) {
+    propertyFailed("exit " + std::to_string(run.exitCode) + " error " +
+                   std::to_string(run.error()) + ", expected error " + std::to_string(model.error));
   }
-  if (model.error ? !isReport(run.report, model.error) : !run.report.empty()) {
-    propertyFailed("standard output: " + run.report);
+  if (model.error ? !isReport(run.output, model.error) : !run.output.empty()) {
+    propertyFailed("standard output: " + run.output);
   }
   if (run.notices != model.notices) propertyFailed("notices: " + run.notices);
   if (files.openHandles() != 0) propertyFailed("a file left open");

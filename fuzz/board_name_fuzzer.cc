@@ -8,7 +8,9 @@
 
 #include "app/command_tail.h"
 #include "bulletin/rip_text.h"
-#include "fuzz/whole_run.h"
+#include "fuzz/property.h"
+#include "runtime/cp437.h"
+#include "testing/value_forms.h"
 #include "ui/display_rule.h"
 
 namespace voxmere::fuzz {
@@ -40,20 +42,49 @@ std::string cleanedByRule(const std::string& tail) {
 
 void checkBoardName(const std::string& bytes) {
   std::vector<std::string> arguments = splitAtNul(bytes);
-  std::vector<const char*> argv = {"voxmere"};
   std::string joined;
-  for (const std::string& argument : arguments) {
-    argv.push_back(argument.c_str());
-    joined += (joined.empty() && argv.size() == 2 ? "" : " ") + argument;
-  }
-  Text tail = joinArguments(static_cast<int>(argv.size()), argv.data());
+  for (size_t i = 0; i < arguments.size(); ++i) joined += (i == 0 ? "" : " ") + arguments[i];
+  Text tail = joinArguments(arguments);
   if (tail != joined) propertyFailed("the arguments are not joined with single spaces");
 
   for (const std::string& candidate : {tail, bytes}) {
-    Text name = cleanBoardName(candidate);
+    Text name = bbsName(candidate);
     if (name != cleanedByRule(candidate)) propertyFailed("cleaned name off the rule");
-    if (cleanBoardName(name) != name) propertyFailed("cleaning a clean name changes it");
+    if (bbsName(name) != name) propertyFailed("cleaning a clean name changes it");
   }
+}
+
+std::string utf8Of(char32_t point) {
+  std::string bytes;
+  if (point < 0x80) return std::string(1, static_cast<char>(point));
+  if (point < 0x800) {
+    bytes += static_cast<char>(0xC0 | (point >> 6));
+  } else if (point < 0x10000) {
+    bytes += static_cast<char>(0xE0 | (point >> 12));
+    bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | (point >> 18));
+    bytes += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+    bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+  }
+  bytes += static_cast<char>(0x80 | (point & 0x3F));
+  return bytes;
+}
+
+// A name typed in UTF-8 and taken into the code page reads back as typed.
+void checkUtf8Name(const std::string& bytes) {
+  Utf8InCp437 converted = cp437FromUtf8(bytes);
+  if (converted.missing != 0 && converted.text) propertyFailed("a missing character and a text");
+  if (!converted.text) return;
+  std::string back;
+  bool nonAscii = false;
+  for (char c : *converted.text) {
+    auto byte = static_cast<unsigned char>(c);
+    nonAscii = nonAscii || byte >= 0x80;
+    back += byte < 0x80 ? std::string(1, c) : utf8Of(cp437Character(byte));
+  }
+  if (back != bytes) propertyFailed("the code page form does not read back as typed");
+  if (!nonAscii) propertyFailed("plain ASCII was converted");
 }
 
 // Undoing the escapes gives the name back, with "|" read as "!" and control
@@ -159,6 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   checkBoardName(bytes);
   checkInertText(bytes);
+  checkUtf8Name(bytes);
   if (size < 2) return 0;
   int width = data[0] % 128 - 8;
   int maxLines = data[1] == 255 ? INT_MAX : data[1] % 16;

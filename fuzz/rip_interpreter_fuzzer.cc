@@ -4,23 +4,18 @@
 // palette entries and encode as 640x350 8-bit indexed PNGs; the skipped
 // line is one printable line.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
+#include "fuzz/property.h"
 #include "preview/drawing.h"
 #include "preview/png_writer.h"
 
 namespace {
 
 using namespace voxmere::preview;
-
-[[noreturn]] void propertyFailed(const std::string& what) {
-  std::fprintf(stderr, "property failed: %s\n", what.c_str());
-  std::abort();
-}
+using voxmere::fuzz::propertyFailed;
 
 const Fonts& fonts() {
   static const Fonts loaded = [] {

@@ -1,5 +1,7 @@
 #include "runtime/cp437.h"
 
+#include <utility>
+
 namespace voxmere {
 namespace {
 
@@ -41,7 +43,57 @@ constexpr char32_t kHighGlyphs[128] = {
 };
 // clang-format on
 
+// The code point of the UTF-8 sequence at `at` and its length; a length of 0
+// for anything that is not UTF-8 (overlong forms and surrogates included).
+std::pair<char32_t, size_t> decodeUtf8(std::string_view bytes, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  unsigned char lead = byte(at);
+  size_t length = lead < 0x80             ? 1
+                  : (lead & 0xE0) == 0xC0 ? 2
+                  : (lead & 0xF0) == 0xE0 ? 3
+                  : (lead & 0xF8) == 0xF0 ? 4
+                                          : 0;
+  if (length == 0 || at + length > bytes.size()) return {0, 0};
+  char32_t point = length == 1 ? lead : lead & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return {0, 0};
+    point = (point << 6) | (byte(at + i) & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (point < kSmallest[length] || point > 0x10FFFF || (point >= 0xD800 && point <= 0xDFFF)) {
+    return {0, 0};
+  }
+  return {point, length};
+}
+
 }  // namespace
+
+Utf8InCp437 cp437FromUtf8(std::string_view bytes) {
+  bool nonAscii = false;
+  for (size_t at = 0; at < bytes.size();) {
+    auto [point, length] = decodeUtf8(bytes, at);
+    if (length == 0) return {};
+    nonAscii = nonAscii || point >= 0x80;
+    at += length;
+  }
+  if (!nonAscii) return {};
+  std::string text;
+  for (size_t at = 0; at < bytes.size();) {
+    auto [point, length] = decodeUtf8(bytes, at);
+    at += length;
+    if (point < 0x80) {
+      text += static_cast<char>(point);
+      continue;
+    }
+    // Only the code page's upper half: its glyphs for control bytes would
+    // put control bytes into the name.
+    size_t index = 0;
+    while (index < 128 && kHighGlyphs[index] != point) ++index;
+    if (index == 128) return {std::nullopt, point};
+    text += static_cast<char>(128 + index);
+  }
+  return {text, 0};
+}
 
 char32_t cp437Character(unsigned char byte) {
   if (byte < 32) return kLowGlyphs[byte];

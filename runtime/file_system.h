@@ -27,17 +27,34 @@ enum class FileFailure {
 
 std::string_view fileFailureName(FileFailure failure);
 
+// A failure, and the system's own error number for it (errno; 0 for none).
+struct FileError {
+  FileFailure failure = FileFailure::kNone;
+  int systemError = 0;
+  bool ok() const { return failure == FileFailure::kNone; }
+};
+
 template <typename T>
 struct FileResult {
   T value{};
-  FileFailure failure = FileFailure::kNone;
-  bool ok() const { return failure == FileFailure::kNone; }
+  FileError error;
+  bool ok() const { return error.ok(); }
 };
 
 using FileHandle = int;
 
-// Names are relative to the current directory. The calls that take a name
-// use it as given; finding the entry to use is findFile's work.
+// What a directory entry is, as the replacement of the bulletin sees it.
+enum class EntryKind { kFile, kReadOnlyFile, kLink, kDirectory, kOther };
+
+struct DirectoryEntry {
+  std::string name;
+  EntryKind kind;
+  bool operator==(const DirectoryEntry&) const = default;
+};
+
+enum class FolderLock { kTaken, kBusy, kInterrupted, kUnsupported };
+
+// Names are relative to the current directory, the board's folder.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -46,21 +63,34 @@ class FileSystem {
   // denotes: an exact match first, else the first entry in byte order that
   // equals it ignoring ASCII case.
   virtual FileResult<std::string> findFile(const std::string& name) = 0;
+  // Every entry of the folder whose name equals `name` ignoring ASCII case,
+  // in byte order, with its kind (a link is not followed). A file whose
+  // permission bits grant write access to nobody is read-only.
+  virtual FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) = 0;
   virtual FileResult<FileHandle> openForReading(const std::string& name) = 0;
-  // A file whose permission bits grant write access to nobody is refused,
-  // whoever runs the program.
-  virtual FileResult<FileHandle> openForReadingAndWriting(const std::string& name) = 0;
-  // Creates an empty ordinary file, or fails if the name cannot be created.
-  virtual FileResult<FileHandle> create(const std::string& name) = 0;
+  // Creates `name` for writing; fails if any entry of that name exists (a
+  // link is never followed). The file is writable by its owner whatever the
+  // umask; its other permission bits follow the umask.
+  virtual FileResult<FileHandle> createNew(const std::string& name) = 0;
   // Reads up to `size` bytes at the handle's position; 0 at the end.
   virtual FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) = 0;
-  // Writes at the handle's position; a count below `size` is a short write.
+  // Writes at the handle's position. A count below `size` is a short write:
+  // the disk or the file's size limit is reached (the error tells which).
   virtual FileResult<size_t> write(FileHandle handle, const char* data, size_t size) = 0;
-  virtual FileResult<int64_t> size(FileHandle handle) = 0;
-  virtual FileFailure seek(FileHandle handle, int64_t offset) = 0;
+  // Every byte written so far is on the disk when this returns.
+  virtual FileError flushToDisk(FileHandle handle) = 0;
   virtual void close(FileHandle handle) = 0;
-  // Read-only files (see openForReadingAndWriting) are refused.
-  virtual FileFailure remove(const std::string& name) = 0;
+  // Gives `from` the name `to` in one step, replacing what `to` named.
+  virtual FileError rename(const std::string& from, const std::string& to) = 0;
+  // Removes the entry; a link is removed, never followed.
+  virtual FileError removeEntry(const std::string& name) = 0;
+  // The folder's entries (renames, removals) are on the disk when this returns.
+  virtual FileError flushFolder() = 0;
+  // The exclusive lock of the folder among the runs of this program: taken
+  // at once, or after waiting while `wait` (kInterrupted when a signal cut
+  // the wait short), or busy. kUnsupported where the file system has none.
+  virtual FolderLock lockFolder(bool wait) = 0;
+  virtual void unlockFolder() = 0;
 };
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
@@ -68,12 +98,5 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 // The entry to use among `entries` for `wanted`, as findFile describes.
 std::optional<std::string> chooseDirectoryEntry(const std::vector<std::string>& entries,
                                                 std::string_view wanted);
-
-// The POSIX file system of this process.
-FileSystem& realFileSystem();
-
-// The file system the program uses; real unless a test installed another.
-FileSystem& fileSystem();
-void installFileSystem(FileSystem* fileSystem);  // nullptr: the real one
 
 }  // namespace voxmere

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
-#include "runtime/run_ending.h"
-#include "runtime/text_file.h"
+#include "runtime/file_channels.h"
+#include "runtime/posix_file_system.h"
+#include "testing/raised_error.h"
+#include "testing/value_forms.h"
 
 namespace voxmere {
 namespace {
@@ -41,16 +44,15 @@ class RealFilesTest : public ::testing::Test {
     fs::create_directories(dir_);
     previous_ = fs::current_path();
     fs::current_path(dir_);
-    resetFileChannels();
   }
   ~RealFilesTest() override {
-    resetFileChannels();
     fs::current_path(previous_);
     fs::remove_all(dir_);
   }
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
+  PosixFileSystem real;
   fs::path dir_;
   fs::path previous_;
 };
@@ -58,45 +60,92 @@ class RealFilesTest : public ::testing::Test {
 TEST_F(RealFilesTest, FindsOrdinaryFilesIgnoringCase) {
   write("ACTIVITY.001", "x");
   fs::create_directory("who.rip");
-  FileSystem& real = realFileSystem();
   EXPECT_EQ(real.findFile("Activity.001").value, "ACTIVITY.001");
-  EXPECT_EQ(real.findFile("Who.rip").failure, FileFailure::kNotFound) << "a directory is no file";
-  EXPECT_EQ(real.findFile("missing/Activity.001").failure, FileFailure::kDirectoryNotFound);
+  EXPECT_EQ(real.findFile("Who.rip").error.failure, FileFailure::kNotFound)
+      << "a directory is no file";
+  EXPECT_EQ(real.findFile("missing/Activity.001").error.failure, FileFailure::kDirectoryNotFound);
 }
 
 TEST_F(RealFilesTest, ErrorsMadeForReal) {
+  FileChannels channels(real);
   write("WHO.RIP", "old");
   ::chmod("WHO.RIP", 0444);
   fs::create_directory("ACTIVITY.001");
-  EXPECT_EQ(runErrorOf([] { openFile("Who.rip", 2, FileMode::kAppend); }), 75)
-      << "read-only, also for root";
-  EXPECT_EQ(realFileSystem().remove("WHO.RIP"), FileFailure::kAccessRefused);
+  EXPECT_EQ(raisedErrorOf([&] { channels.openFile("Who.rip", 2, FileMode::kAppend); }), 75)
+      << "an existing file is never written, also for root";
   EXPECT_TRUE(fs::exists("WHO.RIP"));
-  EXPECT_EQ(runErrorOf([] { openFile("Activity.001", 1, FileMode::kInput); }), 53)
+  EXPECT_EQ(raisedErrorOf([&] { channels.openFile("Activity.001", 1, FileMode::kInput); }), 53)
       << "a directory where the log should be";
-  EXPECT_EQ(runErrorOf([] { openFile("nowhere/Activity.001", 1, FileMode::kInput); }), 76);
-  EXPECT_EQ(runErrorOf([] { openFile("nowhere/WHO.RIP", 2, FileMode::kAppend); }), 76);
+  EXPECT_EQ(raisedErrorOf([&] { channels.openFile("nowhere/Activity.001", 1, FileMode::kInput); }),
+            76);
+  EXPECT_EQ(raisedErrorOf([&] { channels.openFile("nowhere/WHO.RIP", 2, FileMode::kAppend); }), 76);
   fs::create_directory("OUT.RIP");
-  EXPECT_EQ(runErrorOf([] { openFile("out.rip", 3, FileMode::kAppend); }), 75)
+  EXPECT_EQ(raisedErrorOf([&] { channels.openFile("out.rip", 3, FileMode::kAppend); }), 75)
       << "a directory where the bulletin should be";
 }
 
-TEST_F(RealFilesTest, AppendsAfterTheEndMarkerAndCreatesUpperCase) {
+TEST_F(RealFilesTest, ReadsToTheEndMarkerAndCreatesUpperCase) {
+  FileChannels channels(real);
   write("log.txt", "one\r\ntwo\r\n\x1A");
-  openFile("LOG.TXT", 1, FileMode::kInput);
-  EXPECT_EQ(readLine(1), "one");
-  EXPECT_EQ(readLine(1), "two");
-  EXPECT_TRUE(atEndOfFile(1));
-  EXPECT_EQ(runErrorOf([] { openFile("log.txt", 2, FileMode::kAppend); }), 55);
-  closeFiles({1});
-  openFile("log.txt", 2, FileMode::kAppend);
-  openFile("new.rip", 3, FileMode::kAppend);
-  writeLine(2, "three");
-  closeFiles();
-  std::ifstream appended("log.txt", std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(appended), {}), "one\r\ntwo\r\nthree\r\n");
-  EXPECT_TRUE(fs::exists("NEW.RIP"));
+  channels.openFile("LOG.TXT", 1, FileMode::kInput);
+  EXPECT_EQ(readLine(channels, 1), "one");
+  EXPECT_EQ(readLine(channels, 1), "two");
+  EXPECT_TRUE(channels.atEndOfFile(1));
+  EXPECT_EQ(raisedErrorOf([&] { channels.openFile("log.txt", 2, FileMode::kAppend); }), 55);
+  channels.closeFiles({1});
+  channels.openFile("new.rip", 3, FileMode::kAppend);
+  channels.writeLine(3, "three");
+  channels.closeFiles();
+  std::ifstream created("NEW.RIP", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(created), {}), "three\r\n");
   EXPECT_FALSE(fs::exists("new.rip"));
+}
+
+TEST_F(RealFilesTest, EntriesOfEveryKindAreFoundAndLinksNeverFollowed) {
+  write("WHO.RIP", "a");
+  write("Who.Rip", "b");
+  ::chmod("Who.Rip", 0444);
+  fs::create_directory("wHo.rip");
+  write(dir_.string() + ".outside", "outside");
+  fs::create_symlink(dir_.string() + ".outside", "who.rip");
+  FileResult<std::vector<DirectoryEntry>> found = real.findEntries("Who.rip");
+  ASSERT_TRUE(found.ok());
+  EXPECT_EQ(found.value, (std::vector<DirectoryEntry>{{"WHO.RIP", EntryKind::kFile},
+                                                      {"Who.Rip", EntryKind::kReadOnlyFile},
+                                                      {"wHo.rip", EntryKind::kDirectory},
+                                                      {"who.rip", EntryKind::kLink}}));
+
+  EXPECT_EQ(real.createNew("who.rip").error.systemError, EEXIST) << "not through the link";
+  EXPECT_TRUE(real.removeEntry("who.rip").ok());
+  EXPECT_FALSE(fs::is_symlink("who.rip"));
+  std::ifstream outside(dir_.string() + ".outside");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(outside), {}), "outside")
+      << "the link went, its target stayed";
+  fs::remove(dir_.string() + ".outside");
+
+  EXPECT_TRUE(real.rename("WHO.RIP", "Who.Rip").ok()) << "a rename replaces the entry";
+  EXPECT_EQ(real.findEntries("who.rip").value.size(), 2u);
+}
+
+TEST_F(RealFilesTest, ACreatedFileIsWritableByItsOwnerWhateverTheUmask) {
+  mode_t previous = ::umask(0222);
+  FileResult<FileHandle> created = real.createNew("WHO.TMP");
+  ::umask(previous);
+  ASSERT_TRUE(created.ok());
+  EXPECT_TRUE(real.flushToDisk(created.value).ok());
+  real.close(created.value);
+  struct stat status;
+  ASSERT_EQ(::stat("WHO.TMP", &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u) << "the owner's write bit, the rest by the umask";
+}
+
+TEST_F(RealFilesTest, TheFolderLockIsExclusive) {
+  PosixFileSystem other;
+  EXPECT_EQ(real.lockFolder(false), FolderLock::kTaken);
+  EXPECT_EQ(other.lockFolder(false), FolderLock::kBusy);
+  real.unlockFolder();
+  EXPECT_EQ(other.lockFolder(false), FolderLock::kTaken);
+  EXPECT_TRUE(real.flushFolder().ok() || real.flushFolder().systemError == EINVAL);
 }
 
 }  // namespace

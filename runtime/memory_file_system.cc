@@ -1,21 +1,64 @@
 #include "runtime/memory_file_system.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace voxmere {
 
+int systemErrorOf(FileFailure failure) {
+  switch (failure) {
+    case FileFailure::kNone:
+      return 0;
+    case FileFailure::kNotFound:
+      return ENOENT;
+    case FileFailure::kDirectoryNotFound:
+      return ENOTDIR;
+    case FileFailure::kNoFreeHandle:
+      return EMFILE;
+    case FileFailure::kDirectoryFull:
+      return ENOSPC;
+    case FileFailure::kAccessRefused:
+      return EACCES;
+    case FileFailure::kSharingViolation:
+      return EBUSY;
+    case FileFailure::kWriteProtected:
+      return EROFS;
+    case FileFailure::kDriveNotReady:
+      return ENXIO;
+    case FileFailure::kUnreadableMedium:
+      return EBADMSG;
+    case FileFailure::kDeviceFailure:
+      return EIO;
+  }
+  return EIO;
+}
+
+namespace {
+
+FileError failure(FileFailure kind) { return {kind, systemErrorOf(kind)}; }
+
+}  // namespace
+
 void MemoryFileSystem::addFile(const std::string& name, std::string bytes, bool readOnly) {
-  entries_[name] = Entry{std::move(bytes), readOnly, false};
+  entries_[name] =
+      Entry{std::move(bytes), readOnly ? EntryKind::kReadOnlyFile : EntryKind::kFile, ""};
 }
 
 void MemoryFileSystem::addDirectory(const std::string& name) {
-  entries_[name] = Entry{"", false, true};
+  entries_[name] = Entry{"", EntryKind::kDirectory, ""};
+}
+
+void MemoryFileSystem::addLink(const std::string& name, const std::string& target) {
+  entries_[name] = Entry{"", EntryKind::kLink, target};
 }
 
 std::optional<std::string> MemoryFileSystem::contents(const std::string& name) const {
   auto it = entries_.find(name);
-  if (it == entries_.end() || it->second.directory) return std::nullopt;
+  if (it == entries_.end() || it->second.kind == EntryKind::kDirectory ||
+      it->second.kind == EntryKind::kLink) {
+    return std::nullopt;
+  }
   return it->second.bytes;
 }
 
@@ -25,8 +68,12 @@ std::vector<std::string> MemoryFileSystem::names() const {
   return all;
 }
 
-void MemoryFileSystem::failCall(FileCall call, FileFailure failure, int occurrence) {
-  plannedFailures_[{call, calls_[call] + occurrence}] = failure;
+void MemoryFileSystem::failCall(FileCall call, FileFailure kind, int occurrence) {
+  failCall(call, failure(kind), occurrence);
+}
+
+void MemoryFileSystem::failCall(FileCall call, FileError error, int occurrence) {
+  plannedFailures_[{call, calls_[call] + occurrence}] = error;
 }
 
 int MemoryFileSystem::callCount(FileCall call) const {
@@ -34,79 +81,77 @@ int MemoryFileSystem::callCount(FileCall call) const {
   return it == calls_.end() ? 0 : it->second;
 }
 
-FileFailure MemoryFileSystem::enter(FileCall call) {
+FileError MemoryFileSystem::enter(FileCall call) {
   int number = ++calls_[call];
   auto it = plannedFailures_.find({call, number});
-  if (it == plannedFailures_.end()) return FileFailure::kNone;
-  FileFailure failure = it->second;
+  if (it == plannedFailures_.end()) return {};
+  FileError error = it->second;
   plannedFailures_.erase(it);
-  return failure;
+  return error;
+}
+
+const MemoryFileSystem::Entry* MemoryFileSystem::reached(const std::string& name) const {
+  auto it = entries_.find(name);
+  for (int hops = 0; it != entries_.end() && it->second.kind == EntryKind::kLink; ++hops) {
+    if (hops == 8) return nullptr;
+    it = entries_.find(it->second.target);
+  }
+  return it == entries_.end() ? nullptr : &it->second;
 }
 
 FileResult<std::string> MemoryFileSystem::findFile(const std::string& name) {
-  if (FileFailure failure = enter(FileCall::kFindFile); failure != FileFailure::kNone) {
-    return {{}, failure};
-  }
+  if (FileError error = enter(FileCall::kFindFile); !error.ok()) return {{}, error};
   std::vector<std::string> files;
   for (const auto& [entryName, entry] : entries_) {
-    if (!entry.directory) files.push_back(entryName);
+    const Entry* file = reached(entryName);
+    if (file != nullptr && file->kind != EntryKind::kDirectory) files.push_back(entryName);
   }
   auto chosen = chooseDirectoryEntry(files, name);
-  if (!chosen) return {{}, FileFailure::kNotFound};
-  return {*chosen, FileFailure::kNone};
+  if (!chosen) return {{}, failure(FileFailure::kNotFound)};
+  return {*chosen, {}};
 }
 
-FileResult<FileHandle> MemoryFileSystem::openHandle(const std::string& name) {
-  auto it = entries_.find(name);
-  if (it == entries_.end()) return {-1, FileFailure::kNotFound};
-  if (it->second.directory) return {-1, FileFailure::kAccessRefused};
-  FileHandle handle = nextHandle_++;
-  handles_[handle] = OpenFile{name, 0};
-  return {handle, FileFailure::kNone};
+FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::findEntries(const std::string& name) {
+  if (FileError error = enter(FileCall::kFindEntries); !error.ok()) return {{}, error};
+  std::vector<DirectoryEntry> found;
+  for (const auto& [entryName, entry] : entries_) {
+    if (equalsIgnoringAsciiCase(entryName, name)) found.push_back({entryName, entry.kind});
+  }
+  return {found, {}};
 }
 
 FileResult<FileHandle> MemoryFileSystem::openForReading(const std::string& name) {
-  if (FileFailure failure = enter(FileCall::kOpenForReading); failure != FileFailure::kNone) {
-    return {-1, failure};
-  }
-  return openHandle(name);
+  if (FileError error = enter(FileCall::kOpenForReading); !error.ok()) return {-1, error};
+  const Entry* file = reached(name);
+  if (file == nullptr) return {-1, failure(FileFailure::kNotFound)};
+  if (file->kind == EntryKind::kDirectory) return {-1, {FileFailure::kAccessRefused, EISDIR}};
+  FileHandle handle = nextHandle_++;
+  handles_[handle] = OpenFile{name, 0};
+  return {handle, {}};
 }
 
-FileResult<FileHandle> MemoryFileSystem::openForReadingAndWriting(const std::string& name) {
-  if (FileFailure failure = enter(FileCall::kOpenForReadingAndWriting);
-      failure != FileFailure::kNone) {
-    return {-1, failure};
-  }
-  auto it = entries_.find(name);
-  if (it != entries_.end() && it->second.readOnly) return {-1, FileFailure::kAccessRefused};
-  return openHandle(name);
-}
-
-FileResult<FileHandle> MemoryFileSystem::create(const std::string& name) {
-  if (FileFailure failure = enter(FileCall::kCreate); failure != FileFailure::kNone) {
-    return {-1, failure};
-  }
-  if (entries_.count(name)) return {-1, FileFailure::kAccessRefused};
+FileResult<FileHandle> MemoryFileSystem::createNew(const std::string& name) {
+  if (FileError error = enter(FileCall::kCreateNew); !error.ok()) return {-1, error};
+  if (entries_.count(name)) return {-1, {FileFailure::kAccessRefused, EEXIST}};
   entries_[name] = Entry{};
-  return openHandle(name);
+  FileHandle handle = nextHandle_++;
+  handles_[handle] = OpenFile{name, 0};
+  return {handle, {}};
 }
 
 FileResult<size_t> MemoryFileSystem::read(FileHandle handle, char* buffer, size_t size) {
-  if (FileFailure failure = enter(FileCall::kRead); failure != FileFailure::kNone) {
-    return {0, failure};
-  }
+  if (FileError error = enter(FileCall::kRead); !error.ok()) return {0, error};
   OpenFile& file = handles_.at(handle);
-  const std::string& bytes = entries_.at(file.name).bytes;
+  const Entry* entry = reached(file.name);
+  const std::string& bytes = entry->bytes;
   size_t count = file.position < bytes.size() ? std::min(size, bytes.size() - file.position) : 0;
   std::memcpy(buffer, bytes.data() + file.position, count);
   file.position += count;
-  return {count, FileFailure::kNone};
+  return {count, {}};
 }
 
 FileResult<size_t> MemoryFileSystem::write(FileHandle handle, const char* data, size_t size) {
-  if (FileFailure failure = enter(FileCall::kWrite); failure != FileFailure::kNone) {
-    return {0, failure};
-  }
+  if (FileError error = enter(FileCall::kWrite); !error.ok()) return {0, error};
   OpenFile& file = handles_.at(handle);
   std::string& bytes = entries_.at(file.name).bytes;
   size_t count = std::min(size, freeSpace_);
@@ -114,37 +159,51 @@ FileResult<size_t> MemoryFileSystem::write(FileHandle handle, const char* data, 
   if (bytes.size() < file.position + count) bytes.resize(file.position + count);
   bytes.replace(file.position, count, data, count);
   file.position += count;
-  return {count, FileFailure::kNone};
+  return {count, {FileFailure::kNone, count < size ? ENOSPC : 0}};
 }
 
-FileResult<int64_t> MemoryFileSystem::size(FileHandle handle) {
-  if (FileFailure failure = enter(FileCall::kSize); failure != FileFailure::kNone) {
-    return {0, failure};
-  }
-  return {static_cast<int64_t>(entries_.at(handles_.at(handle).name).bytes.size()),
-          FileFailure::kNone};
-}
-
-FileFailure MemoryFileSystem::seek(FileHandle handle, int64_t offset) {
-  if (FileFailure failure = enter(FileCall::kSeek); failure != FileFailure::kNone) return failure;
-  handles_.at(handle).position = static_cast<size_t>(offset);
-  return FileFailure::kNone;
-}
+FileError MemoryFileSystem::flushToDisk(FileHandle) { return enter(FileCall::kFlushToDisk); }
 
 void MemoryFileSystem::close(FileHandle handle) {
   enter(FileCall::kClose);
   handles_.erase(handle);
 }
 
-FileFailure MemoryFileSystem::remove(const std::string& name) {
-  if (FileFailure failure = enter(FileCall::kRemove); failure != FileFailure::kNone) {
-    return failure;
+FileError MemoryFileSystem::rename(const std::string& from, const std::string& to) {
+  if (FileError error = enter(FileCall::kRename); !error.ok()) return error;
+  auto source = entries_.find(from);
+  if (source == entries_.end()) return failure(FileFailure::kNotFound);
+  if (auto target = entries_.find(to);
+      target != entries_.end() && target->second.kind == EntryKind::kDirectory) {
+    return {FileFailure::kAccessRefused, EISDIR};
   }
+  Entry moved = std::move(source->second);
+  entries_.erase(source);
+  entries_[to] = std::move(moved);
+  for (auto& [handle, file] : handles_) {
+    if (file.name == from) file.name = to;
+  }
+  return {};
+}
+
+FileError MemoryFileSystem::removeEntry(const std::string& name) {
+  if (FileError error = enter(FileCall::kRemoveEntry); !error.ok()) return error;
   auto it = entries_.find(name);
-  if (it == entries_.end() || it->second.directory) return FileFailure::kNotFound;
-  if (it->second.readOnly) return FileFailure::kAccessRefused;
+  if (it == entries_.end()) return failure(FileFailure::kNotFound);
+  if (it->second.kind == EntryKind::kDirectory) return {FileFailure::kAccessRefused, EISDIR};
   entries_.erase(it);
-  return FileFailure::kNone;
+  return {};
+}
+
+FileError MemoryFileSystem::flushFolder() { return enter(FileCall::kFlushFolder); }
+
+FolderLock MemoryFileSystem::lockFolder(bool wait) {
+  if (FileError error = enter(FileCall::kLockFolder); !error.ok()) return FolderLock::kUnsupported;
+  if (locksRefused_) return FolderLock::kUnsupported;
+  if (lockedElsewhere_ && !wait) return FolderLock::kBusy;
+  lockedElsewhere_ = false;  // the other run has finished
+  locked_ = true;
+  return FolderLock::kTaken;
 }
 
 }  // namespace voxmere

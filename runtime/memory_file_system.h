@@ -10,64 +10,85 @@ namespace voxmere {
 
 enum class FileCall {
   kFindFile,
+  kFindEntries,
   kOpenForReading,
-  kOpenForReadingAndWriting,
-  kCreate,
+  kCreateNew,
   kRead,
   kWrite,
-  kSize,
-  kSeek,
+  kFlushToDisk,
   kClose,
-  kRemove,
+  kRename,
+  kRemoveEntry,
+  kFlushFolder,
+  kLockFolder,
 };
+
+// The errno that the double gives with each kind of failure.
+int systemErrorOf(FileFailure failure);
 
 class MemoryFileSystem : public FileSystem {
  public:
   void addFile(const std::string& name, std::string bytes, bool readOnly = false);
   void addDirectory(const std::string& name);
+  // A symbolic link to `target`, which need not exist.
+  void addLink(const std::string& name, const std::string& target);
   // The bytes of the file of exactly this name, if there is one.
   std::optional<std::string> contents(const std::string& name) const;
-  // Every name, files and directories, in byte order.
+  // Every name, files, links and directories, in byte order.
   std::vector<std::string> names() const;
 
-  // The `occurrence`-th call of that kind from now on fails with `failure`.
+  // The `occurrence`-th call of that kind from now on fails with `failure`
+  // and its errno (systemErrorOf), or with `error` as given.
   void failCall(FileCall call, FileFailure failure, int occurrence = 1);
+  void failCall(FileCall call, FileError error, int occurrence = 1);
   // Writes store at most this many more bytes in all (a full disk).
   void setFreeSpace(size_t bytes) { freeSpace_ = bytes; }
+  // Another run holds the folder's lock: it is busy until waited for.
+  void lockElsewhere() { lockedElsewhere_ = true; }
+  // Locks are refused, as on some network file systems.
+  void refuseLocks() { locksRefused_ = true; }
+  bool folderLocked() const { return locked_; }
   int callCount(FileCall call) const;
   int openHandles() const { return static_cast<int>(handles_.size()); }
 
   FileResult<std::string> findFile(const std::string& name) override;
+  FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) override;
   FileResult<FileHandle> openForReading(const std::string& name) override;
-  FileResult<FileHandle> openForReadingAndWriting(const std::string& name) override;
-  FileResult<FileHandle> create(const std::string& name) override;
+  FileResult<FileHandle> createNew(const std::string& name) override;
   FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override;
   FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override;
-  FileResult<int64_t> size(FileHandle handle) override;
-  FileFailure seek(FileHandle handle, int64_t offset) override;
+  FileError flushToDisk(FileHandle handle) override;
   void close(FileHandle handle) override;
-  FileFailure remove(const std::string& name) override;
+  FileError rename(const std::string& from, const std::string& to) override;
+  FileError removeEntry(const std::string& name) override;
+  FileError flushFolder() override;
+  FolderLock lockFolder(bool wait) override;
+  void unlockFolder() override { locked_ = false; }
 
  private:
   struct Entry {
     std::string bytes;
-    bool readOnly = false;
-    bool directory = false;
+    EntryKind kind = EntryKind::kFile;
+    std::string target;  // of a link
   };
   struct OpenFile {
     std::string name;
     size_t position = 0;
   };
   // Counts the call and answers the failure planned for it, if any.
-  FileFailure enter(FileCall call);
-  FileResult<FileHandle> openHandle(const std::string& name);
+  FileError enter(FileCall call);
+  // The entry `name` reaches, through a link; null when there is none.
+  const Entry* reached(const std::string& name) const;
 
   std::map<std::string, Entry> entries_;
   std::map<FileHandle, OpenFile> handles_;
   std::map<FileCall, int> calls_;
-  std::map<std::pair<FileCall, int>, FileFailure> plannedFailures_;
+  std::map<std::pair<FileCall, int>, FileError> plannedFailures_;
   size_t freeSpace_ = SIZE_MAX;
   FileHandle nextHandle_ = 3;
+  bool lockedElsewhere_ = false;
+  bool locksRefused_ = false;
+  bool locked_ = false;
 };
 
 }  // namespace voxmere

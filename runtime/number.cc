@@ -11,7 +11,6 @@
 namespace voxmere {
 namespace {
 
-constexpr int kOverflow = 6;
 constexpr int kSignificantDigits = 7;
 
 // The magnitude as D x 10^exponent, D holding 1 to 7 digits without
@@ -103,7 +102,7 @@ int16_t roundToInteger(float value) {
   double fraction = v - lower;
   double rounded = lower;
   if (fraction > 0.5 || (fraction == 0.5 && std::fmod(lower, 2.0) != 0)) rounded = lower + 1;
-  if (!(rounded >= -32768.0 && rounded <= 32767.0)) raiseRunError(kOverflow);  // NaN too
+  if (!(rounded >= -32768.0 && rounded <= 32767.0)) raiseRunError(RunError::kOverflow);  // NaN too
   return static_cast<int16_t>(rounded);
 }
 
@@ -111,17 +110,14 @@ float integerToSingle(int16_t value) { return static_cast<float>(value); }
 
 std::partial_ordering compareSingles(float a, float b) { return a <=> b; }
 
-Text dateTextFor(int year, int month, int day) {
-  char buffer[48];
-  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", month, day, year);
-  return buffer;
-}
-
-Text dateText() {
-  std::time_t now = std::time(nullptr);
+Text dateText(std::chrono::system_clock::time_point now) {
+  std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   std::tm local{};
-  localtime_r(&now, &local);
-  return dateTextFor(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  localtime_r(&seconds, &local);
+  char buffer[48];
+  std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", local.tm_mon + 1, local.tm_mday,
+                local.tm_year + 1900);
+  return buffer;
 }
 
 }  // namespace voxmere

@@ -1,6 +1,7 @@
 // Single-precision numbers, 16-bit integers and the date, as texts.
 #pragma once
 
+#include <chrono>
 #include <compare>
 #include <cstdint>
 
@@ -16,9 +17,8 @@ int16_t roundToInteger(float value);
 float integerToSingle(int16_t value);
 std::partial_ordering compareSingles(float a, float b);
 
-// MM-DD-YYYY of the local date, read at every call.
-Text dateText();
-// The same text for a given calendar date (month 1-12, day 1-31).
-Text dateTextFor(int year, int month, int day);
+// MM-DD-YYYY of the local date at `now`: by default the clock, read at every
+// call.
+Text dateText(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
 
 }  // namespace voxmere

@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
-#include "runtime/run_ending.h"
+#include "testing/raised_error.h"
 
 namespace voxmere {
 namespace {
@@ -66,7 +67,7 @@ TEST(RoundToInteger, TiesGoToEven) {
 TEST(RoundToInteger, OutOfRangeIsError6) {
   for (float value : {32767.5f, 32768.0f, -32768.6f, -32769.0f, 1e30f,
                       std::numeric_limits<float>::infinity(), std::nanf("")}) {
-    EXPECT_EQ(runErrorOf([=] { roundToInteger(value); }), 6) << value;
+    EXPECT_EQ(raisedErrorOf([=] { roundToInteger(value); }), 6) << value;
   }
 }
 
@@ -78,11 +79,22 @@ TEST(Singles, ConversionAndExactComparison) {
   EXPECT_EQ(compareSingles(20.0f, 19.0f), std::partial_ordering::greater);
 }
 
+// Noon of that local date.
+std::chrono::system_clock::time_point localNoon(int year, int month, int day) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = 12;
+  local.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&local));
+}
+
 TEST(DateText, MonthDayYear) {
-  EXPECT_EQ(dateTextFor(1999, 12, 31), "12-31-1999");
-  EXPECT_EQ(dateTextFor(2000, 1, 5), "01-05-2000");
-  EXPECT_EQ(dateTextFor(1980, 1, 1), "01-01-1980");
-  EXPECT_EQ(dateTextFor(2099, 12, 31), "12-31-2099");
+  EXPECT_EQ(dateText(localNoon(1999, 12, 31)), "12-31-1999");
+  EXPECT_EQ(dateText(localNoon(2000, 1, 5)), "01-05-2000");
+  EXPECT_EQ(dateText(localNoon(1980, 1, 1)), "01-01-1980");
+  EXPECT_EQ(dateText(localNoon(2099, 12, 31)), "12-31-2099");
   Text today = dateText();
   ASSERT_EQ(today.size(), 10u);
   EXPECT_EQ(today[2], '-');

@@ -1,12 +1,13 @@
-// The real file system: POSIX calls, with errno mapped to failure kinds.
+#include "runtime/posix_file_system.h"
+
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-
-#include "runtime/file_system.h"
 
 namespace voxmere {
 namespace {
@@ -31,6 +32,7 @@ FileFailure failureFromErrno(int error) {
     case EPERM:
     case EISDIR:
     case EEXIST:
+    case ENOTEMPTY:
       return FileFailure::kAccessRefused;
     case ETXTBSY:
     case EBUSY:
@@ -53,9 +55,12 @@ FileFailure failureFromErrno(int error) {
   }
 }
 
-FileFailure lastFailure() { return failureFromErrno(errno); }
+FileError lastError() { return {failureFromErrno(errno), errno}; }
 
-bool isReadOnly(const struct stat& status) { return (status.st_mode & 0222) == 0; }
+template <typename T>
+FileResult<T> failed() {
+  return {T{}, lastError()};
+}
 
 int openRetrying(const char* path, int flags, mode_t mode = 0) {
   int fd;
@@ -65,118 +70,170 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
-class PosixFileSystem : public FileSystem {
- public:
-  FileResult<std::string> findFile(const std::string& name) override {
-    size_t slash = name.rfind('/');
-    std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
-    std::string prefix = slash == std::string::npos ? "" : directory;
-    std::string_view wanted = std::string_view(name).substr(slash + 1);
+EntryKind kindOf(const struct stat& status) {
+  if (S_ISLNK(status.st_mode)) return EntryKind::kLink;
+  if (S_ISDIR(status.st_mode)) return EntryKind::kDirectory;
+  if (!S_ISREG(status.st_mode)) return EntryKind::kOther;
+  return (status.st_mode & 0222) == 0 ? EntryKind::kReadOnlyFile : EntryKind::kFile;
+}
 
-    DIR* listing = ::opendir(directory.c_str());
-    if (listing == nullptr) {
-      FileFailure failure = lastFailure();
-      return {{}, failure == FileFailure::kNotFound ? FileFailure::kDirectoryNotFound : failure};
-    }
-    std::vector<std::string> candidates;
-    while (const dirent* entry = ::readdir(listing)) {
-      std::string_view entryName = entry->d_name;
-      if (!equalsIgnoringAsciiCase(entryName, wanted)) continue;
-      struct stat status;
-      std::string path = prefix + std::string(entryName);
-      if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-        candidates.emplace_back(entryName);
-      }
-    }
-    ::closedir(listing);
-    auto chosen = chooseDirectoryEntry(candidates, wanted);
-    if (!chosen) return {{}, FileFailure::kNotFound};
-    return {prefix + *chosen, FileFailure::kNone};
-  }
-
-  FileResult<FileHandle> openForReading(const std::string& name) override {
-    int fd = openRetrying(name.c_str(), O_RDONLY);
-    if (fd < 0) return {-1, lastFailure()};
-    struct stat status;
-    if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
-      ::close(fd);
-      return {-1, FileFailure::kAccessRefused};
-    }
-    return {fd, FileFailure::kNone};
-  }
-
-  FileResult<FileHandle> openForReadingAndWriting(const std::string& name) override {
-    struct stat status;
-    if (::stat(name.c_str(), &status) == 0 && isReadOnly(status)) {
-      return {-1, FileFailure::kAccessRefused};
-    }
-    int fd = openRetrying(name.c_str(), O_RDWR);
-    if (fd < 0) return {-1, lastFailure()};
-    return {fd, FileFailure::kNone};
-  }
-
-  FileResult<FileHandle> create(const std::string& name) override {
-    int fd = openRetrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) return {-1, lastFailure()};
-    return {fd, FileFailure::kNone};
-  }
-
-  FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override {
-    ssize_t count;
-    do {
-      count = ::read(handle, buffer, size);
-    } while (count < 0 && errno == EINTR);
-    if (count < 0) return {0, lastFailure()};
-    return {static_cast<size_t>(count), FileFailure::kNone};
-  }
-
-  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
-    size_t stored = 0;
-    while (stored < size) {
-      ssize_t count = ::write(handle, data + stored, size - stored);
-      if (count < 0 && errno == EINTR) continue;
-      if (count < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) break;
-      if (count < 0) return {stored, lastFailure()};
-      if (count == 0) break;
-      stored += static_cast<size_t>(count);
-    }
-    return {stored, FileFailure::kNone};
-  }
-
-  FileResult<int64_t> size(FileHandle handle) override {
-    struct stat status;
-    if (::fstat(handle, &status) != 0) return {0, lastFailure()};
-    return {static_cast<int64_t>(status.st_size), FileFailure::kNone};
-  }
-
-  FileFailure seek(FileHandle handle, int64_t offset) override {
-    if (::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0) return lastFailure();
-    return FileFailure::kNone;
-  }
-
-  void close(FileHandle handle) override { ::close(handle); }
-
-  FileFailure remove(const std::string& name) override {
-    struct stat status;
-    if (::stat(name.c_str(), &status) != 0) return lastFailure();
-    if (!S_ISREG(status.st_mode)) return FileFailure::kNotFound;
-    if (isReadOnly(status)) return FileFailure::kAccessRefused;
-    if (::unlink(name.c_str()) != 0) return lastFailure();
-    return FileFailure::kNone;
-  }
+// The folder part of `name` ("." when it has none) and the name in it.
+struct SplitName {
+  std::string folder;
+  std::string prefix;  // what goes before an entry's name to reach it
+  std::string_view last;
 };
 
-FileSystem* installed = nullptr;
+SplitName split(const std::string& name) {
+  size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return {".", "", name};
+  return {name.substr(0, slash + 1), name.substr(0, slash + 1),
+          std::string_view(name).substr(slash + 1)};
+}
 
 }  // namespace
 
-FileSystem& realFileSystem() {
-  static PosixFileSystem posix;
-  return posix;
+PosixFileSystem::~PosixFileSystem() { unlockFolder(); }
+
+FileResult<std::string> PosixFileSystem::findFile(const std::string& name) {
+  SplitName where = split(name);
+  DIR* listing = ::opendir(where.folder.c_str());
+  if (listing == nullptr) {
+    FileError error = lastError();
+    if (error.failure == FileFailure::kNotFound) error.failure = FileFailure::kDirectoryNotFound;
+    return {{}, error};
+  }
+  std::vector<std::string> candidates;
+  while (const dirent* entry = ::readdir(listing)) {
+    std::string_view entryName = entry->d_name;
+    if (!equalsIgnoringAsciiCase(entryName, where.last)) continue;
+    struct stat status;
+    std::string path = where.prefix + std::string(entryName);
+    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+      candidates.emplace_back(entryName);
+    }
+  }
+  ::closedir(listing);
+  auto chosen = chooseDirectoryEntry(candidates, where.last);
+  if (!chosen) return {{}, {FileFailure::kNotFound, ENOENT}};
+  return {where.prefix + *chosen, {}};
 }
 
-FileSystem& fileSystem() { return installed ? *installed : realFileSystem(); }
+FileResult<std::vector<DirectoryEntry>> PosixFileSystem::findEntries(const std::string& name) {
+  SplitName where = split(name);
+  DIR* listing = ::opendir(where.folder.c_str());
+  if (listing == nullptr) return failed<std::vector<DirectoryEntry>>();
+  std::vector<DirectoryEntry> found;
+  while (const dirent* entry = ::readdir(listing)) {
+    std::string_view entryName = entry->d_name;
+    if (!equalsIgnoringAsciiCase(entryName, where.last)) continue;
+    struct stat status;
+    std::string path = where.prefix + std::string(entryName);
+    if (::lstat(path.c_str(), &status) == 0) found.push_back({path, kindOf(status)});
+  }
+  ::closedir(listing);
+  std::sort(found.begin(), found.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  return {found, {}};
+}
 
-void installFileSystem(FileSystem* fs) { installed = fs; }
+FileResult<FileHandle> PosixFileSystem::openForReading(const std::string& name) {
+  int fd = openRetrying(name.c_str(), O_RDONLY);
+  if (fd < 0) return {-1, lastError()};
+  struct stat status;
+  if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
+    ::close(fd);
+    return {-1, {FileFailure::kAccessRefused, EISDIR}};
+  }
+  return {fd, {}};
+}
+
+FileResult<FileHandle> PosixFileSystem::createNew(const std::string& name) {
+  int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    // Creating, a missing entry can only be a folder on the way.
+    FileError error = lastError();
+    if (error.systemError == ENOENT) error.failure = FileFailure::kDirectoryNotFound;
+    return {-1, error};
+  }
+  // Under a umask that takes the owner's write bit, the next run would take
+  // the bulletin for one kept read-only on purpose.
+  struct stat status;
+  if (::fstat(fd, &status) != 0 || ::fchmod(fd, (status.st_mode & 07777) | S_IWUSR) != 0) {
+    FileError error = lastError();
+    ::close(fd);
+    ::unlink(name.c_str());
+    return {-1, error};
+  }
+  return {fd, {}};
+}
+
+FileResult<size_t> PosixFileSystem::read(FileHandle handle, char* buffer, size_t size) {
+  ssize_t count;
+  do {
+    count = ::read(handle, buffer, size);
+  } while (count < 0 && errno == EINTR);
+  if (count < 0) return failed<size_t>();
+  return {static_cast<size_t>(count), {}};
+}
+
+FileResult<size_t> PosixFileSystem::write(FileHandle handle, const char* data, size_t size) {
+  size_t stored = 0;
+  while (stored < size) {
+    ssize_t count = ::write(handle, data + stored, size - stored);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+      return {stored, {FileFailure::kNone, errno}};  // a short write
+    }
+    if (count < 0) return {stored, lastError()};
+    if (count == 0) break;
+    stored += static_cast<size_t>(count);
+  }
+  return {stored, {}};
+}
+
+FileError PosixFileSystem::flushToDisk(FileHandle handle) {
+  if (::fsync(handle) != 0) return lastError();
+  return {};
+}
+
+void PosixFileSystem::close(FileHandle handle) { ::close(handle); }
+
+FileError PosixFileSystem::rename(const std::string& from, const std::string& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
+  return {};
+}
+
+FileError PosixFileSystem::removeEntry(const std::string& name) {
+  if (::unlink(name.c_str()) != 0) return lastError();
+  return {};
+}
+
+FileError PosixFileSystem::flushFolder() {
+  int fd = openRetrying(".", O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return lastError();
+  FileError error;
+  if (::fsync(fd) != 0) error = lastError();
+  ::close(fd);
+  return error;
+}
+
+FolderLock PosixFileSystem::lockFolder(bool wait) {
+  if (lockFd_ < 0) {
+    lockFd_ = openRetrying(".", O_RDONLY | O_DIRECTORY);
+    if (lockFd_ < 0) return FolderLock::kUnsupported;
+  }
+  if (::flock(lockFd_, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return FolderLock::kTaken;
+  if (errno == EWOULDBLOCK) return FolderLock::kBusy;
+  if (errno == EINTR) return FolderLock::kInterrupted;
+  unlockFolder();
+  return FolderLock::kUnsupported;
+}
+
+void PosixFileSystem::unlockFolder() {
+  if (lockFd_ < 0) return;
+  ::close(lockFd_);  // closing the only descriptor drops the lock
+  lockFd_ = -1;
+}
 
 }  // namespace voxmere

@@ -1,41 +1,37 @@
 #include "runtime/run_error.h"
 
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstring>
 
-#include "app/end_run.h"
 #include "runtime/write_fully.h"
 
 namespace voxmere {
 namespace {
 
-int lastError = 0;
-
 struct Message {
-  int number;
+  RunError error;
   const char* text;
 };
 
 constexpr Message kMessages[] = {
-    {5, "Illegal function call"},
-    {6, "Overflow"},
-    {7, "Out of memory"},
-    {14, "Out of string space"},
-    {52, "Bad file name or number"},
-    {53, "File not found"},
-    {54, "Bad file mode"},
-    {55, "File already open"},
-    {57, "Device I/O error"},
-    {61, "Disk full"},
-    {62, "Input past end of file"},
-    {67, "Too many files"},
-    {70, "Permission denied"},
-    {71, "Disk not ready"},
-    {72, "Disk-media error"},
-    {75, "Path/File access error"},
-    {76, "Path not found"},
-    {255, "Unprintable error"},
+    {RunError::kIllegalFunctionCall, "Illegal function call"},
+    {RunError::kOverflow, "Overflow"},
+    {RunError::kOutOfMemory, "Out of memory"},
+    {RunError::kOutOfStringSpace, "Out of string space"},
+    {RunError::kBadFileNameOrNumber, "Bad file name or number"},
+    {RunError::kFileNotFound, "File not found"},
+    {RunError::kBadFileMode, "Bad file mode"},
+    {RunError::kFileAlreadyOpen, "File already open"},
+    {RunError::kDeviceIoError, "Device I/O error"},
+    {RunError::kDiskFull, "Disk full"},
+    {RunError::kInputPastEndOfFile, "Input past end of file"},
+    {RunError::kTooManyFiles, "Too many files"},
+    {RunError::kPermissionDenied, "Permission denied"},
+    {RunError::kDiskNotReady, "Disk not ready"},
+    {RunError::kDiskMediaError, "Disk-media error"},
+    {RunError::kPathFileAccessError, "Path/File access error"},
+    {RunError::kPathNotFound, "Path not found"},
+    {RunError::kUnprintableError, "Unprintable error"},
 };
 
 // Appends to a fixed buffer: the report must not allocate.
@@ -58,9 +54,9 @@ struct ReportBuffer {
 
 }  // namespace
 
-std::string_view runErrorMessage(int number) {
+std::string_view runErrorMessage(RunError error) {
   for (const Message& message : kMessages) {
-    if (message.number == number) return message.text;
+    if (message.error == error) return message.text;
   }
   return "Unprintable error";
 }
@@ -78,10 +74,37 @@ ErrorPlace ErrorPlace::of(const SourcePlace& where) {
           static_cast<uint16_t>(line > 0xFFFF ? 0xFFFF : line)};
 }
 
-void writeRunErrorReport(int fd, int number, ErrorPlace place) {
+void raiseRunError(RunError error, SourcePlace where) {
+  throw RaisedRunError{error, ErrorPlace::of(where), 0, {}};
+}
+
+void raiseFileError(RunError error, std::string_view file, int systemError, SourcePlace where) {
+  throw RaisedRunError{error, ErrorPlace::of(where), systemError, std::string(file)};
+}
+
+std::string_view runErrorReason(const RaisedRunError& raised) {
+  if (raised.systemError != 0) return std::strerror(raised.systemError);
+  switch (raised.error) {
+    case RunError::kIllegalFunctionCall:
+      return "a text longer than 32,767 bytes";
+    case RunError::kOverflow:
+      return "a number out of range";
+    case RunError::kOutOfMemory:
+    case RunError::kOutOfStringSpace:
+      return std::strerror(ENOMEM);
+    case RunError::kDiskFull:
+      return std::strerror(ENOSPC);
+    case RunError::kInputPastEndOfFile:
+      return "nothing left to read";
+    default:
+      return runErrorMessage(raised.error);
+  }
+}
+
+void writeRunErrorReport(int fd, RunError error, ErrorPlace place) {
   ReportBuffer report;
   report.add("\r\n");
-  report.add(runErrorMessage(number));
+  report.add(runErrorMessage(error));
   report.add(" in ");
   report.add("module ");
   report.add("QUIL    ");
@@ -92,14 +115,5 @@ void writeRunErrorReport(int fd, int number, ErrorPlace place) {
   report.add("\r\n");
   writeFully(fd, std::string_view(report.bytes, report.size));
 }
-
-void raiseRunError(int number, SourcePlace where) {
-  lastError = number;
-  shutDownWindowsNow();
-  writeRunErrorReport(STDOUT_FILENO, number, ErrorPlace::of(where));
-  endRun(kExitRunError, true);
-}
-
-int lastRunError() { return lastError; }
 
 }  // namespace voxmere

@@ -3,9 +3,37 @@
 
 #include <cstdint>
 #include <source_location>
+#include <string>
 #include <string_view>
 
 namespace voxmere {
+
+// Every numbered error the program raises, by its number.
+enum class RunError : uint8_t {
+  kIllegalFunctionCall = 5,
+  kOverflow = 6,
+  kOutOfMemory = 7,
+  kOutOfStringSpace = 14,
+  kBadFileNameOrNumber = 52,
+  kFileNotFound = 53,
+  kBadFileMode = 54,
+  kFileAlreadyOpen = 55,
+  kDeviceIoError = 57,
+  kDiskFull = 61,
+  kInputPastEndOfFile = 62,
+  kTooManyFiles = 67,
+  kPermissionDenied = 70,
+  kDiskNotReady = 71,
+  kDiskMediaError = 72,
+  kPathFileAccessError = 75,
+  kPathNotFound = 76,
+  kUnprintableError = 255,
+};
+
+inline int errorNumber(RunError error) { return static_cast<int>(error); }
+
+// The message for an error; "Unprintable error" for a number without one.
+std::string_view runErrorMessage(RunError error);
 
 #if defined(__cpp_lib_source_location)
 using SourcePlace = std::source_location;
@@ -24,26 +52,37 @@ struct SourcePlace {
 };
 #endif
 
-// The message for an error number; "Unprintable error" for one without.
-std::string_view runErrorMessage(int number);
-
 // Where an error was raised, as two 16-bit halves: a number for the source
 // file and the line.
 struct ErrorPlace {
   uint16_t file;
   uint16_t line;
   static ErrorPlace of(const SourcePlace& where);
+  bool operator==(const ErrorPlace&) const = default;
 };
+
+// What raiseRunError throws; the run catches it in one place, reports it
+// and ends.
+struct RaisedRunError {
+  RunError error;
+  ErrorPlace place;
+  int systemError = 0;  // the errno behind it, 0 when there is none
+  std::string file;     // the file it concerns, as the sysop knows it; may be empty
+};
+
+// Ends the run with error `error`. The failing operation leaves its own data
+// as it must (a channel is closed, say) before it raises.
+[[noreturn]] void raiseRunError(RunError error, SourcePlace where = SourcePlace::current());
+// The same for a failure of the file `file`, with the system's errno.
+[[noreturn]] void raiseFileError(RunError error, std::string_view file, int systemError,
+                                 SourcePlace where = SourcePlace::current());
+
+// Why the run failed, in the system's words: strerror of the errno, or a
+// plain sentence for an error that has none.
+std::string_view runErrorReason(const RaisedRunError& raised);
 
 // Writes CR LF, the message, " in module QUIL     at address FFFF:LLLL",
 // CR LF to `fd` with write(2), without allocating.
-void writeRunErrorReport(int fd, int number, ErrorPlace place);
-
-// Reports error `number` on standard output and ends the run with exit
-// code 255 through endRun.
-[[noreturn]] void raiseRunError(int number, SourcePlace where = SourcePlace::current());
-
-// The number of the last error raised (0 before any).
-int lastRunError();
+void writeRunErrorReport(int fd, RunError error, ErrorPlace place);
 
 }  // namespace voxmere

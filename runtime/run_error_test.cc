@@ -1,23 +1,17 @@
 #include "runtime/run_error.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-#include "runtime/text_file.h"
+#include <string>
 
 namespace voxmere {
 namespace {
 
-std::string reportOf(int number, ErrorPlace place) {
+std::string reportOf(RunError error, ErrorPlace place) {
   int pipeEnds[2];
   EXPECT_EQ(::pipe(pipeEnds), 0);
-  writeRunErrorReport(pipeEnds[1], number, place);
+  writeRunErrorReport(pipeEnds[1], error, place);
   ::close(pipeEnds[1]);
   std::string report;
   char buffer[256];
@@ -27,9 +21,9 @@ std::string reportOf(int number, ErrorPlace place) {
 }
 
 TEST(RunErrorReport, ExactBytes) {
-  EXPECT_EQ(reportOf(62, {0x1A2B, 0x00C3}),
+  EXPECT_EQ(reportOf(RunError::kInputPastEndOfFile, {0x1A2B, 0x00C3}),
             "\r\nInput past end of file in module QUIL     at address 1A2B:00C3\r\n");
-  EXPECT_EQ(reportOf(75, {0xFFFF, 0}),
+  EXPECT_EQ(reportOf(RunError::kPathFileAccessError, {0xFFFF, 0}),
             "\r\nPath/File access error in module QUIL     at address FFFF:0000\r\n");
 }
 
@@ -59,7 +53,9 @@ TEST(RunErrorReport, MessageTable) {
       {1, "Unprintable error"},
       {99, "Unprintable error"},
   };
-  for (const Case& c : cases) EXPECT_EQ(runErrorMessage(c.number), c.message) << c.number;
+  for (const Case& c : cases) {
+    EXPECT_EQ(runErrorMessage(static_cast<RunError>(c.number)), c.message) << c.number;
+  }
 }
 
 TEST(RunErrorReport, PlaceNamesTheSourceFileAndLine) {
@@ -69,42 +65,17 @@ TEST(RunErrorReport, PlaceNamesTheSourceFileAndLine) {
   EXPECT_EQ(next.line, here.line + 1);
 }
 
-// A real process: lines written, then an error. The report is the only
-// output, the exit code is 255 and the file keeps every line.
-TEST(RaiseRunError, EndsTheProcessWithTheReportAndKeepsTheFile) {
-  auto dir =
-      std::filesystem::temp_directory_path() / ("voxmere-raise-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  int output[2];
-  ASSERT_EQ(::pipe(output), 0);
-  pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    ::dup2(output[1], STDOUT_FILENO);
-    ::close(output[0]);
-    if (::chdir(dir.c_str()) != 0) std::_Exit(3);
-    openFile("Who.rip", 2, FileMode::kAppend);
-    writeLine(2, "first");
-    writeLine(2, "second");
-    raiseRunError(57);
+TEST(RaiseRunError, ThrowsTheErrorAndItsPlace) {
+  const ErrorPlace here = ErrorPlace::of(SourcePlace::current());
+  try {
+    raiseRunError(RunError::kDiskFull);
+  } catch (const RaisedRunError& raised) {
+    EXPECT_EQ(raised.error, RunError::kDiskFull);
+    EXPECT_EQ(raised.place, (ErrorPlace{here.file, static_cast<uint16_t>(here.line + 2)}))
+        << "the place of the raising line";
+    return;
   }
-  ::close(output[1]);
-  std::string report;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(output[0], buffer, sizeof buffer)) > 0;) report.append(buffer, n);
-  ::close(output[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 255);
-  EXPECT_TRUE(report.starts_with("\r\nDevice I/O error in module QUIL     at address "));
-  EXPECT_EQ(report.size(),
-            std::string("\r\nDevice I/O error in module QUIL     at address ").size() + 11);
-  std::ifstream written(dir / "WHO.RIP", std::ios::binary);
-  std::stringstream bytes;
-  bytes << written.rdbuf();
-  EXPECT_EQ(bytes.str(), "first\r\nsecond\r\n");
-  std::filesystem::remove_all(dir);
+  ADD_FAILURE() << "nothing was raised";
 }
 
 }  // namespace

@@ -7,64 +7,38 @@
 namespace voxmere {
 namespace {
 
-constexpr int kIllegalFunctionCall = 5;
-constexpr int kOutOfStringSpace = 14;
-
-// Builds a new text; running out of memory is a run-time error of its own.
-template <typename... Parts>
-Text makeText(Parts... parts) {
-  try {
-    Text text;
-    text.reserve((std::string_view(parts).size() + ... + 0));
-    (text.append(parts), ...);
-    return text;
-  } catch (const std::bad_alloc&) {
-    raiseRunError(kOutOfStringSpace);
-  }
+bool joinFits(std::string_view first, std::string_view second) {
+  return first.empty() || second.empty() ||
+         first.size() + second.size() <= static_cast<size_t>(kTextMax);
 }
 
 }  // namespace
 
-int16_t textLength(const Text& text) { return static_cast<int16_t>(text.size()); }
-
-bool textEquals(const Text& a, const Text& b) { return a == b; }
-
-int16_t textFind(const Text& text, std::string_view pattern) {
-  if (text.empty()) return 0;
-  if (pattern.empty()) return 1;
-  size_t found = std::string_view(text).find(pattern);
-  return found == std::string_view::npos ? 0 : static_cast<int16_t>(found + 1);
+std::string_view textLeft(std::string_view text, int16_t count) {
+  if (count < 0) raiseRunError(RunError::kIllegalFunctionCall);
+  return text.substr(0, static_cast<size_t>(count));
 }
 
-Text textLeft(const Text& text, int16_t count) {
-  if (count < 0) raiseRunError(kIllegalFunctionCall);
-  return makeText(std::string_view(text).substr(0, static_cast<size_t>(count)));
-}
-
-Text textMid(const Text& text, int16_t start, int16_t count) {
-  if (start < 1 || count < 0) raiseRunError(kIllegalFunctionCall);
+std::string_view textMid(std::string_view text, int16_t start, int16_t count) {
+  if (start < 1 || count < 0) raiseRunError(RunError::kIllegalFunctionCall);
   size_t from = static_cast<size_t>(start - 1);
-  if (from >= text.size()) return Text();
-  return makeText(std::string_view(text).substr(from, static_cast<size_t>(count)));
+  if (from >= text.size()) return {};
+  return text.substr(from, static_cast<size_t>(count));
 }
 
-Text textConcat(const Text& first, const Text& second) {
-  if (first.size() + second.size() > static_cast<size_t>(kTextMax) && !first.empty() &&
-      !second.empty()) {
-    raiseRunError(kIllegalFunctionCall);
-  }
-  return makeText(std::string_view(first), std::string_view(second));
+Text textConcat(std::string_view first, std::string_view second) {
+  Text joined;
+  textAppend(joined, first);
+  textAppend(joined, second);
+  return joined;
 }
 
 void textAppend(Text& variable, std::string_view tail) {
-  if (tail.empty()) return;
-  if (variable.size() + tail.size() > static_cast<size_t>(kTextMax)) {
-    raiseRunError(kIllegalFunctionCall);
-  }
+  if (!joinFits(variable, tail)) raiseRunError(RunError::kIllegalFunctionCall);
   try {
     variable.append(tail);
   } catch (const std::bad_alloc&) {
-    raiseRunError(kOutOfStringSpace);
+    raiseRunError(RunError::kOutOfStringSpace);
   }
 }
 

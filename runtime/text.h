@@ -13,18 +13,18 @@ using Text = std::string;
 
 inline constexpr int kTextMax = 32767;
 
-int16_t textLength(const Text& text);
-bool textEquals(const Text& a, const Text& b);
-// 1-based position of the first `pattern` in `text`, 0 when there is none;
-// the empty pattern is found at 1 unless the text is empty.
-int16_t textFind(const Text& text, std::string_view pattern);
-// Error 5 for a negative count; counts past the end are clipped.
-Text textLeft(const Text& text, int16_t count);
-// Error 5 for a start below 1 or a negative count (checked in that order,
-// before the end of the text).
-Text textMid(const Text& text, int16_t start, int16_t count);
-// Error 5 when the result would pass 32,767 bytes.
-Text textConcat(const Text& first, const Text& second);
+// The first `count` bytes, clipped at the end. Error 5 for a negative count.
+// Cuts are views into `text`, valid while it lives.
+std::string_view textLeft(std::string_view text, int16_t count);
+// At most `count` bytes from the 1-based `start`, clipped at the end. Error 5
+// for a start below 1 or a negative count (checked in that order, before the
+// end of the text).
+std::string_view textMid(std::string_view text, int16_t start, int16_t count);
+
+// The first text followed by the second. Error 5 when that passes 32,767
+// bytes, error 14 when there is no memory for it.
+Text textConcat(std::string_view first, std::string_view second);
+// The same, into `variable`; a failure leaves it as it was.
 void textAppend(Text& variable, std::string_view tail);
 
 }  // namespace voxmere

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/run_ending.h"
+#include "testing/raised_error.h"
+#include "testing/value_forms.h"
 
 namespace voxmere {
 namespace {
@@ -49,23 +50,23 @@ TEST(TextCut, LeftAndMidClipAtTheEnd) {
 }
 
 TEST(TextCut, BadArgumentsAreError5) {
-  EXPECT_EQ(runErrorOf([] { textLeft("abc", -1); }), 5);
-  EXPECT_EQ(runErrorOf([] { textMid("abc", 0, 1); }), 5);
-  EXPECT_EQ(runErrorOf([] { textMid("abc", 9, -1); }), 5);  // negative count beyond the end
-  EXPECT_EQ(runErrorOf([] { textMid("", 1, -1); }), 5);
+  EXPECT_EQ(raisedErrorOf([] { textLeft("abc", -1); }), 5);
+  EXPECT_EQ(raisedErrorOf([] { textMid("abc", 0, 1); }), 5);
+  EXPECT_EQ(raisedErrorOf([] { textMid("abc", 9, -1); }), 5);  // negative count beyond the end
+  EXPECT_EQ(raisedErrorOf([] { textMid("", 1, -1); }), 5);
 }
 
 TEST(TextJoin, LimitIs32767Bytes) {
   const Text full(kTextMax, 'x');
   EXPECT_EQ(textLength(full), 32767);
-  EXPECT_EQ(runErrorOf([&] { textConcat(full, "y"); }), 5);
-  EXPECT_EQ(runErrorOf([&] { textConcat("y", full); }), 5);
+  EXPECT_EQ(raisedErrorOf([&] { textConcat(full, "y"); }), 5);
+  EXPECT_EQ(raisedErrorOf([&] { textConcat("y", full); }), 5);
   EXPECT_EQ(textConcat(full, ""), full);
   EXPECT_EQ(textConcat("", full), full);
   EXPECT_EQ(textConcat("ab", "cd"), "abcd");
 
   Text variable = full;
-  EXPECT_EQ(runErrorOf([&] { textAppend(variable, "y"); }), 5);
+  EXPECT_EQ(raisedErrorOf([&] { textAppend(variable, "y"); }), 5);
   EXPECT_EQ(variable, full) << "a failed append leaves the variable as it was";
   textAppend(variable, "");
   EXPECT_EQ(variable, full);

@@ -6,13 +6,15 @@
 
 namespace voxmere {
 
-void writeFully(int fd, std::string_view bytes) {
+bool writeFully(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t written = ::write(fd, bytes.data(), bytes.size());
     if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
+    if (written == 0) errno = EIO;
+    if (written <= 0) return false;
     bytes.remove_prefix(static_cast<size_t>(written));
   }
+  return true;
 }
 
 }  // namespace voxmere

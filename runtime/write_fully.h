@@ -1,5 +1,5 @@
 // Writing bytes straight to a file descriptor, without buffering or
-// allocating: for the error report and the key prompt.
+// allocating: for the error report, the notices and the key prompt.
 #pragma once
 
 #include <string_view>
@@ -7,7 +7,7 @@
 namespace voxmere {
 
 // Writes all of `bytes` to `fd`, going on after interruptions and partial
-// writes; stops quietly when the descriptor takes nothing more.
-void writeFully(int fd, std::string_view bytes);
+// writes. False, with errno set, when the descriptor took not all of them.
+bool writeFully(int fd, std::string_view bytes);
 
 }  // namespace voxmere

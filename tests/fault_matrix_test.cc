@@ -11,20 +11,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/command_tail.h"
-#include "app/generation.h"
 #include "runtime/memory_file_system.h"
-#include "runtime/run_ending.h"
 #include "runtime/run_error.h"
+#include "testing/in_process_run.h"
 #include "tests/program_run.h"
-#include "ui/screen.h"
 
 namespace voxmere {
 namespace {
@@ -36,7 +35,8 @@ constexpr size_t kPageLines = 22;
 constexpr uid_t kNobody = 65534;
 
 std::string reportHead(int error) {
-  return "\r\n" + std::string(runErrorMessage(error)) + " in module QUIL     at address ";
+  return "\r\n" + std::string(runErrorMessage(static_cast<RunError>(error))) +
+         " in module QUIL     at address ";
 }
 
 // The one report line of error `error`, with its place XXXX:YYYY.
@@ -65,25 +65,6 @@ std::string eventLines(int count) {
   return log;
 }
 
-// The first `count` lines of a bulletin, each with its CR LF.
-std::string firstLines(const std::string& bytes, size_t count) {
-  size_t at = 0;
-  for (size_t line = 0; line < count; ++line) {
-    size_t end = bytes.find("\r\n", at);
-    if (end == std::string::npos) return "<fewer lines than " + std::to_string(count) + ">";
-    at = end + 2;
-  }
-  return bytes.substr(0, at);
-}
-
-// The page blocks that the writer has written once `rows` rows are in.
-size_t fullPages(int rows) { return rows < 19 ? 0 : 1 + (rows - 19) / 18; }
-
-// The preamble and the page blocks written before `rows` rows were all in.
-std::string writtenBefore(const std::string& complete, int rows) {
-  return firstLines(complete, kPreambleLines + kPageLines * fullPages(rows));
-}
-
 // The bulletin of a run that meets no fault, from the built program.
 std::string completeBulletin(const std::string& log) {
   ScratchBoard board;
@@ -91,6 +72,24 @@ std::string completeBulletin(const std::string& log) {
   ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
   EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
   return board.read("WHO.RIP");
+}
+
+// Every name in a folder with the bytes it holds: a run that does not finish
+// must leave this as it found it.
+using Folder = std::map<std::string, std::string>;
+
+Folder folderOf(const ScratchBoard& board) {
+  Folder folder;
+  for (const std::string& name : board.names()) folder[name] = board.read(name);
+  return folder;
+}
+
+Folder folderOf(const MemoryFileSystem& files) {
+  Folder folder;
+  for (const std::string& name : files.names()) {
+    folder[name] = files.contents(name).value_or("<not a file>");
+  }
+  return folder;
 }
 
 // ---------------------------------------------------------------------------
@@ -123,52 +122,56 @@ RunOptions boundByPermissions(const ScratchBoard& board) {
   return options;
 }
 
-TEST(FaultMatrix, FaultsOnDisk) {
+TEST(FaultMatrix, FaultsOnDiskLeaveTheFolderAsItWas) {
   const std::string log = callerLines(25);
-  const std::string complete = completeBulletin(log);
   struct Case {
     const char* fault;
-    std::function<void(const ScratchBoard&)> setUp;  // after the log is written
+    bool oldBulletin;
     bool boundByPermissions;
     std::function<void(const ScratchBoard&)> makeFault;  // once the owner is set
     int error;
-    std::string bulletinLeft;
+    const char* reason;
   } cases[] = {
-      {"a read-only old bulletin",
-       [](const ScratchBoard& board) { board.write("WHO.RIP", "old bulletin"); }, false,
+      {"a read-only old bulletin", true, false,
        [](const ScratchBoard& board) { ::chmod((board.path() / "WHO.RIP").c_str(), 0444); }, 75,
-       "old bulletin"},
-      {"a board directory that is not writable", nullptr, true,
-       [](const ScratchBoard& board) { ::chmod(board.path().c_str(), 0555); }, 75, "<missing>"},
-      {"an Activity.001 that cannot be read: the old bulletin is gone",
-       [](const ScratchBoard& board) { board.write("WHO.RIP", "old bulletin"); }, true,
+       "voxmere: WHO.RIP: Permission denied\n"},
+      {"a board directory that is not writable", false, true,
+       [](const ScratchBoard& board) { ::chmod(board.path().c_str(), 0555); }, 75,
+       "voxmere: WHO.RIP: Permission denied\n"},
+      {"a board directory that is not writable, with an old bulletin", true, true,
+       [](const ScratchBoard& board) { ::chmod(board.path().c_str(), 0555); }, 75,
+       "voxmere: WHO.RIP: Permission denied\n"},
+      {"an Activity.001 that cannot be read", true, true,
        [](const ScratchBoard& board) { ::chmod((board.path() / "Activity.001").c_str(), 0); }, 75,
-       "<missing>"},
+       "voxmere: Activity.001: Permission denied\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
     ScratchBoard board;
     board.write("Activity.001", log);
-    if (c.setUp) c.setUp(board);
+    if (c.oldBulletin) board.write("WHO.RIP", "old bulletin");
     RunOptions options = c.boundByPermissions ? boundByPermissions(board) : RunOptions{};
     if (options.user) RecordProperty(c.fault, "run as nobody, as root is not bound by permissions");
     c.makeFault(board);
+    const Folder before = folderOf(board);
     ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"}, options);
     EXPECT_EQ(result.exitCode, 255);
     expectReport(result.out, c.error);
-    EXPECT_EQ(result.err, "");
-    EXPECT_EQ(board.read("WHO.RIP"), c.bulletinLeft);
+    EXPECT_EQ(result.err, c.reason);
+    EXPECT_EQ(folderOf(board), before);
   }
 }
 
-TEST(FaultMatrix, ALineOverTheTextLimitKeepsThePagesBeforeIt) {
+TEST(FaultMatrix, ALineOverTheTextLimitIsLeftOut) {
   const std::string before = callerLines(25);
+  const std::string after = callerLines(3);
   ScratchBoard board;
-  board.write("Activity.001", before + std::string(32768, 'x') + "\r\n" + callerLines(3));
+  board.write("Activity.001", before + std::string(32768, 'x') + "\r\n" + after);
   ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
-  EXPECT_EQ(result.exitCode, 255);
-  expectReport(result.out, 5);
-  EXPECT_EQ(board.read("WHO.RIP"), writtenBefore(completeBulletin(before), 25));
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Left out line 26 of Activity.001: longer than 32,767 bytes\n");
+  EXPECT_EQ(board.read("WHO.RIP"), completeBulletin(before + after));
 }
 
 // A tmpfs of a few KiB mounted on a scratch folder while it lives (root only).
@@ -195,55 +198,54 @@ class TinyDisk {
   bool mounted_ = false;
 };
 
-class FaultMatrixWithTheDouble : public FreshRunTest {
+class FaultMatrixWithTheDouble : public ::testing::Test {
  protected:
-  RunOutcome run() {
-    setCommandTail("HARBOR LIGHT DEPOT");
-    HeadlessScreen screen;
-    return runCatchingEnd([&] {
-      runStartupChecks(screen);
-      generateBulletin(screen, [] { return Text("12-22-2026"); });
-    });
-  }
+  InProcessRun run(FileSystem& on) { return runInProcess(on, "HARBOR LIGHT DEPOT"); }
+  InProcessRun run() { return run(files); }
   // The bulletin of a run without faults, from the double.
   std::string completeInMemory(const std::string& log) {
     MemoryFileSystem clean;
     clean.addFile("Activity.001", log);
-    installFileSystem(&clean);
-    EXPECT_EQ(run().exitCode, 0);
-    installFileSystem(&files);
+    EXPECT_EQ(run(clean).exitCode, 0);
     writesOfACompleteRun = clean.callCount(FileCall::kWrite);
     return clean.contents("WHO.RIP").value_or("<no WHO.RIP>");
   }
   std::optional<std::string> bulletin() const { return files.contents("WHO.RIP"); }
+  MemoryFileSystem files;
   int writesOfACompleteRun = 0;
 };
 
 TEST_F(FaultMatrixWithTheDouble, DiskFullWhileWriting) {
   const std::string log = eventLines(300);  // 3.9 KB of log, some 25 KB of bulletin
-  ScratchBoard board;
-  TinyDisk disk(board.path(), "size=16k");
-  if (disk.mounted()) {
-    SCOPED_TRACE("disk full made for real: a tmpfs of 16 KiB");
-    RecordProperty("disk_full_made_by", "tmpfs of 16 KiB");
-    const std::string complete = completeBulletin(log);
-    board.write("Activity.001", log);
-    size_t room = disk.freeBytes();
-    ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
-    EXPECT_EQ(result.exitCode, 255);
-    expectReport(result.out, 61);
-    ASSERT_LT(room, complete.size());
-    EXPECT_EQ(board.read("WHO.RIP"), complete.substr(0, room)) << "every block that found room";
-  } else {
-    SCOPED_TRACE("disk full made by the in-memory file system: cannot mount a tmpfs here");
-    RecordProperty("disk_full_made_by", "in-memory file system double");
-    const std::string complete = completeInMemory(log);
-    files.addFile("Activity.001", log);
-    files.setFreeSpace(12288);
-    RunOutcome outcome = run();
-    EXPECT_EQ(outcome.exitCode, 255);
-    expectReport(outcome.report, 61);
-    EXPECT_EQ(bulletin(), complete.substr(0, 12288));
+  for (bool oldBulletin : {false, true}) {
+    SCOPED_TRACE(oldBulletin ? "with an old bulletin" : "without an old bulletin");
+    ScratchBoard board;
+    TinyDisk disk(board.path(), "size=16k");
+    if (disk.mounted()) {
+      SCOPED_TRACE("disk full made for real: a tmpfs of 16 KiB");
+      RecordProperty("disk_full_made_by", "tmpfs of 16 KiB");
+      board.write("Activity.001", log);
+      if (oldBulletin) board.write("WHO.RIP", "old bulletin");
+      const Folder before = folderOf(board);
+      ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
+      EXPECT_EQ(result.exitCode, 255);
+      expectReport(result.out, 61);
+      EXPECT_EQ(result.err, "voxmere: WHO.RIP: No space left on device\n");
+      EXPECT_EQ(folderOf(board), before);
+    } else {
+      SCOPED_TRACE("disk full made by the in-memory file system: cannot mount a tmpfs here");
+      RecordProperty("disk_full_made_by", "in-memory file system double");
+      files = MemoryFileSystem();
+      files.addFile("Activity.001", log);
+      if (oldBulletin) files.addFile("WHO.RIP", "old bulletin");
+      const Folder before = folderOf(files);
+      files.setFreeSpace(12288);
+      InProcessRun outcome = run();
+      EXPECT_EQ(outcome.exitCode, 255);
+      expectReport(outcome.output, 61);
+      EXPECT_EQ(outcome.notices, "voxmere: WHO.RIP: No space left on device\n");
+      EXPECT_EQ(folderOf(files), before);
+    }
   }
 }
 
@@ -253,11 +255,14 @@ TEST(FaultMatrix, AWriteProtectedMediumIsError70) {
   if (!disk.mounted())
     GTEST_SKIP() << "needs root to mount a tmpfs; the double covers kWriteProtected";
   board.write("Activity.001", callerLines(3));
+  board.write("WHO.RIP", "old bulletin");
   ASSERT_TRUE(disk.makeReadOnly());
+  const Folder before = folderOf(board);
   ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
   EXPECT_EQ(result.exitCode, 255);
   expectReport(result.out, 70);
-  EXPECT_EQ(board.read("WHO.RIP"), "<missing>");
+  EXPECT_EQ(result.err, "voxmere: WHO.RIP: Read-only file system\n");
+  EXPECT_EQ(folderOf(board), before);
 }
 
 // Waits until the file has `bytes` bytes or the process has ended.
@@ -274,34 +279,59 @@ void waitForGrowth(pid_t child, const fs::path& file, uintmax_t bytes) {
   }
 }
 
-TEST(FaultMatrix, ASignalInMidRunLeavesAPrefixOfTheBulletin) {
+TEST(FaultMatrix, ASignalInMidRunLeavesTheFolderAsItWas) {
   for (int signalNumber : {SIGTERM, SIGINT}) {
-    SCOPED_TRACE(strsignal(signalNumber));
-    // A log big enough that the run is still going when the signal comes;
-    // a run that finished first is tried again on a bigger one.
-    for (int lines = 100000;; lines *= 4) {
-      ASSERT_LE(lines, 6400000) << "every run ended before the signal";
-      const std::string log = callerLines(lines);
-      ScratchBoard board;
-      board.write("Activity.001", log);
-      RunOptions options;
-      options.whileRunning = [&](pid_t child) {
-        waitForGrowth(child, board.path() / "WHO.RIP", 64 * 1024);
-        ::kill(child, signalNumber);
-      };
-      ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"}, options);
-      if (result.exitCode == 0) continue;
-      EXPECT_EQ(result.signal, 0) << "the program ends itself, closing its files";
-      EXPECT_EQ(result.exitCode, 128 + signalNumber);
-      EXPECT_EQ(result.out, "");
-      EXPECT_EQ(result.err, "");
-      std::string left = board.read("WHO.RIP");
-      std::string complete = completeBulletin(log);
-      EXPECT_LT(left.size(), complete.size());
-      EXPECT_EQ(left, complete.substr(0, left.size())) << "a prefix of the complete bulletin";
-      EXPECT_TRUE(left.ends_with("\r\n@PAUSE@\r\n")) << "whole page blocks";
-      break;
+    for (bool oldBulletin : {false, true}) {
+      SCOPED_TRACE(std::string(strsignal(signalNumber)) + (oldBulletin ? ", old bulletin" : ""));
+      // A log big enough that the run is still going when the signal comes;
+      // a run that finished first is tried again on a bigger one.
+      for (int lines = 100000;; lines *= 4) {
+        ASSERT_LE(lines, 6400000) << "every run ended before the signal";
+        ScratchBoard board;
+        board.write("Activity.001", callerLines(lines));
+        if (oldBulletin) board.write("WHO.RIP", "old bulletin");
+        const Folder before = folderOf(board);
+        RunOptions options;
+        options.whileRunning = [&](pid_t child) {
+          waitForGrowth(child, board.path() / "WHO.TMP", 64 * 1024);
+          ::kill(child, signalNumber);
+        };
+        ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"}, options);
+        if (result.exitCode == 0) continue;
+        EXPECT_EQ(result.signal, 0) << "the program ends itself, removing what it wrote";
+        EXPECT_EQ(result.exitCode, 128 + signalNumber);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(folderOf(board), before);
+        break;
+      }
     }
+  }
+}
+
+TEST(FaultMatrix, AKilledRunLeavesTheOldBulletinAndTheNextRunCleansUp) {
+  for (int lines = 100000;; lines *= 4) {
+    ASSERT_LE(lines, 6400000) << "every run ended before the kill";
+    ScratchBoard board;
+    const std::string log = callerLines(lines);
+    board.write("Activity.001", log);
+    board.write("WHO.RIP", "old bulletin");
+    RunOptions options;
+    options.whileRunning = [&](pid_t child) {
+      waitForGrowth(child, board.path() / "WHO.TMP", 64 * 1024);
+      ::kill(child, SIGKILL);
+    };
+    ProgramResult killed = board.run({"HARBOR", "LIGHT", "DEPOT"}, options);
+    if (killed.exitCode == 0) continue;
+    EXPECT_EQ(killed.signal, SIGKILL);
+    EXPECT_EQ(board.read("WHO.RIP"), "old bulletin");
+    board.write("Activity.001", callerLines(30));
+    ProgramResult next = board.run({"HARBOR", "LIGHT", "DEPOT"});
+    EXPECT_EQ(next.exitCode, 0);
+    EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}))
+        << "the killed run's WHO.TMP is gone";
+    EXPECT_EQ(board.read("WHO.RIP"), completeBulletin(callerLines(30)));
+    break;
   }
 }
 
@@ -310,7 +340,7 @@ TEST(FaultMatrix, ASignalInMidRunLeavesAPrefixOfTheBulletin) {
 
 struct ErrorsOf {
   FileFailure failure;
-  int general;    // reading, writing, size, seek, opening for append
+  int general;    // reading, writing, looking for entries, renaming
   int inputOpen;  // looking up or opening the log
   int create;     // creating the bulletin
 };
@@ -323,79 +353,118 @@ constexpr ErrorsOf kErrors[] = {
     {FileFailure::kUnreadableMedium, 72, 53, 72}, {FileFailure::kDeviceFailure, 57, 53, 57},
 };
 
-TEST_F(FaultMatrixWithTheDouble, EveryFailureOfEveryFileCall) {
+// Before the new bulletin takes the old one's place, every failure is a
+// numbered error, and the folder is left exactly as it was found.
+TEST_F(FaultMatrixWithTheDouble, EveryFailureOfEveryFileCallBeforeTheRename) {
   const int rows = 40;
   const std::string log = callerLines(rows);  // 5 blocks; the 6th read finds the end
-  const std::string complete = completeInMemory(log);
+  completeInMemory(log);
   const int writes = writesOfACompleteRun;
   ASSERT_GE(writes, 4);
-  using Left = std::optional<std::string>;
-  enum Kind { kGeneral, kInputOpen, kCreate };
+  enum Kind { kGeneral, kInputOpen, kCreate, kFlush };
   struct Site {
     const char* call;
     FileCall kind;
     int occurrence;
     Kind errors;
-    Left bulletinLeft;
+    const char* file;  // named on standard error
   } sites[] = {
-      {"looking up the log to open it", FileCall::kFindFile, 3, kInputOpen, std::nullopt},
-      {"opening the log", FileCall::kOpenForReading, 1, kInputOpen, std::nullopt},
-      {"looking up the bulletin to append", FileCall::kFindFile, 4, kGeneral, std::nullopt},
-      {"creating the bulletin", FileCall::kCreate, 1, kCreate, std::nullopt},
-      {"opening the created bulletin", FileCall::kOpenForReadingAndWriting, 1, kGeneral, ""},
-      {"the bulletin's size", FileCall::kSize, 1, kGeneral, ""},
-      {"the seek to its end", FileCall::kSeek, 1, kGeneral, ""},
-      {"the first read of the log", FileCall::kRead, 1, kGeneral, writtenBefore(complete, 0)},
-      {"a read in mid-log", FileCall::kRead, 4, kGeneral, writtenBefore(complete, 24)},
-      {"the read at the log's end", FileCall::kRead, 6, kGeneral, writtenBefore(complete, rows)},
-      {"the first write", FileCall::kWrite, 1, kGeneral, ""},
-      {"the third write", FileCall::kWrite, 3, kGeneral, complete.substr(0, 1024)},
-      {"the last write, at close", FileCall::kWrite, writes, kGeneral,
-       complete.substr(0, 512 * static_cast<size_t>(writes - 1))},
+      {"looking up the log to open it", FileCall::kFindFile, 2, kInputOpen, "Activity.001"},
+      {"opening the log", FileCall::kOpenForReading, 1, kInputOpen, "Activity.001"},
+      {"looking for bulletins of any letter case", FileCall::kFindEntries, 1, kGeneral, "WHO.RIP"},
+      {"creating the new bulletin", FileCall::kCreateNew, 1, kCreate, "WHO.RIP"},
+      {"the first read of the log", FileCall::kRead, 1, kGeneral, "Activity.001"},
+      {"a read in mid-log", FileCall::kRead, 4, kGeneral, "Activity.001"},
+      {"the read at the log's end", FileCall::kRead, 6, kGeneral, "Activity.001"},
+      {"the first write", FileCall::kWrite, 1, kGeneral, "WHO.RIP"},
+      {"the third write", FileCall::kWrite, 3, kGeneral, "WHO.RIP"},
+      {"the last write, at close", FileCall::kWrite, writes, kGeneral, "WHO.RIP"},
+      {"flushing the new bulletin to disk", FileCall::kFlushToDisk, 1, kFlush, "WHO.RIP"},
+      {"renaming it over the old one", FileCall::kRename, 1, kGeneral, "WHO.RIP"},
+  };
+  for (const Site& site : sites) {
+    for (const ErrorsOf& errors : kErrors) {
+      for (bool oldBulletin : {false, true}) {
+        SCOPED_TRACE(std::string(site.call) + ": " + std::string(fileFailureName(errors.failure)) +
+                     (oldBulletin ? ", old bulletin" : ""));
+        files = MemoryFileSystem();
+        files.addFile("Activity.001", log);
+        if (oldBulletin) files.addFile("WHO.RIP", "old bulletin");
+        const Folder before = folderOf(files);
+        files.failCall(site.kind, errors.failure, site.occurrence);
+        InProcessRun outcome = run();
+        int error = site.errors == kGeneral     ? errors.general
+                    : site.errors == kInputOpen ? errors.inputOpen
+                    : site.errors == kCreate    ? errors.create
+                                                : 57;
+        EXPECT_EQ(outcome.exitCode, 255);
+        EXPECT_EQ(outcome.error(), error);
+        expectReport(outcome.output, error);
+        EXPECT_EQ(outcome.notices, "voxmere: " + std::string(site.file) + ": " +
+                                       std::strerror(systemErrorOf(errors.failure)) + "\n");
+        EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
+        EXPECT_EQ(files.openHandles(), 0) << "every file is closed";
+        EXPECT_FALSE(files.folderLocked());
+      }
+    }
+  }
+}
+
+// After it, the new bulletin stands: what fails is told, and the run succeeds.
+TEST_F(FaultMatrixWithTheDouble, FailuresAfterTheRenameAreToldAndTheRunSucceeds) {
+  const std::string log = callerLines(3);
+  const std::string complete = completeInMemory(log);
+  struct Site {
+    const char* call;
+    FileCall kind;
+    int occurrence;
+    const char* told;
+  } sites[] = {
+      {"flushing the folder", FileCall::kFlushFolder, 1, "flushing the board folder to disk"},
+      {"looking for older copies", FileCall::kFindEntries, 2,
+       "looking for older copies of WHO.RIP"},
+      {"removing an older copy", FileCall::kRemoveEntry, 2, "who.rip"},
   };
   for (const Site& site : sites) {
     for (const ErrorsOf& errors : kErrors) {
       SCOPED_TRACE(std::string(site.call) + ": " + std::string(fileFailureName(errors.failure)));
       files = MemoryFileSystem();
       files.addFile("Activity.001", log);
+      files.addFile("who.rip", "old bulletin");
       files.failCall(site.kind, errors.failure, site.occurrence);
-      RunOutcome outcome = run();
-      if (site.kind == FileCall::kFindFile && site.occurrence == 4 &&
-          errors.failure == FileFailure::kNotFound) {
-        EXPECT_EQ(outcome.exitCode, 0) << "no old bulletin: it is created";
-        EXPECT_EQ(bulletin(), complete);
-        continue;
-      }
-      int error = site.errors == kGeneral     ? errors.general
-                  : site.errors == kInputOpen ? errors.inputOpen
-                                              : errors.create;
-      EXPECT_EQ(outcome.exitCode, 255);
-      EXPECT_EQ(outcome.error, error);
-      expectReport(outcome.report, error);
-      EXPECT_EQ(bulletin(), site.bulletinLeft);
-      EXPECT_EQ(files.openHandles(), 0) << "every file is closed";
+      InProcessRun outcome = run();
+      EXPECT_EQ(outcome.exitCode, 0);
+      EXPECT_EQ(outcome.output, "");
+      std::string told = "voxmere: " + std::string(site.told) + ": " +
+                         std::strerror(systemErrorOf(errors.failure));
+      if (site.kind == FileCall::kRemoveEntry) told += "; not removed";
+      EXPECT_EQ(outcome.notices, told + "\n");
+      EXPECT_EQ(bulletin(), complete);
+      EXPECT_EQ(files.contents("WHO.TMP"), std::nullopt);
     }
   }
 }
 
-TEST_F(FaultMatrixWithTheDouble, AShortWriteIsDiskFullAndKeepsWhatWasStored) {
+TEST_F(FaultMatrixWithTheDouble, AShortWriteIsDiskFullAndLeavesTheFolderAsItWas) {
   const std::string log = callerLines(40);
   const std::string complete = completeInMemory(log);
   for (size_t room : {size_t{0}, size_t{300}, size_t{512}, size_t{1000}, complete.size() - 1}) {
     SCOPED_TRACE(room);
     files = MemoryFileSystem();
     files.addFile("Activity.001", log);
+    files.addFile("WHO.RIP", "old bulletin");
+    const Folder before = folderOf(files);
     files.setFreeSpace(room);
-    RunOutcome outcome = run();
+    InProcessRun outcome = run();
     EXPECT_EQ(outcome.exitCode, 255);
-    expectReport(outcome.report, 61);
-    EXPECT_EQ(bulletin(), complete.substr(0, room));
+    expectReport(outcome.output, 61);
+    EXPECT_EQ(folderOf(files), before);
     EXPECT_EQ(files.openHandles(), 0);
   }
 }
 
-// The probe and the removal of the old bulletin are quiet: a failure there
-// is an answer (no log) or nothing, never a report.
+// The probe, the removal of a stale WHO.TMP and the lock are quiet: a
+// failure there is an answer (no log), nothing, or a run without the lock.
 TEST_F(FaultMatrixWithTheDouble, QuietCallsReportNothing) {
   const std::string log = callerLines(3);
   const std::string complete = completeInMemory(log);
@@ -405,21 +474,28 @@ TEST_F(FaultMatrixWithTheDouble, QuietCallsReportNothing) {
     files.addFile("Activity.001", log);
     files.addFile("WHO.RIP", "old bulletin\r\n");
     files.failCall(FileCall::kFindFile, errors.failure, 1);
-    RunOutcome probe = run();
-    EXPECT_EQ(probe.exitCode, 0);
-    EXPECT_EQ(probe.report, "");
+    InProcessRun probe = run();
+    EXPECT_EQ(probe.exitCode, 1);
+    EXPECT_EQ(probe.output, "");
+    EXPECT_EQ(probe.notices, "No Activity File Found.\n");
     EXPECT_EQ(bulletin(), "old bulletin\r\n") << "the log counts as missing";
 
-    for (FileCall removal : {FileCall::kFindFile, FileCall::kRemove}) {
-      files = MemoryFileSystem();
-      files.addFile("Activity.001", log);
-      files.addFile("WHO.RIP", "old bulletin\r\n");
-      files.failCall(removal, errors.failure, removal == FileCall::kFindFile ? 2 : 1);
-      RunOutcome outcome = run();
-      EXPECT_EQ(outcome.exitCode, 0);
-      EXPECT_EQ(outcome.report, "");
-      EXPECT_EQ(bulletin(), "old bulletin\r\n" + complete) << "appended after the old one";
-    }
+    files = MemoryFileSystem();
+    files.addFile("Activity.001", log);
+    files.failCall(FileCall::kRemoveEntry, errors.failure, 1);
+    InProcessRun removal = run();
+    EXPECT_EQ(removal.exitCode, 0);
+    EXPECT_EQ(removal.notices, "");
+    EXPECT_EQ(bulletin(), complete);
+
+    files = MemoryFileSystem();
+    files.addFile("Activity.001", log);
+    files.failCall(FileCall::kLockFolder, errors.failure, 1);
+    InProcessRun unlocked = run();
+    EXPECT_EQ(unlocked.exitCode, 0);
+    EXPECT_EQ(unlocked.notices,
+              "voxmere: this folder cannot be locked; going on without waiting for other runs\n");
+    EXPECT_EQ(bulletin(), complete);
   }
 }
 
@@ -430,7 +506,7 @@ class VanishingLog : public MemoryFileSystem {
     FileResult<std::string> found = MemoryFileSystem::findFile(name);
     if (found.ok() && found.value == "Activity.001" && !probed_) {
       probed_ = true;
-      remove("Activity.001");
+      removeEntry("Activity.001");
     }
     return found;
   }
@@ -443,11 +519,11 @@ TEST_F(FaultMatrixWithTheDouble, ALogThatVanishesAfterTheCheckIsError53) {
   VanishingLog vanishing;
   vanishing.addFile("Activity.001", callerLines(3));
   vanishing.addFile("WHO.RIP", "old bulletin");
-  installFileSystem(&vanishing);
-  RunOutcome outcome = run();
+  InProcessRun outcome = run(vanishing);
   EXPECT_EQ(outcome.exitCode, 255);
-  expectReport(outcome.report, 53);
-  EXPECT_EQ(vanishing.contents("WHO.RIP"), std::nullopt) << "the old bulletin was removed first";
+  expectReport(outcome.output, 53);
+  EXPECT_EQ(outcome.notices, "voxmere: Activity.001: No such file or directory\n");
+  EXPECT_EQ(vanishing.contents("WHO.RIP"), "old bulletin") << "the old bulletin stays";
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST(Program, HelpAndVersionTouchNothing) {
   ScratchBoard board;
   ProgramResult help = board.run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_NE(help.out.find("Usage: voxmere BOARD NAME"), std::string::npos);
+  EXPECT_TRUE(help.out.starts_with("Usage: voxmere [--] BOARD NAME\n"));
   ProgramResult version = board.run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_TRUE(version.out.starts_with("voxmere "));
@@ -50,20 +50,28 @@ TEST(Program, StartupChecksShowTheirMessageAndTouchNothing) {
     bool log;
     bool logIsDirectory;
     const char* message;
+    int exitCode;
   } cases[] = {
-      {"empty tail", {}, true, false, "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n"},
+      {"empty tail",
+       {},
+       true,
+       false,
+       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       2},
       {"spaces-only tail",
        {"  ", " "},
        true,
        false,
-       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n"},
-      {"no log", {"HARBOR"}, false, false, "No Activity File Found.\n"},
-      {"a directory named Activity.001", {"HARBOR"}, false, true, "No Activity File Found.\n"},
+       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       2},
+      {"no log", {"HARBOR"}, false, false, "No Activity File Found.\n", 1},
+      {"a directory named Activity.001", {"HARBOR"}, false, true, "No Activity File Found.\n", 1},
       {"empty tail and no log",
        {},
        false,
        false,
-       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n"},
+       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -72,7 +80,7 @@ TEST(Program, StartupChecksShowTheirMessageAndTouchNothing) {
     if (c.log) board.write("Activity.001", kCaller);
     if (c.logIsDirectory) std::filesystem::create_directory(board.path() / "Activity.001");
     ProgramResult result = board.run(c.arguments);
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, c.exitCode);
     EXPECT_EQ(result.err, c.message);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(board.read("WHO.RIP"), "old bulletin");
@@ -114,26 +122,22 @@ TEST(Program, AReadOnlyOldBulletinIsError75) {
   EXPECT_EQ(result.exitCode, 255);
   EXPECT_TRUE(result.out.starts_with(reportStart("Path/File access error"))) << result.out;
   EXPECT_EQ(result.out.size(), reportStart("Path/File access error").size() + 11);
-  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.err, "voxmere: WHO.RIP: Permission denied\n");
   EXPECT_EQ(board.read("WHO.RIP"), "old bulletin");
 }
 
-TEST(Program, ALineOverTheTextLimitIsError5AndKeepsWhatWasWritten) {
+TEST(Program, ALineOverTheTextLimitIsLeftOutAndTheRestIsWritten) {
   ScratchBoard board;
   std::string log;
   for (int i = 0; i < 20; ++i) log += kCaller;
-  log += std::string(32768, 'x') + "\r\n" + kCaller;
-  board.write("Activity.001", log);
+  board.write("Activity.001", log + std::string(32768, 'x') + "\r\n" + kCaller);
   ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
-  EXPECT_EQ(result.exitCode, 255);
-  EXPECT_TRUE(result.out.starts_with(reportStart("Illegal function call"))) << result.out;
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "Left out line 21 of Activity.001: longer than 32,767 bytes\n");
   std::string written = board.read("WHO.RIP");
-  std::string preamble = goldenForToday("no_rows.rip");
-  preamble.resize(preamble.find("!|B0U1QGQ71"));
-  EXPECT_TRUE(written.starts_with(preamble));
-  EXPECT_TRUE(written.ends_with("!|1M005Q7PB88R1000000^M\r\n@PAUSE@\r\n"))
-      << "the preamble and the one full page, nothing more";
-  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 19 + 22);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 19 + 22 + 21 + 3)
+      << "one full page of 19 rows and a last page with the other 2";
 }
 
 TEST(Program, LeftOutLinesAreNamedOnStandardError) {

@@ -1,13 +1,8 @@
-#include <cstdio>
-
+#include "runtime/write_fully.h"
 #include "ui/screen.h"
 
 namespace voxmere {
 
-void HeadlessScreen::showMessageBox(const Text& message) {
-  std::fwrite(message.data(), 1, message.size(), stderr);
-  std::fputc('\n', stderr);
-  std::fflush(stderr);
-}
+void HeadlessScreen::showMessageBox(const Text& message) { writeFully(messageFd_, message + "\n"); }
 
 }  // namespace voxmere

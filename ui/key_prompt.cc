@@ -8,7 +8,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "app/interrupt.h"
+#include "runtime/interrupt.h"
 #include "runtime/write_fully.h"
 
 namespace voxmere {

@@ -9,10 +9,10 @@ TEST(StatusWindowLayout, LinesStandAtTheirRowsThirtyNineCellsWide) {
   const struct {
     StatusLine line;
     int row;
-  } kLines[] = {{StatusLine::kLabel4, 7},
-                {StatusLine::kLabel5, 9},
-                {StatusLine::kLabel6, 11},
-                {StatusLine::kLabel7, 13}};
+  } kLines[] = {{StatusLine::kAction, 7},
+                {StatusLine::kTitle, 9},
+                {StatusLine::kCompletion, 11},
+                {StatusLine::kProgress, 13}};
   for (const auto& expected : kLines) {
     Rect rect = statusLineRect(expected.line);
     EXPECT_EQ(rect, (Rect{expected.row, 20, 1, 39})) << "row " << expected.row;

@@ -48,6 +48,13 @@ bool dismisses(const Input& input, const Rect& button) {
 
 }  // namespace
 
+bool messageBoxFits(const Text& message, int rows, int columns) {
+  const DisplayLine line = firstDisplayLine(message, messageWidthLimit(columns));
+  if (line != firstDisplayLine(message, static_cast<int>(message.size()) + 1)) return false;
+  const Rect box = messageBoxLayout(static_cast<int>(line.size()), rows, columns).box;
+  return box.top >= 0 && box.left >= 0 && box.bottom() < rows && box.right() < columns;
+}
+
 void runMessageBox(Terminal& terminal, const Text& message,
                    const std::function<bool()>& interrupted) {
   terminal.takeResize();

@@ -15,4 +15,8 @@ namespace voxmere {
 void runMessageBox(Terminal& terminal, const Text& message,
                    const std::function<bool()>& interrupted);
 
+// Whether a terminal of that size shows the whole box for `message`: its
+// rectangle, all of its text and its button.
+bool messageBoxFits(const Text& message, int rows, int columns);
+
 }  // namespace voxmere

@@ -2,17 +2,21 @@
 // lines, the start-up message box and the key prompt after a run-time error.
 #pragma once
 
+#include <unistd.h>
+
 #include <functional>
+#include <memory>
 
 #include "runtime/text.h"
 
 namespace voxmere {
 
+// The four status lines, under their design names Label4 to Label7.
 enum class StatusLine {
-  kLabel4,  // action line
-  kLabel5,  // title line
-  kLabel6,  // completion line
-  kLabel7,  // progress line
+  kAction,      // Label4
+  kTitle,       // Label5
+  kCompletion,  // Label6
+  kProgress,    // Label7
 };
 
 class Screen {
@@ -22,7 +26,7 @@ class Screen {
   // Builds the status window with four empty lines; draws nothing.
   virtual void createStatusWindow() = 0;
   // Draws the window; calls `onFirstFocus` once, when the window has first
-  // received the input focus (it never returns from there in a real run).
+  // received the input focus.
   virtual void showStatusWindow(const std::function<void()>& onFirstFocus) = 0;
   // Stores the text and redraws that line; the line shows it on return.
   virtual void setStatusLine(StatusLine line, const Text& text) = 0;
@@ -38,9 +42,10 @@ class Screen {
 };
 
 // The screen used when there is no terminal to draw on: nothing is drawn and
-// a message box is one line on standard error.
+// a message box is one line on `messageFd` (standard error).
 class HeadlessScreen : public Screen {
  public:
+  explicit HeadlessScreen(int messageFd = STDERR_FILENO) : messageFd_(messageFd) {}
   void createStatusWindow() override {}
   void showStatusWindow(const std::function<void()>& onFirstFocus) override { onFirstFocus(); }
   void setStatusLine(StatusLine, const Text&) override {}
@@ -48,13 +53,10 @@ class HeadlessScreen : public Screen {
   void showMessageBox(const Text& message) override;
   void shutDownWindows() override {}
   void errorKeyPrompt() override {}
+
+ private:
+  int messageFd_;
 };
-
-}  // namespace voxmere
-
-#include <memory>
-
-namespace voxmere {
 
 // The terminal screen when a controlling terminal can be opened and set up,
 // else a HeadlessScreen.

@@ -30,7 +30,7 @@ void StatusWindow::drawWhole() {
   drawFrame(terminal_, kStatusWindowFrame, FrameLine::kDouble, kWindowColours);
   drawTitle(terminal_, kStatusWindowFrame, kStatusWindowTitle, kWindowColours);
   for (StatusLine line :
-       {StatusLine::kLabel4, StatusLine::kLabel5, StatusLine::kLabel6, StatusLine::kLabel7}) {
+       {StatusLine::kAction, StatusLine::kTitle, StatusLine::kCompletion, StatusLine::kProgress}) {
     drawLine(line);
   }
 }

@@ -22,7 +22,7 @@ std::string repeated(std::string_view piece, int count) {
 TEST(StatusWindow, DrawsNothingUntilShown) {
   FakeTerminal terminal;
   StatusWindow window(terminal);
-  window.setLine(StatusLine::kLabel4, "early");
+  window.setLine(StatusLine::kAction, "early");
   EXPECT_EQ(terminal.flushCount(), 0);
   EXPECT_FALSE(terminal.unflushedChanges());
   EXPECT_TRUE(terminal.screen().isBlank());
@@ -31,7 +31,7 @@ TEST(StatusWindow, DrawsNothingUntilShown) {
 TEST(StatusWindow, ShowsDoubleFrameCentredTitleAndGreyInterior) {
   FakeTerminal terminal;
   StatusWindow window(terminal);
-  window.setLine(StatusLine::kLabel5, "set before showing");
+  window.setLine(StatusLine::kTitle, "set before showing");
   window.show();
   EXPECT_FALSE(terminal.unflushedChanges()) << "the drawing must be sent";
 
@@ -60,10 +60,10 @@ TEST(StatusWindow, SettingALineRedrawsOnlyItsThirtyNineCellsAndSendsThem) {
   const struct {
     StatusLine line;
     int row;
-  } kLines[] = {{StatusLine::kLabel4, 7},
-                {StatusLine::kLabel5, 9},
-                {StatusLine::kLabel6, 11},
-                {StatusLine::kLabel7, 13}};
+  } kLines[] = {{StatusLine::kAction, 7},
+                {StatusLine::kTitle, 9},
+                {StatusLine::kCompletion, 11},
+                {StatusLine::kProgress, 13}};
   for (const auto& expected : kLines) {
     FakeTerminal terminal;
     StatusWindow window(terminal);
@@ -83,8 +83,8 @@ TEST(StatusWindow, ShorterTextLeavesNothingOfTheLongerOne) {
   FakeTerminal terminal;
   StatusWindow window(terminal);
   window.show();
-  window.setLine(StatusLine::kLabel7, "Working line  18");
-  window.setLine(StatusLine::kLabel7, "");
+  window.setLine(StatusLine::kProgress, "Working line  18");
+  window.setLine(StatusLine::kProgress, "");
   EXPECT_EQ(terminal.text(13, 20, 39), blanks(39));
   for (int column = 20; column <= 58; ++column) {
     EXPECT_EQ(terminal.coloursAt(13, column), kGreyInterior);
@@ -95,7 +95,7 @@ TEST(StatusWindow, ShowsOnlyTheFirstDisplayLineWithinThirtyNineCells) {
   FakeTerminal terminal;
   StatusWindow window(terminal);
   window.show();
-  window.setLine(StatusLine::kLabel5, "Todays callers to HARBOR LIGHT DEPOT --- 01-02-2024\rmore");
+  window.setLine(StatusLine::kTitle, "Todays callers to HARBOR LIGHT DEPOT --- 01-02-2024\rmore");
   EXPECT_EQ(terminal.text(9, 16, 50),
             blanks(4) + "Todays callers to HARBOR LIGHT DEPOT" + blanks(9) + "║");
   EXPECT_EQ(terminal.text(10, 16, 49), blanks(49)) << "the rest of the text is shown nowhere";
@@ -105,7 +105,7 @@ TEST(StatusWindow, MarkedCharacterIsHighlightedOnTheLineBackground) {
   FakeTerminal terminal;
   StatusWindow window(terminal);
   window.show();
-  window.setLine(StatusLine::kLabel5, "A&B&&C");
+  window.setLine(StatusLine::kTitle, "A&B&&C");
   EXPECT_EQ(terminal.text(9, 20, 4), "AB&C");
   EXPECT_EQ(terminal.coloursAt(9, 20), kGreyInterior);
   EXPECT_EQ(terminal.coloursAt(9, 21), (Colours{kHighlightColour, PcColour::kLightGrey}));
@@ -116,7 +116,7 @@ TEST(StatusWindow, BytesShowAsTheirCodePage437Characters) {
   FakeTerminal terminal;
   StatusWindow window(terminal);
   window.show();
-  window.setLine(StatusLine::kLabel5, "M\x81NCHEN \xCD\xB2\tX\x01");
+  window.setLine(StatusLine::kTitle, "M\x81NCHEN \xCD\xB2\tX\x01");
   EXPECT_EQ(terminal.text(9, 20, 13), "MüNCHEN ═▓ X☺");
 }
 
@@ -124,8 +124,8 @@ TEST(StatusWindow, SmallTerminalClipsTheWindow) {
   FakeTerminal terminal(10, 40);
   StatusWindow window(terminal);
   window.show();
-  window.setLine(StatusLine::kLabel4, "Creating Bulletin.......WHO.RIP");
-  window.setLine(StatusLine::kLabel7, "Working line  3");  // row 13: off the screen
+  window.setLine(StatusLine::kAction, "Creating Bulletin.......WHO.RIP");
+  window.setLine(StatusLine::kProgress, "Working line  3");  // row 13: off the screen
   EXPECT_EQ(terminal.text(3, 15, 25), "╔" + repeated("═", 13) + "Wildcat 3.+");
   EXPECT_EQ(terminal.text(7, 16, 24), blanks(4) + "Creating Bulletin...");
   EXPECT_FALSE(terminal.unflushedChanges());
@@ -134,10 +134,10 @@ TEST(StatusWindow, SmallTerminalClipsTheWindow) {
 TEST(StatusWindow, ResizedTerminalGetsTheWholeWindowAgain) {
   FakeTerminal terminal;
   StatusWindow window(terminal);
-  window.setLine(StatusLine::kLabel4, "Creating Bulletin.......WHO.RIP");
+  window.setLine(StatusLine::kAction, "Creating Bulletin.......WHO.RIP");
   window.show();
   terminal.resize(30, 100);
-  window.setLine(StatusLine::kLabel7, "Working line  1");
+  window.setLine(StatusLine::kProgress, "Working line  1");
   EXPECT_EQ(terminal.text(3, 29, 22), "Wildcat 3.++   Voxmere");
   EXPECT_EQ(terminal.text(7, 20, 31), "Creating Bulletin.......WHO.RIP");
   EXPECT_EQ(terminal.text(13, 20, 15), "Working line  1");

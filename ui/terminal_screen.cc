@@ -4,17 +4,12 @@
 #include <new>
 #include <utility>
 
-#include "app/interrupt.h"
+#include "runtime/interrupt.h"
 #include "runtime/run_error.h"
 #include "ui/key_prompt.h"
 #include "ui/message_box.h"
 
 namespace voxmere {
-namespace {
-
-constexpr int kOutOfMemory = 7;
-
-}  // namespace
 
 TerminalScreen::TerminalScreen(std::unique_ptr<Terminal> terminal,
                                std::function<bool()> interrupted)
@@ -28,7 +23,7 @@ void TerminalScreen::createStatusWindow() {
   try {
     window_ = std::make_unique<StatusWindow>(*terminal_);
   } catch (const std::bad_alloc&) {
-    raiseRunError(kOutOfMemory);
+    raiseRunError(RunError::kOutOfMemory);
   }
 }
 
@@ -48,14 +43,18 @@ void TerminalScreen::setStatusLine(StatusLine line, const Text& text) {
 }
 
 void TerminalScreen::showMessageBox(const Text& message) {
+  // A terminal too small for the whole box: the message the headless way,
+  // with the terminal given back first so that the line stays readable.
+  if (!down_ && !messageBoxFits(message, terminal_->rows(), terminal_->columns())) {
+    shutDownWindows();
+  }
   if (down_) {
-    // Nothing can be drawn any more: say it the headless way.
     HeadlessScreen().showMessageBox(message);
     return;
   }
   runMessageBox(*terminal_, message, interrupted_);
   // A signal that ended the wait ends the run, with the box already gone.
-  endRunIfInterrupted();
+  stopIfInterrupted();
 }
 
 void TerminalScreen::shutDownWindows() {

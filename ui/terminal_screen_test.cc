@@ -44,13 +44,13 @@ TEST(TerminalScreen, StatusLinesFollowTheRun) {
   auto [terminal, screen] = makeScreen();
   screen->createStatusWindow();
   screen->showStatusWindow([&, terminal = terminal, screen = screen.get()] {
-    screen->setStatusLine(StatusLine::kLabel4, "Creating Bulletin.......WHO.RIP");
-    screen->setStatusLine(StatusLine::kLabel5, "Todays callers to harbor --- 01-02-2024");
-    screen->setStatusLine(StatusLine::kLabel7, "Working line  1");
+    screen->setStatusLine(StatusLine::kAction, "Creating Bulletin.......WHO.RIP");
+    screen->setStatusLine(StatusLine::kTitle, "Todays callers to harbor --- 01-02-2024");
+    screen->setStatusLine(StatusLine::kProgress, "Working line  1");
     EXPECT_EQ(terminal->text(13, 20, 15), "Working line  1");
     EXPECT_FALSE(terminal->unflushedChanges());
-    screen->setStatusLine(StatusLine::kLabel6, "WHO.RIP has been created...");
-    screen->setStatusLine(StatusLine::kLabel7, "");
+    screen->setStatusLine(StatusLine::kCompletion, "WHO.RIP has been created...");
+    screen->setStatusLine(StatusLine::kProgress, "");
   });
   EXPECT_EQ(terminal->text(7, 20, 31), "Creating Bulletin.......WHO.RIP");
   EXPECT_EQ(terminal->text(9, 20, 39), "Todays callers to harbor --- 01-02-2024");
@@ -85,7 +85,7 @@ TEST(TerminalScreen, ShutDownIsSafeInEveryStateAndStopsTheTerminalOnce) {
     screen->shutDownWindows();
     EXPECT_EQ(terminal->stopCount(), 1) << static_cast<int>(state);
     // After the end nothing is drawn any more (the fake fails a test if so).
-    screen->setStatusLine(StatusLine::kLabel7, "late");
+    screen->setStatusLine(StatusLine::kProgress, "late");
     screen.reset();
   }
 }

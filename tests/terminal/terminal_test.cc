@@ -64,6 +64,7 @@ struct BoxCase {
   int left;
   int right;
   const char* key;
+  int exitCode;
 };
 
 void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.name; }
@@ -102,7 +103,7 @@ TEST_P(MessageBoxInTerminal, StandsAtItsPlaceAndTheKeyDismissesItTouchingNoFile)
   pane.sendKeys({c.key});
   std::optional<PaneRun> run = pane.waitForExit();
   ASSERT_TRUE(run) << screenDump(pane.capture());
-  EXPECT_EQ(run->exitCode, 0);
+  EXPECT_EQ(run->exitCode, c.exitCode);
   EXPECT_EQ(pane.readFile("WHO.RIP"), kOldBulletin);
   EXPECT_FALSE(pane.waitForText(c.message, milliseconds(0))) << "the box must be gone";
   expectTerminalRestored(*run);
@@ -111,10 +112,10 @@ TEST_P(MessageBoxInTerminal, StandsAtItsPlaceAndTheKeyDismissesItTouchingNoFile)
 INSTANTIATE_TEST_SUITE_P(
     BothBoxes, MessageBoxInTerminal,
     testing::Values(
-        BoxCase{"UsageByEnter", "voxmere", kUsageMessage, 11, 69, "Enter"},
-        BoxCase{"UsageByEscape", "voxmere '   '", kUsageMessage, 11, 69, "Escape"},
-        BoxCase{"NoActivityFileByEnter", "voxmere HARBOR", kNoLogMessage, 27, 53, "Enter"},
-        BoxCase{"NoActivityFileByEscape", "voxmere HARBOR", kNoLogMessage, 27, 53, "Escape"}),
+        BoxCase{"UsageByEnter", "voxmere", kUsageMessage, 11, 69, "Enter", 2},
+        BoxCase{"UsageByEscape", "voxmere '   '", kUsageMessage, 11, 69, "Escape", 2},
+        BoxCase{"NoActivityFileByEnter", "voxmere HARBOR", kNoLogMessage, 27, 53, "Enter", 1},
+        BoxCase{"NoActivityFileByEscape", "voxmere HARBOR", kNoLogMessage, 27, 53, "Escape", 1}),
     [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 // An X10 mouse report: button code, then column and row, each plus 33.
@@ -135,7 +136,7 @@ TEST(MessageBoxInTerminal, ClickOnOkDismissesIt) {
   pane.sendBytes(mouseReport(3, 13, 40));  // release
   std::optional<PaneRun> run = pane.waitForExit();
   ASSERT_TRUE(run) << screenDump(pane.capture());
-  EXPECT_EQ(run->exitCode, 0);
+  EXPECT_EQ(run->exitCode, 1) << "no activity log";
   expectTerminalRestored(*run);
 }
 
@@ -222,23 +223,26 @@ TEST_P(StatusWindowInTerminal, ShowsTheFinishedRunAtItsEnd) {
   ASSERT_TRUE(run) << screenDump(pane.capture());
   EXPECT_EQ(run->exitCode, 0);
 
+  // The summary line after the window scrolls the screen by one row.
   const std::vector<std::string> rows = pane.capture();
-  EXPECT_CELLS(rows, 2, 0, blanks(80));
-  expectStatusFrame(rows, 3);
-  EXPECT_CELLS(rows, 20, 0, blanks(80));
-  EXPECT_CELLS(rows, 7, 16, blanks(4) + statusLine("Creating Bulletin.......WHO.RIP") + blanks(6));
-  EXPECT_CELLS(rows, 9, 20, statusLine(c.titleLine));
-  EXPECT_CELLS(rows, 11, 20, statusLine("WHO.RIP has been created..."));
-  EXPECT_CELLS(rows, 13, 16, blanks(49));
-  for (int row : {4, 8, 10, 12, 14, 18}) EXPECT_CELLS(rows, row, 16, blanks(49));
+  const int top = 3 - 1;
+  EXPECT_CELLS(rows, top - 1, 0, blanks(80));
+  expectStatusFrame(rows, top);
+  EXPECT_CELLS(rows, top + 4, 16,
+               blanks(4) + statusLine("Creating Bulletin.......WHO.RIP") + blanks(6));
+  EXPECT_CELLS(rows, top + 6, 20, statusLine(c.titleLine));
+  EXPECT_CELLS(rows, top + 8, 20, statusLine("WHO.RIP has been created..."));
+  EXPECT_CELLS(rows, top + 10, 16, blanks(49));
+  for (int row : {1, 5, 7, 9, 11, 15}) EXPECT_CELLS(rows, top + row, 16, blanks(49));
+  EXPECT_TRUE(rows[23].starts_with("WHO.RIP: 3 rows on 1 page")) << screenDump(rows);
 
   const std::vector<std::string> escaped = pane.capture(true);
-  for (int row : {4, 9, 13, 18}) {
-    const std::vector<CellColours> cells = coloursOf(escaped[static_cast<size_t>(row)]);
+  for (int row : {1, 6, 10, 15}) {
+    const std::vector<CellColours> cells = coloursOf(escaped[static_cast<size_t>(top + row)]);
     ASSERT_GT(cells.size(), 64u);
     for (int column = 16; column <= 64; ++column) {
       EXPECT_EQ(cells[static_cast<size_t>(column)], (CellColours{30, 47}))
-          << "row " << row << ", column " << column;
+          << "row " << top + row << ", column " << column;
     }
   }
   EXPECT_NE(pane.readFile("WHO.RIP"), "<missing>");
@@ -293,7 +297,8 @@ TEST(StatusWindowInTerminal, ShowsTheLinesDuringARunAndCtrlCStopsIt) {
   std::optional<PaneRun> run = pane.waitForExit();
   ASSERT_TRUE(run) << screenDump(pane.capture());
   EXPECT_EQ(run->exitCode, 128 + SIGINT);
-  EXPECT_NE(pane.readFile("WHO.RIP"), "<missing>");
+  EXPECT_EQ(pane.readFile("WHO.RIP"), "<missing>") << "a stopped run leaves no bulletin";
+  EXPECT_EQ(pane.readFile("WHO.TMP"), "<missing>");
   expectTerminalRestored(*run);
 }
 
@@ -304,11 +309,13 @@ TEST(StatusWindowInTerminal, SmallTerminalClipsTheWindow) {
   std::optional<PaneRun> run = pane.waitForExit();
   ASSERT_TRUE(run) << screenDump(pane.capture());
   EXPECT_EQ(run->exitCode, 0);
+  // The summary line after the window scrolls the screen by one row.
   const std::vector<std::string> rows = pane.capture();
-  EXPECT_CELLS(rows, 3, 0, blanks(15) + "╔" + repeated("═", 13) + "Wildcat 3.+");
-  EXPECT_CELLS(rows, 7, 0, blanks(15) + "║    Creating Bulletin...");
-  for (int row = 4; row <= 10; ++row) EXPECT_CELLS(rows, row, 0, blanks(15) + "║");
-  EXPECT_CELLS(rows, 2, 0, blanks(40));
+  EXPECT_CELLS(rows, 2, 0, blanks(15) + "╔" + repeated("═", 13) + "Wildcat 3.+");
+  EXPECT_CELLS(rows, 6, 0, blanks(15) + "║    Creating Bulletin...");
+  for (int row = 3; row <= 9; ++row) EXPECT_CELLS(rows, row, 0, blanks(15) + "║");
+  EXPECT_TRUE(rows[10].starts_with("WHO.RIP: 3 rows on 1 page")) << screenDump(rows);
+  EXPECT_CELLS(rows, 1, 0, blanks(40));
   expectTerminalRestored(*run);
 }
 
@@ -334,11 +341,14 @@ TEST(KeyPromptInTerminal, FollowsTheReportAndOneKeyEndsTheRun) {
   pane.start();
   ASSERT_TRUE(pane.waitForText(kPrompt)) << screenDump(pane.capture());
   std::vector<std::string> rows = pane.capture();
-  // CR LF, the report, CR LF; then CR LF and the prompt.
+  // CR LF, the report, CR LF; the line that says why; then CR LF and the
+  // prompt.
   const int prompt = rowWith(rows, kPrompt);
-  ASSERT_GE(prompt, 2);
-  EXPECT_TRUE(std::regex_match(rows[static_cast<size_t>(prompt - 2)], std::regex(kReportPattern)))
+  ASSERT_GE(prompt, 3);
+  EXPECT_TRUE(std::regex_match(rows[static_cast<size_t>(prompt - 3)], std::regex(kReportPattern)))
       << screenDump(rows);
+  EXPECT_EQ(cellText(rows[static_cast<size_t>(prompt - 2)], 0, 35),
+            "voxmere: WHO.RIP: Permission denied");
   EXPECT_EQ(rows[static_cast<size_t>(prompt - 1)], blanks(80));
   EXPECT_EQ(rowWith(rows, "Wildcat"), -1) << "the window must be down" << screenDump(rows);
   EXPECT_FALSE(pane.waitForExit(milliseconds(0))) << "the program must be waiting for a key";

@@ -1,0 +1,267 @@
+#include "app/run_program.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "app/bulletin_replacement.h"
+#include "app/command_tail.h"
+#include "app/generation.h"
+#include "runtime/cp437.h"
+#include "runtime/file_channels.h"
+#include "runtime/interrupt.h"
+#include "runtime/run_error.h"
+#include "runtime/write_fully.h"
+
+namespace voxmere {
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: voxmere [--] BOARD NAME\n"
+    "       voxmere -h | --help | -V | --version\n"
+    "\n"
+    "Run in the board's folder. Reads the activity log Activity.001 and writes\n"
+    "WHO.RIP, a RIPscrip bulletin of today's callers and system events titled\n"
+    "\"Callers to BOARD NAME\" and the date of the run. Letter case of file names\n"
+    "does not matter. The bulletin is written to WHO.TMP and renamed over\n"
+    "WHO.RIP, so a run that fails or is stopped leaves the folder as it was.\n"
+    "On a terminal a status window shows; without one nothing is drawn and a\n"
+    "successful run prints nothing. Under a UTF-8 locale the board name is\n"
+    "converted to code page 437.\n"
+    "\n"
+    "  -h, --help     show this text (only as the sole argument)\n"
+    "  -V, --version  show the version (only as the sole argument)\n"
+    "  --             as the first argument: the rest is the board name\n"
+    "\n"
+    "Exit status:\n"
+    "  0      the bulletin was written (left-out log lines are named on stderr)\n"
+    "  1      no activity log, or --help or --version could not write its output\n"
+    "  2      no board name, an unknown option, or a board name holding a\n"
+    "         character that code page 437 lacks\n"
+    "  255    a numbered run-time error, reported on standard output\n"
+    "  128+N  stopped by signal N\n"
+    "\n"
+    "This product uses RIPscrip. RIPscrip, RIPaint, RIPdraw and RIPterm are\n"
+    "trademarks of TeleGrafix Communications, Inc. See voxmere(1).\n";
+
+constexpr std::string_view kVersion = "voxmere " VOXMERE_VERSION "\n";
+
+constexpr int kBulletinChannel = 2;
+
+// "1 row", "2 rows".
+std::string counted(int count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// A run after its options: the screen, the open channels, the replacement
+// of the bulletin and the notes for the sysop, and the one place where every
+// way of ending it is handled.
+class Run {
+ public:
+  Run(Text commandTail, const RunSurroundings& surroundings)
+      : surroundings_(surroundings),
+        commandTail_(std::move(commandTail)),
+        channels_(surroundings.files),
+        replacement_(surroundings.files, channels_, kBulletinChannel),
+        screen_(surroundings.openScreen()) {}
+
+  int go() {
+    try {
+      screen_->createStatusWindow();
+      switch (runStartupChecks(*screen_, surroundings_.files, commandTail_)) {
+        case StartupCheck::kNoBoardName:
+          return endNormally(kExitUsage);
+        case StartupCheck::kNoActivityLog:
+          return endNormally(kExitNoActivityLog);
+        case StartupCheck::kPassed:
+          break;
+      }
+      stopIfInterrupted();
+      lockFolder();
+      screen_->showStatusWindow([this] {
+        written_ = generateBulletin({surroundings_.files, channels_, replacement_, locked_,
+                                     *screen_, commandTail_, surroundings_.today, leftOut_, step_},
+                                    warnings_);
+        generated_ = true;
+      });
+      return endNormally(kExitNormal);
+    } catch (const RaisedRunError& raised) {
+      return endAfterError(raised);
+    } catch (const RunInterrupted& interrupted) {
+      return endNormally(128 + interrupted.signal);
+    }
+  }
+
+ private:
+  void notice(std::string_view line) {
+    writeFully(surroundings_.noticeFd, line);
+    writeFully(surroundings_.noticeFd, "\n");
+  }
+
+  // Runs in one folder take turns; Ctrl-C still stops a run that waits.
+  void lockFolder() {
+    FileSystem& files = surroundings_.files;
+    FolderLock lock = files.lockFolder(false);
+    if (lock == FolderLock::kBusy) {
+      notice("voxmere: waiting for another run in this folder");
+      do {
+        lock = files.lockFolder(true);
+        if (lock == FolderLock::kInterrupted) stopIfInterrupted();
+      } while (lock == FolderLock::kInterrupted || lock == FolderLock::kBusy);
+    }
+    if (lock == FolderLock::kUnsupported) {
+      notice("voxmere: this folder cannot be locked; going on without waiting for other runs");
+    }
+    locked_ = lock == FolderLock::kTaken;
+  }
+
+  // What is left of the files goes: a bulletin not yet in place is removed,
+  // the log closed, the lock given back.
+  void releaseFiles() {
+    replacement_.abandon();
+    channels_.closeFiles();
+    if (locked_) surroundings_.files.unlockFolder();
+    locked_ = false;
+  }
+
+  int endNormally(int exitCode) {
+    try {
+      releaseFiles();
+    } catch (const RaisedRunError& raised) {
+      return endAfterError(raised);
+    }
+    screen_->shutDownWindows();
+    for (const std::string& warning : warnings_) notice(warning);
+    leftOut_.report(surroundings_.noticeFd);
+    if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
+      std::string summary = std::string(kBulletinName) + ": " +
+                            counted(written_.rows, "row", "rows") + " on " +
+                            counted(written_.pages, "page", "pages");
+      if (leftOut_.count() > 0) {
+        summary += "; " + counted(leftOut_.count(), "line", "lines") + " of " + kActivityLogName +
+                   " left out";
+      }
+      notice(summary);
+    }
+    return exitCode;
+  }
+
+  // The windows go down first, so the report stays readable on the screen
+  // that comes back; then the line that says which file and why.
+  int endAfterError(RaisedRunError raised) {
+    screen_->shutDownWindows();
+    for (;;) {
+      writeRunErrorReport(surroundings_.outputFd, raised.error, raised.place);
+      std::string_view subject = raised.file.empty() ? step_ : std::string_view(raised.file);
+      std::string_view reason = runErrorReason(raised);
+      char line[256];
+      int length = std::snprintf(line, sizeof line, "voxmere: %.*s: %.*s\n",
+                                 static_cast<int>(subject.size()), subject.data(),
+                                 static_cast<int>(reason.size()), reason.data());
+      writeFully(surroundings_.noticeFd,
+                 std::string_view(line, std::min(sizeof line - 1, static_cast<size_t>(length))));
+      try {
+        releaseFiles();
+        break;
+      } catch (const RaisedRunError& again) {
+        raised = again;
+      }
+    }
+    leftOut_.report(surroundings_.noticeFd);
+    screen_->errorKeyPrompt();
+    // A signal that ended the wait for a key ends the run as it would have.
+    if (int signalNumber = pendingInterrupt(); signalNumber != 0) return 128 + signalNumber;
+    return kExitRunError;
+  }
+
+  const RunSurroundings& surroundings_;
+  const Text commandTail_;
+  FileChannels channels_;
+  BulletinReplacement replacement_;
+  std::unique_ptr<Screen> screen_;
+  LeftOutLines leftOut_;
+  std::vector<std::string> warnings_;
+  std::string_view step_ = "starting up";
+  BulletinSize written_;
+  bool generated_ = false;
+  bool locked_ = false;
+};
+
+int usageError(const RunSurroundings& surroundings, std::string_view line) {
+  writeFully(surroundings.noticeFd, line);
+  return kExitUsage;
+}
+
+// -h/--help or -V/--version, only as the sole argument.
+int runOption(const std::vector<std::string>& arguments, const RunSurroundings& surroundings) {
+  const std::string& option = arguments[0];
+  std::string_view text;
+  if (option == "-h" || option == "--help") {
+    text = kUsage;
+  } else if (option == "-V" || option == "--version") {
+    text = kVersion;
+  } else {
+    return usageError(surroundings,
+                      "voxmere: unknown option '" + option + "'; try 'voxmere --help'\n");
+  }
+  if (arguments.size() > 1) {
+    return usageError(surroundings,
+                      "voxmere: " + option + " takes no arguments; try 'voxmere --help'\n");
+  }
+  if (!writeFully(surroundings.outputFd, text)) {
+    writeFully(surroundings.noticeFd,
+               std::string("voxmere: standard output: ") + std::strerror(errno) + "\n");
+    return kExitOutputFailed;
+  }
+  return kExitNormal;
+}
+
+std::string utf8Of(char32_t point) {
+  std::string bytes;
+  if (point < 0x800) {
+    bytes += static_cast<char>(0xC0 | (point >> 6));
+  } else if (point < 0x10000) {
+    bytes += static_cast<char>(0xE0 | (point >> 12));
+    bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | (point >> 18));
+    bytes += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+    bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+  }
+  bytes += static_cast<char>(0x80 | (point & 0x3F));
+  return bytes;
+}
+
+// An argument of two bytes starting with "-", or one starting with "--".
+bool isOption(const std::string& argument) {
+  return (argument.size() == 2 && argument[0] == '-') || argument.starts_with("--");
+}
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& arguments, const RunSurroundings& surroundings) {
+  std::vector<std::string> name = arguments;
+  if (!arguments.empty() && arguments[0] == "--") {
+    name.erase(name.begin());
+  } else if (!arguments.empty() && isOption(arguments[0])) {
+    return runOption(arguments, surroundings);
+  }
+  if (surroundings.utf8Arguments) {
+    for (std::string& argument : name) {
+      Utf8InCp437 converted = cp437FromUtf8(argument);
+      if (converted.missing != 0) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "voxmere: the board name holds '%s' (U+%04X), which code page 437 lacks\n",
+                      utf8Of(converted.missing).c_str(), static_cast<unsigned>(converted.missing));
+        return usageError(surroundings, line);
+      }
+      if (converted.text) argument = std::move(*converted.text);
+    }
+  }
+  return Run(joinArguments(name), surroundings).go();
+}
+
+}  // namespace voxmere

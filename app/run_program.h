@@ -1,0 +1,43 @@
+// One whole run of the program, from its arguments to its exit code.
+#pragma once
+
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runtime/file_system.h"
+#include "runtime/text.h"
+#include "ui/screen.h"
+
+namespace voxmere {
+
+inline constexpr int kExitNormal = 0;
+inline constexpr int kExitNoActivityLog = 1;
+inline constexpr int kExitOutputFailed = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitRunError = 255;
+
+// Everything a run touches outside its own memory. main() passes the real
+// ones; tests and the fuzz targets pass doubles.
+struct RunSurroundings {
+  FileSystem& files;
+  // Called once the arguments are known to ask for a run (not for --help).
+  std::function<std::unique_ptr<Screen>()> openScreen;
+  // The date text of the title, read at every use.
+  std::function<Text()> today;
+  int outputFd = STDOUT_FILENO;  // the run-time error report, --help, --version
+  int noticeFd = STDERR_FILENO;  // notices for the sysop
+  // The locale's character set is UTF-8: a board name typed in it is taken
+  // into the code page.
+  bool utf8Arguments = false;
+};
+
+// Runs the program for the arguments after its name and gives the exit code:
+// 0 after a normal end, 1 without an activity log, 2 for a usage error or no
+// board name, 255 after a run-time error, 128 + N after signal N.
+int runProgram(const std::vector<std::string>& arguments, const RunSurroundings& surroundings);
+
+}  // namespace voxmere

@@ -1,0 +1,262 @@
+// A whole run in a real process over the real file system.
+#include "app/run_program.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "runtime/memory_file_system.h"
+#include "runtime/posix_file_system.h"
+#include "testing/in_process_run.h"
+
+namespace voxmere {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real file system, whose second read fails as a broken device would.
+class SecondReadFails final : public FileSystem {
+ public:
+  FileResult<std::string> findFile(const std::string& name) override {
+    return real_.findFile(name);
+  }
+  FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) override {
+    return real_.findEntries(name);
+  }
+  FileResult<FileHandle> openForReading(const std::string& name) override {
+    return real_.openForReading(name);
+  }
+  FileResult<FileHandle> createNew(const std::string& name) override {
+    return real_.createNew(name);
+  }
+  FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override {
+    if (++reads_ == 2) return {0, {FileFailure::kDeviceFailure, EIO}};
+    return real_.read(handle, buffer, size);
+  }
+  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
+    return real_.write(handle, data, size);
+  }
+  FileError flushToDisk(FileHandle handle) override { return real_.flushToDisk(handle); }
+  void close(FileHandle handle) override { real_.close(handle); }
+  FileError rename(const std::string& from, const std::string& to) override {
+    return real_.rename(from, to);
+  }
+  FileError removeEntry(const std::string& name) override { return real_.removeEntry(name); }
+  FileError flushFolder() override { return real_.flushFolder(); }
+  FolderLock lockFolder(bool wait) override { return real_.lockFolder(wait); }
+  void unlockFolder() override { real_.unlockFolder(); }
+
+ private:
+  PosixFileSystem real_;
+  int reads_ = 0;
+};
+
+std::string contentsOf(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// The report and the line that says why are the only output, the exit code
+// is 255, and the folder is as it was: the old bulletin stays, no temporary
+// file is left.
+TEST(RunProgram, AnErrorEndsARealProcessWithTheReportAndKeepsTheFile) {
+  const fs::path dir = fs::temp_directory_path() / ("voxmere-run-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string log;
+  while (log.size() < 600) log += "08:05 JANE [V] - TOWN at 2400bps\r\n";  // two reads
+  std::ofstream(dir / "ACTIVITY.001", std::ios::binary) << log;
+  std::ofstream(dir / "WHO.RIP", std::ios::binary) << "yesterday";
+
+  int output[2];
+  int notices[2];
+  ASSERT_EQ(::pipe(output), 0);
+  ASSERT_EQ(::pipe(notices), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(output[1], STDOUT_FILENO);
+    ::dup2(notices[1], STDERR_FILENO);
+    if (::chdir(dir.c_str()) != 0) ::_exit(3);
+    SecondReadFails files;
+    ::_exit(runProgram({"HARBOR", "LIGHT", "DEPOT"},
+                       {.files = files,
+                        .openScreen = [] { return std::make_unique<HeadlessScreen>(); },
+                        .today = [] { return Text("12-22-2026"); }}));
+  }
+  ::close(output[1]);
+  ::close(notices[1]);
+  auto drain = [](int fd) {
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    ::close(fd);
+    return text;
+  };
+  const std::string report = drain(output[0]);
+  const std::string noticeText = drain(notices[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  const std::string head = "\r\nDevice I/O error in module QUIL     at address ";
+  EXPECT_TRUE(report.starts_with(head)) << report;
+  EXPECT_EQ(report.size(), head.size() + 11);
+  EXPECT_EQ(noticeText, "voxmere: ACTIVITY.001: Input/output error\n");
+  EXPECT_EQ(contentsOf(dir / "WHO.RIP"), "yesterday");
+  EXPECT_FALSE(fs::exists(dir / "WHO.TMP"));
+  fs::remove_all(dir);
+}
+
+// --- options and board names, in-process
+
+struct ArgumentsCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  int exitCode;
+  const char* output;   // the start of standard output
+  const char* notices;  // all of standard error
+  bool writesTheBulletin;
+};
+
+TEST(RunProgram, OptionsCannotBecomeABoardName) {
+  const ArgumentsCase cases[] = {
+      {"-h", {"-h"}, 0, "Usage: voxmere [--] BOARD NAME\n", "", false},
+      {"--help", {"--help"}, 0, "Usage: voxmere [--] BOARD NAME\n", "", false},
+      {"-V", {"-V"}, 0, "voxmere ", "", false},
+      {"--version", {"--version"}, 0, "voxmere ", "", false},
+      {"letter case counts",
+       {"--Help"},
+       2,
+       "",
+       "voxmere: unknown option '--Help'; try 'voxmere --help'\n",
+       false},
+      {"an unknown short option",
+       {"-x", "BOARD"},
+       2,
+       "",
+       "voxmere: unknown option '-x'; try 'voxmere --help'\n",
+       false},
+      {"-H", {"-H"}, 2, "", "voxmere: unknown option '-H'; try 'voxmere --help'\n", false},
+      {"an option with more",
+       {"--help", "extra"},
+       2,
+       "",
+       "voxmere: --help takes no arguments; try 'voxmere --help'\n",
+       false},
+      {"-V with more",
+       {"-V", "x"},
+       2,
+       "",
+       "voxmere: -V takes no arguments; try 'voxmere --help'\n",
+       false},
+      {"-- alone is no name",
+       {"--"},
+       2,
+       "",
+       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       false},
+      {"-- ends the options", {"--", "--help"}, 0, "", "", true},
+      {"- is a name", {"-"}, 0, "", "", true},
+      {"a name in the style of -=THE EDGE=-", {"-=THE", "EDGE=-"}, 0, "", "", true},
+  };
+  for (const ArgumentsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem files;
+    files.addFile("Activity.001", "08:05 JANE [V] - TOWN at 2400bps\r\n");
+    files.addFile("WHO.RIP", "yesterday");
+    InProcessRun run = runInProcess(files, c.arguments);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_TRUE(run.output.starts_with(c.output)) << run.output;
+    EXPECT_EQ(run.notices, c.notices);
+    if (c.writesTheBulletin) {
+      EXPECT_NE(files.contents("WHO.RIP"), "yesterday");
+    } else {
+      EXPECT_EQ(files.contents("WHO.RIP"), "yesterday") << "no file touched";
+      EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
+    }
+  }
+  MemoryFileSystem files;
+  files.addFile("Activity.001", "");
+  runInProcess(files, std::vector<std::string>{"--", "--help"});
+  EXPECT_NE(files.contents("WHO.RIP")->find("!|@0000Callers to --HELP\r\n"), std::string::npos);
+}
+
+TEST(RunProgram, AFailedWriteOfTheHelpIsExit1) {
+  MemoryFileSystem files;
+  int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  int notices[2];
+  ASSERT_EQ(::pipe(notices), 0);
+  int exitCode =
+      runProgram({"--help"}, {.files = files,
+                              .openScreen = [] { return std::make_unique<HeadlessScreen>(); },
+                              .today = [] { return Text("12-22-2026"); },
+                              .outputFd = full,
+                              .noticeFd = notices[1]});
+  ::close(notices[1]);
+  char said[200] = {};
+  ssize_t count = ::read(notices[0], said, sizeof said - 1);
+  ::close(notices[0]);
+  ::close(full);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_EQ(std::string(said, static_cast<size_t>(std::max<ssize_t>(count, 0))),
+            "voxmere: standard output: No space left on device\n");
+}
+
+TEST(RunProgram, ABoardNameTypedInUtf8IsTakenIntoTheCodePage) {
+  struct Case {
+    const char* what;
+    std::string argument;
+    bool utf8Locale;
+    int exitCode;
+    std::string title;  // the bulletin's title line after "Callers to "
+    const char* notices;
+  } cases[] = {
+      {"ASCII", "harbor", true, 0, "HARBOR", ""},
+      {"Latin-1 letters",
+       "M\xC3\x9C"
+       "nchen caf\xC3\xA9",
+       true, 0,
+       "M\x9A"
+       "NCHEN CAF\x82",
+       ""},
+      {"box drawing", "\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97", true, 0, "\xC9\xCD\xBB", ""},
+      {"a character code page 437 lacks",
+       "\xE2\x82\xAC"
+       "uro",
+       true, 2, "",
+       "voxmere: the board name holds '\xE2\x82\xAC' (U+20AC), which code page 437 lacks\n"},
+      {"a glyph of a control byte is lacking too", "\xE2\x98\xBA", true, 2, "",
+       "voxmere: the board name holds '\xE2\x98\xBA' (U+263A), which code page 437 lacks\n"},
+      {"invalid UTF-8 is taken as it is", "M\x9Anchen", true, 0, "M\x9ANCHEN", ""},
+      {"an overlong form is not UTF-8", "\xC0\xAF", true, 0, "\xC0\xAF", ""},
+      {"another locale takes the bytes as they are", "M\xC3\x9Cnchen", false, 0, "M\xC3\x9CNCHEN",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem files;
+    files.addFile("Activity.001", "");
+    InProcessRun run = runInProcess(files, {c.argument}, nullptr, c.utf8Locale);
+    EXPECT_EQ(run.exitCode, c.exitCode);
+    EXPECT_EQ(run.notices, c.notices);
+    if (c.exitCode == 0) {
+      EXPECT_NE(files.contents("WHO.RIP")->find("!|@0000Callers to " + c.title + "\r\n"),
+                std::string::npos);
+    } else {
+      EXPECT_EQ(files.names(), std::vector<std::string>{"Activity.001"}) << "no file touched";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace voxmere

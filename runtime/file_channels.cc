@@ -1,0 +1,319 @@
+#include "runtime/file_channels.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+#include <utility>
+
+#include "runtime/byte_scan.h"
+#include "runtime/run_error.h"
+
+namespace voxmere {
+namespace {
+
+constexpr char kEndOfData = 0x1A;
+constexpr int kNoByte = -1;
+
+}  // namespace
+
+RunError runErrorFor(FileFailure failure) {
+  switch (failure) {
+    case FileFailure::kNone:
+    case FileFailure::kNotFound:
+      return RunError::kFileNotFound;
+    case FileFailure::kDirectoryNotFound:
+      return RunError::kPathNotFound;
+    case FileFailure::kNoFreeHandle:
+    case FileFailure::kDirectoryFull:
+      return RunError::kTooManyFiles;
+    case FileFailure::kAccessRefused:
+      return RunError::kPathFileAccessError;
+    case FileFailure::kSharingViolation:
+    case FileFailure::kWriteProtected:
+      return RunError::kPermissionDenied;
+    case FileFailure::kDriveNotReady:
+      return RunError::kDiskNotReady;
+    case FileFailure::kUnreadableMedium:
+      return RunError::kDiskMediaError;
+    case FileFailure::kDeviceFailure:
+      return RunError::kDeviceIoError;
+  }
+  return RunError::kDeviceIoError;
+}
+
+namespace {
+
+// Opening for input knows only a few failures; the rest is "File not found".
+RunError errorForInputOpen(FileFailure failure) {
+  switch (failure) {
+    case FileFailure::kDirectoryNotFound:
+      return RunError::kPathNotFound;
+    case FileFailure::kNoFreeHandle:
+      return RunError::kTooManyFiles;
+    case FileFailure::kSharingViolation:
+      return RunError::kPermissionDenied;
+    case FileFailure::kAccessRefused:
+      return RunError::kPathFileAccessError;
+    default:
+      return RunError::kFileNotFound;
+  }
+}
+
+std::string upperCase(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return upper;
+}
+
+// How many bytes pass before one that ends a run of ordinary line bytes:
+// CR, LF, NUL or the end-of-data marker.
+size_t ordinaryRun(const char* bytes, size_t size) {
+  return runOutside(bytes, size, [](ByteChunk chunk) {
+    return bytesEqual(chunk, '\r') | bytesEqual(chunk, '\n') | bytesEqual(chunk, 0) |
+           bytesEqual(chunk, kEndOfData);
+  });
+}
+
+// Gathers the bytes of one line up to the text limit; past it, only counts.
+struct LineGatherer {
+  Text& line;
+  bool tooLong = false;
+  void add(const char* bytes, size_t count) {
+    if (tooLong) return;
+    if (line.size() + count > static_cast<size_t>(kTextMax)) {
+      tooLong = true;
+      line.clear();
+      return;
+    }
+    try {
+      line.append(bytes, count);
+    } catch (const std::bad_alloc&) {
+      raiseRunError(RunError::kOutOfStringSpace);
+    }
+  }
+};
+
+}  // namespace
+
+struct FileChannels::Channel {
+  FileMode mode;
+  std::string resolvedName;
+  std::string namedInErrors;
+  FileHandle handle;
+  std::array<char, kChannelBufferSize> buffer;
+  size_t position = 0;  // input: next byte; append: bytes waiting
+  size_t filled = 0;    // input: bytes the last fill delivered
+  bool dataLeft = true;
+  int pushedBack = kNoByte;
+};
+
+FileChannels::FileChannels(FileSystem& files) : files_(files) {}
+
+FileChannels::~FileChannels() {
+  for (auto& channel : channels_) {
+    if (channel) files_.close(channel->handle);
+  }
+}
+
+FileChannels::Channel& FileChannels::openChannel(int number) {
+  if (number < 1 || number > 255 || !channels_[number]) {
+    raiseRunError(RunError::kBadFileNameOrNumber);
+  }
+  return *channels_[number];
+}
+
+void FileChannels::freeChannel(int number) {
+  files_.close(channels_[number]->handle);
+  channels_[number].reset();
+}
+
+// Writes the waiting bytes. A failure closes the channel before the error
+// is raised, so the end of the run does not try the same write again.
+void FileChannels::flushBuffer(int number) {
+  Channel& channel = *channels_[number];
+  if (channel.position == 0) return;
+  size_t waiting = channel.position;
+  channel.position = 0;
+  FileResult<size_t> written = files_.write(channel.handle, channel.buffer.data(), waiting);
+  if (!written.ok() || written.value < waiting) {
+    const std::string file = channel.namedInErrors;
+    freeChannel(number);
+    if (written.ok()) {
+      raiseFileError(RunError::kDiskFull, file,
+                     written.error.systemError != 0 ? written.error.systemError : ENOSPC);
+    }
+    raiseFileError(runErrorFor(written.error.failure), file, written.error.systemError);
+  }
+}
+
+// Fills the buffer when it is used up; false at the end of data.
+bool FileChannels::fillBuffer(Channel& channel) {
+  if (!channel.dataLeft) return false;
+  if (channel.position < channel.filled) return true;
+  FileResult<size_t> count =
+      files_.read(channel.handle, channel.buffer.data(), channel.buffer.size());
+  if (!count.ok()) {
+    raiseFileError(runErrorFor(count.error.failure), channel.namedInErrors,
+                   count.error.systemError);
+  }
+  channel.position = 0;
+  channel.filled = count.value;
+  if (count.value == 0) channel.dataLeft = false;
+  return channel.dataLeft;
+}
+
+// The next byte that is not NUL, or kNoByte at the end of data.
+int FileChannels::getByte(Channel& channel) {
+  if (channel.pushedBack != kNoByte) return std::exchange(channel.pushedBack, kNoByte);
+  for (;;) {
+    if (!fillBuffer(channel)) return kNoByte;
+    char byte = channel.buffer[channel.position];
+    if (byte == kEndOfData) {
+      channel.dataLeft = false;
+      return kNoByte;
+    }
+    ++channel.position;
+    if (byte != '\0') return static_cast<unsigned char>(byte);
+  }
+}
+
+void FileChannels::openFile(std::string_view name, int number, FileMode mode,
+                            std::string_view namedInErrors) {
+  if (number < 1 || number > 255 || name.empty()) raiseRunError(RunError::kBadFileNameOrNumber);
+  if (channels_[number]) raiseRunError(RunError::kFileAlreadyOpen);
+  std::string resolved = upperCase(name);
+  for (const auto& other : channels_) {
+    if (other && other->resolvedName == resolved &&
+        (mode == FileMode::kAppend || other->mode == FileMode::kAppend)) {
+      raiseRunError(RunError::kFileAlreadyOpen);
+    }
+  }
+
+  std::string shown(namedInErrors.empty() ? name : namedInErrors);
+  FileHandle handle;
+  if (mode == FileMode::kInput) {
+    FileResult<std::string> found = files_.findFile(std::string(name));
+    if (!found.ok()) {
+      raiseFileError(errorForInputOpen(found.error.failure), shown, found.error.systemError);
+    }
+    if (namedInErrors.empty()) shown = found.value;
+    FileResult<FileHandle> opened = files_.openForReading(found.value);
+    if (!opened.ok()) {
+      raiseFileError(errorForInputOpen(opened.error.failure), shown, opened.error.systemError);
+    }
+    handle = opened.value;
+  } else {
+    // A created file bears the upper-case form of its name.
+    FileResult<FileHandle> created = files_.createNew(resolved);
+    if (!created.ok()) {
+      FileFailure failure = created.error.failure;
+      raiseFileError(failure == FileFailure::kAccessRefused || failure == FileFailure::kNotFound
+                         ? RunError::kPathFileAccessError
+                         : runErrorFor(failure),
+                     shown, created.error.systemError);
+    }
+    handle = created.value;
+  }
+
+  auto channel = std::make_unique<Channel>();
+  channel->mode = mode;
+  channel->resolvedName = std::move(resolved);
+  channel->namedInErrors = std::move(shown);
+  channel->handle = handle;
+  channels_[number] = std::move(channel);
+}
+
+bool FileChannels::readLine(int number, Text& line) {
+  Channel& channel = openChannel(number);
+  if (channel.mode != FileMode::kInput) raiseRunError(RunError::kInputPastEndOfFile);
+  int first = getByte(channel);
+  if (first == kNoByte) raiseFileError(RunError::kInputPastEndOfFile, channel.namedInErrors, 0);
+  channel.pushedBack = first;
+
+  line.clear();
+  LineGatherer gathered{line};
+  for (;;) {
+    // Ordinary bytes go over in runs straight from the buffer.
+    if (channel.pushedBack == kNoByte && fillBuffer(channel)) {
+      const char* run = channel.buffer.data() + channel.position;
+      const char* end = channel.buffer.data() + channel.filled;
+      const size_t count = ordinaryRun(run, static_cast<size_t>(end - run));
+      if (count != 0) {
+        gathered.add(run, count);
+        channel.position += count;
+        continue;
+      }
+    }
+    int byte = getByte(channel);
+    if (byte == kNoByte) break;
+    if (byte == '\r' || byte == '\n') {
+      // CR LF and LF CR are one line end.
+      int next = getByte(channel);
+      if (next != kNoByte && next != (byte == '\r' ? '\n' : '\r')) channel.pushedBack = next;
+      break;
+    }
+    char plain = static_cast<char>(byte);
+    gathered.add(&plain, 1);
+  }
+  return !gathered.tooLong;
+}
+
+bool FileChannels::atEndOfFile(int number) {
+  Channel& channel = openChannel(number);
+  if (channel.mode != FileMode::kInput) raiseRunError(RunError::kBadFileMode);
+  int byte = getByte(channel);
+  if (byte == kNoByte) return true;
+  channel.pushedBack = byte;
+  return false;
+}
+
+void FileChannels::writeLine(int number, std::string_view text) {
+  Channel& channel = openChannel(number);
+  if (channel.mode != FileMode::kAppend) raiseRunError(RunError::kBadFileMode);
+  auto put = [&](const char* bytes, size_t count) {
+    while (count > 0) {
+      size_t room = channel.buffer.size() - channel.position;
+      size_t part = std::min(room, count);
+      std::memcpy(channel.buffer.data() + channel.position, bytes, part);
+      channel.position += part;
+      bytes += part;
+      count -= part;
+      if (channel.position == channel.buffer.size()) flushBuffer(number);
+    }
+  };
+  put(text.data(), text.size());
+  put("\r\n", 2);
+}
+
+void FileChannels::flushToDisk(int number) {
+  Channel& channel = openChannel(number);
+  if (channel.mode != FileMode::kAppend) raiseRunError(RunError::kBadFileMode);
+  flushBuffer(number);
+  if (FileError error = files_.flushToDisk(channel.handle); !error.ok()) {
+    raiseFileError(RunError::kDeviceIoError, channel.namedInErrors, error.systemError);
+  }
+}
+
+void FileChannels::closeFiles(std::initializer_list<int> numbers) {
+  auto closeOne = [this](int number) {
+    if (number < 1 || number > 255 || !channels_[number]) return;
+    if (channels_[number]->mode == FileMode::kAppend) flushBuffer(number);
+    freeChannel(number);
+  };
+  if (numbers.size() == 0) {
+    for (int number = 1; number <= 255; ++number) closeOne(number);
+  } else {
+    for (int number : numbers) closeOne(number);
+  }
+}
+
+void FileChannels::discardFile(int number) {
+  if (number >= 1 && number <= 255 && channels_[number]) freeChannel(number);
+}
+
+}  // namespace voxmere

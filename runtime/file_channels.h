@@ -1,0 +1,71 @@
+// Numbered text-file channels: lines in, lines out, through 512-byte buffers.
+#pragma once
+
+#include <array>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "runtime/file_system.h"
+#include "runtime/run_error.h"
+#include "runtime/text.h"
+
+namespace voxmere {
+
+// `kAppend` writes a new file: the name must not exist yet, and nothing but
+// the file this channel created is ever written.
+enum class FileMode { kInput, kAppend };
+
+inline constexpr size_t kChannelBufferSize = 512;
+
+// The run-time error for a failed file call: a read, a write, a creation.
+RunError runErrorFor(FileFailure failure);
+
+// The open channels of one run, 1 to 255, over one file system. Every
+// failure is a run-time error that names the file.
+class FileChannels {
+ public:
+  explicit FileChannels(FileSystem& files);
+  // Closes what is still open without writing it out.
+  ~FileChannels();
+  FileChannels(const FileChannels&) = delete;
+  FileChannels& operator=(const FileChannels&) = delete;
+
+  // Opens `name` on channel 1..255: for input the file found for it (letter
+  // case not significant), for append a new file of exactly that name.
+  // Errors name the file as found, or as `namedInErrors` when it is given.
+  void openFile(std::string_view name, int channel, FileMode mode,
+                std::string_view namedInErrors = {});
+
+  // The next line without its line end, into `line` (its storage is
+  // reused). CR, LF, CR LF and LF CR each end a line; NUL bytes are dropped
+  // wherever they stand; the first 0x1A ends the data. A line of more than
+  // 32,767 bytes is skipped to its end without being kept: false, and `line`
+  // is empty.
+  bool readLine(int channel, Text& line);
+  bool atEndOfFile(int channel);
+
+  // The text's bytes, then CR LF.
+  void writeLine(int channel, std::string_view text);
+  // Writes out what is buffered and has the file's bytes put on the disk.
+  void flushToDisk(int channel);
+
+  // Writes out and closes the listed channels; an empty list closes all.
+  void closeFiles(std::initializer_list<int> channels = {});
+  // Closes the channel without writing out what it holds.
+  void discardFile(int channel);
+
+ private:
+  struct Channel;
+  Channel& openChannel(int number);
+  void freeChannel(int number);
+  void flushBuffer(int number);
+  bool fillBuffer(Channel& channel);
+  int getByte(Channel& channel);
+
+  FileSystem& files_;
+  std::array<std::unique_ptr<Channel>, 256> channels_;
+};
+
+}  // namespace voxmere
