@@ -30,8 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kPreambleLines = 19;
-constexpr size_t kPageLines = 22;
 constexpr uid_t kNobody = 65534;
 
 std::string reportHead(int error) {
