@@ -6,28 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "preview/test_support.h"
+
 namespace voxmere::preview {
 namespace {
-
-using Points = std::set<std::pair<int, int>>;
-
-Points pixelsOf(const Canvas& canvas, uint8_t colour) {
-  Points points;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      if (canvas.pixel(x, y) == colour) points.insert({x, y});
-    }
-  }
-  return points;
-}
-
-Points rectangle(const Rect& r) {
-  Points points;
-  for (int y = r.y0; y <= r.y1; ++y) {
-    for (int x = r.x0; x <= r.x1; ++x) points.insert({x, y});
-  }
-  return points;
-}
 
 const FillPattern kSolid = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 

@@ -39,26 +39,6 @@ Drawn draw(const std::string& bytes) {
   return {sink.pages, interpreter.skipped()};
 }
 
-using Points = std::set<std::pair<int, int>>;
-
-Points pixelsOf(const Canvas& canvas, uint8_t colour) {
-  Points points;
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      if (canvas.pixel(x, y) == colour) points.insert({x, y});
-    }
-  }
-  return points;
-}
-
-Points rectangle(const Rect& r) {
-  Points points;
-  for (int y = r.y0; y <= r.y1; ++y) {
-    for (int x = r.x0; x <= r.x1; ++x) points.insert({x, y});
-  }
-  return points;
-}
-
 // The same picture drawn straight on a canvas, for comparison.
 Canvas textAt(int x, int y, const std::string& text, uint8_t colour, const Rect& clip = kScreen) {
   Canvas canvas;

@@ -123,4 +123,22 @@ ScratchDirectory::~ScratchDirectory() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+Points pixelsOf(const Canvas& canvas, uint8_t colour) {
+  Points points;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (canvas.pixel(x, y) == colour) points.insert({x, y});
+    }
+  }
+  return points;
+}
+
+Points rectangle(const Rect& r) {
+  Points points;
+  for (int y = r.y0; y <= r.y1; ++y) {
+    for (int x = r.x0; x <= r.x1; ++x) points.insert({x, y});
+  }
+  return points;
+}
+
 }  // namespace voxmere::preview

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "preview/canvas.h"
@@ -21,6 +23,11 @@ std::string readFile(const std::string& path);
 // font file by this test code itself; all zero when the file has none.
 std::array<uint8_t, 8> consoleFontRows(char32_t character);
 std::string testDataPath(const std::string& name);
+
+// Pixels as (x, y) sets, so that a drawing can be compared with its shape.
+using Points = std::set<std::pair<int, int>>;
+Points pixelsOf(const Canvas& canvas, uint8_t colour);
+Points rectangle(const Rect& r);  // every pixel of r, edges included
 
 // An image as colours, row by row.
 struct RgbImage {
