@@ -218,22 +218,6 @@ int runOption(const std::vector<std::string>& arguments, const RunSurroundings& 
   return kExitNormal;
 }
 
-std::string utf8Of(char32_t point) {
-  std::string bytes;
-  if (point < 0x800) {
-    bytes += static_cast<char>(0xC0 | (point >> 6));
-  } else if (point < 0x10000) {
-    bytes += static_cast<char>(0xE0 | (point >> 12));
-    bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xF0 | (point >> 18));
-    bytes += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-    bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-  }
-  bytes += static_cast<char>(0x80 | (point & 0x3F));
-  return bytes;
-}
-
 // An argument of two bytes starting with "-", or one starting with "--".
 bool isOption(const std::string& argument) {
   return (argument.size() == 2 && argument[0] == '-') || argument.starts_with("--");

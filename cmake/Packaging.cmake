@@ -18,13 +18,11 @@ board and writes WHO.RIP, a paged table of the day's callers and system
 events in RIPscrip that callers' graphical terminals draw. It runs in the
 board's folder, by hand, from cron or from the board's own nightly event;
 letter case of file names does not matter, so a board kept under a DOS
-emulator works as well.]])
-if(EXISTS ${PROJECT_SOURCE_DIR}/preview)
-  string(APPEND CPACK_PACKAGE_DESCRIPTION
-         "\n\nvoxmere-preview draws a RIPscrip file as PNG pages.")
-endif()
-string(APPEND CPACK_PACKAGE_DESCRIPTION [[
+emulator works as well.
 
+voxmere-preview draws a RIPscrip file, WHO.RIP or any other, as PNG
+images page by page, the way a RIPscrip terminal shows it on its 640x350
+EGA screen, with the console font and the Hershey fonts of Debian.
 
 This product uses RIPscrip. RIPscrip, RIPaint, RIPdraw and RIPterm are
 trademarks of TeleGrafix Communications, Inc.]])
@@ -41,7 +39,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps adds the libraries the programs link (libc6, libncursesw6,
-# libtinfo6, ...) after these: the preview's fonts.
+# libtinfo6, libpng16-16, ...) after these: voxmere-preview's fonts (font 0
+# from console-setup-linux, the stroked fonts from hershey-fonts-data).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-setup-linux, hershey-fonts-data")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -54,23 +54,6 @@ void checkBoardName(const std::string& bytes) {
   }
 }
 
-std::string utf8Of(char32_t point) {
-  std::string bytes;
-  if (point < 0x80) return std::string(1, static_cast<char>(point));
-  if (point < 0x800) {
-    bytes += static_cast<char>(0xC0 | (point >> 6));
-  } else if (point < 0x10000) {
-    bytes += static_cast<char>(0xE0 | (point >> 12));
-    bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-  } else {
-    bytes += static_cast<char>(0xF0 | (point >> 18));
-    bytes += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
-    bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-  }
-  bytes += static_cast<char>(0x80 | (point & 0x3F));
-  return bytes;
-}
-
 // A name typed in UTF-8 and taken into the code page reads back as typed.
 void checkUtf8Name(const std::string& bytes) {
   Utf8InCp437 converted = cp437FromUtf8(bytes);

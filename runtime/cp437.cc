@@ -102,4 +102,21 @@ char32_t cp437Character(unsigned char byte) {
   return byte;
 }
 
+std::string utf8Of(char32_t character) {
+  std::string bytes;
+  if (character < 0x80) return std::string(1, static_cast<char>(character));
+  if (character < 0x800) {
+    bytes += static_cast<char>(0xC0 | (character >> 6));
+  } else if (character < 0x10000) {
+    bytes += static_cast<char>(0xE0 | (character >> 12));
+    bytes += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+  } else {
+    bytes += static_cast<char>(0xF0 | (character >> 18));
+    bytes += static_cast<char>(0x80 | ((character >> 12) & 0x3F));
+    bytes += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+  }
+  bytes += static_cast<char>(0x80 | (character & 0x3F));
+  return bytes;
+}
+
 }  // namespace voxmere

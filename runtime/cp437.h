@@ -21,4 +21,7 @@ struct Utf8InCp437 {
 };
 Utf8InCp437 cp437FromUtf8(std::string_view bytes);
 
+// A character written in UTF-8.
+std::string utf8Of(char32_t character);
+
 }  // namespace voxmere

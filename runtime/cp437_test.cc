@@ -34,5 +34,23 @@ TEST(Cp437, EveryByteShowsAPrintableCharacter) {
   }
 }
 
+TEST(Cp437, Utf8OfEachLengthReadsBackThroughTheCodePage) {
+  const struct {
+    char32_t character;
+    const char* bytes;
+  } kCases[] = {
+      {U'A', "A"},
+      {U'\u00DC', "\xC3\x9C"},
+      {U'\u2500', "\xE2\x94\x80"},
+      {U'\U0001F600', "\xF0\x9F\x98\x80"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(utf8Of(c.character), c.bytes);
+  for (int byte = 128; byte < 256; ++byte) {
+    Utf8InCp437 back = cp437FromUtf8(utf8Of(cp437Character(static_cast<unsigned char>(byte))));
+    ASSERT_TRUE(back.text) << "byte " << byte;
+    EXPECT_EQ(*back.text, std::string(1, static_cast<char>(byte))) << "byte " << byte;
+  }
+}
+
 }  // namespace
 }  // namespace voxmere

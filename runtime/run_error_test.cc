@@ -59,8 +59,8 @@ TEST(RunErrorReport, MessageTable) {
 }
 
 TEST(RunErrorReport, PlaceNamesTheSourceFileAndLine) {
-  ErrorPlace here = ErrorPlace::of(std::source_location::current());
-  ErrorPlace next = ErrorPlace::of(std::source_location::current());
+  ErrorPlace here = ErrorPlace::of(SourcePlace::current());
+  ErrorPlace next = ErrorPlace::of(SourcePlace::current());
   EXPECT_EQ(here.file, next.file);
   EXPECT_EQ(next.line, here.line + 1);
 }

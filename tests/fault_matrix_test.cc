@@ -30,8 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr size_t kPreambleLines = 19;
-constexpr size_t kPageLines = 22;
 constexpr uid_t kNobody = 65534;
 
 std::string reportHead(int error) {
@@ -101,8 +99,17 @@ Folder folderOf(const MemoryFileSystem& files) {
 RunOptions boundByPermissions(const ScratchBoard& board) {
   RunOptions options;
   if (::geteuid() != 0) return options;
+  // Removed when the test program ends, so runs leave no copies behind.
+  struct CopyFolder {
+    fs::path path = fs::temp_directory_path() / ("voxmere-bin-" + std::to_string(::getpid()));
+    ~CopyFolder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  };
+  static const CopyFolder copyFolder;
   static const fs::path copy = [] {
-    fs::path folder = fs::temp_directory_path() / ("voxmere-bin-" + std::to_string(::getpid()));
+    const fs::path& folder = copyFolder.path;
     fs::create_directories(folder);
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);

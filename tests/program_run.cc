@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,8 +60,10 @@ ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments) const
 
 ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments,
                                 const RunOptions& options) const {
-  std::filesystem::path outPath = path_.string() + ".out";
-  std::filesystem::path errPath = path_.string() + ".err";
+  static std::atomic<int> runs{0};
+  const std::string outputs = path_.string() + "." + std::to_string(runs++);
+  std::filesystem::path outPath = outputs + ".out";
+  std::filesystem::path errPath = outputs + ".err";
   pid_t child = ::fork();
   if (child == 0) {
     ::setsid();
@@ -75,6 +78,7 @@ ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments,
       ::_exit(125);
     }
     if (options.user && ::setuid(*options.user) != 0) ::_exit(125);
+    if (options.umask) ::umask(*options.umask);
     std::vector<char*> argv;
     std::string program = options.program.empty() ? VOXMERE_BIN : options.program;
     argv.push_back(program.data());

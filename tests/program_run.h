@@ -22,7 +22,8 @@ struct RunOptions {
   // Run as this user and group (the test process must be root).
   std::optional<uid_t> user;
   std::optional<gid_t> group;
-  std::string program;  // empty: the program under test
+  std::optional<mode_t> umask;  // the program's file mode creation mask
+  std::string program;          // empty: the program under test
   // Called in the test process while the program runs, with its id.
   std::function<void(pid_t)> whileRunning;
 };
@@ -39,7 +40,8 @@ class ScratchBoard {
   std::vector<std::string> names() const;
 
   // Runs the program here in a new session (so it has no controlling
-  // terminal), standard input from /dev/null.
+  // terminal), standard input from /dev/null. Runs may overlap: one may be
+  // started from another's whileRunning.
   ProgramResult run(const std::vector<std::string>& arguments) const;
   ProgramResult run(const std::vector<std::string>& arguments, const RunOptions& options) const;
 

@@ -2,26 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/cp437.h"
+
 namespace voxmere {
 namespace {
-
-void appendUtf8(std::string& text, char32_t c) {
-  if (c < 0x80) {
-    text += static_cast<char>(c);
-  } else if (c < 0x800) {
-    text += static_cast<char>(0xC0 | (c >> 6));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    text += static_cast<char>(0xE0 | (c >> 12));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    text += static_cast<char>(0xF0 | (c >> 18));
-    text += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    text += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    text += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
 
 // A box that never gets its dismissal would wait for ever.
 constexpr int kIdleReadLimit = 1000;
@@ -43,7 +27,7 @@ std::string FakeScreen::text(int row, int column, int width) const {
   std::string result;
   if (row < 0 || row >= rows_) return result;
   for (int x = std::max(column, 0); x < column + width && x < columns_; ++x) {
-    appendUtf8(result, at(row, x).character);
+    result += utf8Of(at(row, x).character);
   }
   return result;
 }

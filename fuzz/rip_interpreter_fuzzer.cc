@@ -1,0 +1,97 @@
+// Arbitrary bytes as a RIPscrip file, through the preview's line reader,
+// interpreter and PNG writer: no crash, no leak, pages in order and no more
+// than the pauses allow. The first and the last page hold only the 16
+// palette entries and encode as 640x350 8-bit indexed PNGs; the skipped
+// line is one printable line.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "fuzz/property.h"
+#include "preview/drawing.h"
+#include "preview/png_writer.h"
+
+namespace {
+
+using namespace voxmere::preview;
+using voxmere::fuzz::propertyFailed;
+
+const Fonts& fonts() {
+  static const Fonts loaded = [] {
+    std::string error;
+    std::optional<Fonts> fonts = loadFonts(debianFontFiles(), error);
+    if (!fonts) propertyFailed("fonts: " + error);
+    return *fonts;
+  }();
+  return loaded;
+}
+
+uint32_t bigEndian(const std::string& bytes, size_t at) {
+  auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])); };
+  return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+}
+
+void checkPng(const Canvas& screen) {
+  std::string png = encodePng(screen);
+  if (png.size() < 33 || png.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0 ||
+      png.compare(12, 4, "IHDR") != 0 || bigEndian(png, 16) != 640 || bigEndian(png, 20) != 350 ||
+      png[24] != 8 || png[25] != 3) {
+    propertyFailed("the page is not a 640x350 8-bit indexed PNG");
+  }
+}
+
+void checkPage(const Canvas& screen) {
+  // Eight pixels at a time: no index may reach 16.
+  uint64_t bits = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; x += 8) {
+      uint64_t eight;
+      std::memcpy(&eight, screen.row(y) + x, sizeof eight);
+      bits |= eight;
+    }
+  }
+  if (bits & 0xF0F0F0F0F0F0F0F0u) propertyFailed("a pixel outside the palette");
+  for (uint8_t ega : screen.palette()) {
+    if (ega > 63) propertyFailed("a palette entry outside the EGA's 64 colours");
+  }
+  checkPng(screen);
+}
+
+class CheckedPages : public PageSink {
+ public:
+  bool pageEnds(const Canvas& screen, int number) override {
+    if (number != ++pages) propertyFailed("pages out of order");
+    if (number == 1) checkPage(screen);
+    return true;
+  }
+  int pages = 0;
+};
+
+size_t count(std::string_view bytes, std::string_view what) {
+  size_t found = 0;
+  for (size_t at = bytes.find(what); at != std::string_view::npos; at = bytes.find(what, at + 1)) {
+    ++found;
+  }
+  return found;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  CheckedPages pages;
+  Interpreter interpreter(fonts(), pages);
+  drawBytes(bytes, interpreter);
+  if (pages.pages < 1 || pages.pages != interpreter.pages())
+    propertyFailed("no page or a lost one");
+  if (static_cast<size_t>(pages.pages) > count(bytes, "@PAUSE@") + 1) {
+    propertyFailed("more pages than pauses");
+  }
+  // Nothing is drawn after the last page ends: the screen is that page.
+  if (pages.pages > 1) checkPage(interpreter.screen());
+  for (char c : interpreter.skipped()) {
+    if (c < 0x20 || c > 0x7E) propertyFailed("the skipped line is not printable");
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+// Font 0, the 8x8 bit-mapped font, from a PSF console font with a Unicode
+// table: each CP437 byte through the code page to the font's own glyph.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace voxmere::preview {
+
+// Eight rows, the most significant bit on the left.
+using Glyph = std::array<uint8_t, 8>;
+
+// The glyph of a character the console font lacks: a hollow box.
+inline constexpr Glyph kFallbackGlyph = {0x7E, 0x42, 0x42, 0x42, 0x42, 0x42, 0x7E, 0x00};
+
+class BitmapFont {
+ public:
+  // Reads a PSF1 font of 8-row glyphs, gzip'd or not. On failure, nothing
+  // and `error` says why.
+  static std::optional<BitmapFont> load(const std::string& path, std::string& error);
+
+  // The glyph of CP437 byte `byte`; kFallbackGlyph when the font has none.
+  const Glyph& glyph(unsigned char byte) const { return glyphs_[byte]; }
+  bool hasGlyph(unsigned char byte) const { return found_[byte]; }
+
+ private:
+  std::array<Glyph, 256> glyphs_{};
+  std::array<bool, 256> found_{};
+};
+
+}  // namespace voxmere::preview

@@ -1,0 +1,72 @@
+#include "preview/canvas.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "preview/line_walk.h"
+
+namespace voxmere::preview {
+
+Rect intersect(const Rect& r, const Rect& within) {
+  return {std::max(r.x0, within.x0), std::max(r.y0, within.y0), std::min(r.x1, within.x1),
+          std::min(r.y1, within.y1)};
+}
+
+Canvas::Canvas() : pixels_(kScreenWidth * kScreenHeight, 0), palette_(defaultPalette()) {}
+
+void Canvas::resetPalette() { palette_ = defaultPalette(); }
+
+void Canvas::plot(const Rect& clip, int x, int y, uint8_t colour, WriteMode mode) {
+  if (!clip.contains(x, y)) return;
+  uint8_t& pixel = pixels_[y * kScreenWidth + x];
+  pixel = mode == WriteMode::kXor ? (pixel ^ colour) & 0x0F : colour;
+}
+
+void Canvas::fill(const Rect& clip, Rect area, uint8_t colour) {
+  area = intersect(area, clip);
+  if (area.empty()) return;
+  for (int y = area.y0; y <= area.y1; ++y) {
+    std::memset(&pixels_[y * kScreenWidth + area.x0], colour, area.x1 - area.x0 + 1);
+  }
+}
+
+void Canvas::fillPattern(const Rect& clip, Rect area, const FillPattern& pattern, uint8_t on,
+                         uint8_t off) {
+  area = intersect(area, clip);
+  if (area.empty()) return;
+  for (int y = area.y0; y <= area.y1; ++y) {
+    uint8_t bits = pattern[y & 7];
+    uint8_t* out = &pixels_[y * kScreenWidth];
+    for (int x = area.x0; x <= area.x1; ++x) out[x] = (bits >> (7 - (x & 7))) & 1 ? on : off;
+  }
+}
+
+void Canvas::line(const Rect& clip, int x0, int y0, int x1, int y1, uint8_t colour,
+                  LinePattern pattern, bool thick, WriteMode mode) {
+  walkLine(x0, y0, x1, y1, [&](int step, int x, int y, bool wide) {
+    if (!((pattern >> (15 - step % 16)) & 1)) return;
+    if (!thick) {
+      plot(clip, x, y, colour, mode);
+    } else if (wide) {
+      for (int off = -1; off <= 1; ++off) plot(clip, x, y + off, colour, mode);
+    } else {
+      for (int off = -1; off <= 1; ++off) plot(clip, x + off, y, colour, mode);
+    }
+  });
+}
+
+void Canvas::scrollUp(Rect area, int rows, uint8_t fill) {
+  area = intersect(area, kScreen);
+  if (area.empty()) return;
+  int width = area.x1 - area.x0 + 1;
+  for (int y = area.y0; y <= area.y1; ++y) {
+    uint8_t* out = &pixels_[y * kScreenWidth + area.x0];
+    if (y + rows <= area.y1) {
+      std::memmove(out, &pixels_[(y + rows) * kScreenWidth + area.x0], width);
+    } else {
+      std::memset(out, fill, width);
+    }
+  }
+}
+
+}  // namespace voxmere::preview

@@ -1,0 +1,69 @@
+// The terminal's 640x350 screen of 16-colour palette indexes, and the
+// drawing primitives RIPscrip is made of. Every primitive draws only inside
+// the clip rectangle it is given, which lies inside the screen.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "preview/palette.h"
+
+namespace voxmere::preview {
+
+inline constexpr int kScreenWidth = 640;
+inline constexpr int kScreenHeight = 350;
+
+// Corners inclusive, as RIPscrip gives them.
+struct Rect {
+  int x0, y0, x1, y1;
+  bool empty() const { return x0 > x1 || y0 > y1; }
+  bool contains(int x, int y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
+  bool operator==(const Rect&) const = default;
+};
+
+inline constexpr Rect kScreen{0, 0, kScreenWidth - 1, kScreenHeight - 1};
+
+// `r` cut down to `within`; empty when they do not meet.
+Rect intersect(const Rect& r, const Rect& within);
+
+enum class WriteMode { kCopy, kXor };
+
+// 16 bits, the most significant one at the line's start.
+using LinePattern = uint16_t;
+inline constexpr LinePattern kSolidLine = 0xFFFF;
+
+// Eight rows of eight pixels, the most significant bit on the left; laid on
+// the screen from its top-left corner, so patterns of neighbouring bars meet.
+using FillPattern = std::array<uint8_t, 8>;
+
+class Canvas {
+ public:
+  Canvas();
+
+  uint8_t pixel(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
+  const uint8_t* row(int y) const { return &pixels_[y * kScreenWidth]; }
+
+  const std::array<uint8_t, 16>& palette() const { return palette_; }
+  void setPaletteEntry(int entry, int ega) { palette_[entry] = static_cast<uint8_t>(ega); }
+  void resetPalette();
+
+  void plot(const Rect& clip, int x, int y, uint8_t colour, WriteMode mode);
+  void fill(const Rect& clip, Rect area, uint8_t colour);
+  // `on` where the pattern has a bit, `off` elsewhere.
+  void fillPattern(const Rect& clip, Rect area, const FillPattern& pattern, uint8_t on,
+                   uint8_t off);
+  // From (x0,y0) to (x1,y1), both ends drawn; bit i of the pattern (from the
+  // top) decides the i-th pixel, modulo 16. A thick line is three pixels
+  // wide: three rows for a line that is wider than high, else three columns.
+  void line(const Rect& clip, int x0, int y0, int x1, int y1, uint8_t colour, LinePattern pattern,
+            bool thick, WriteMode mode);
+  // Moves `area` up by `rows` pixels and fills the rows freed at its bottom.
+  void scrollUp(Rect area, int rows, uint8_t fill);
+
+ private:
+  std::vector<uint8_t> pixels_;
+  std::array<uint8_t, 16> palette_;
+};
+
+}  // namespace voxmere::preview

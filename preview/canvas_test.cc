@@ -1,0 +1,162 @@
+#include "preview/canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "preview/test_support.h"
+
+namespace voxmere::preview {
+namespace {
+
+const FillPattern kSolid = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
+TEST(Canvas, StartsBlackWithTheDefaultPalette) {
+  Canvas canvas;
+  EXPECT_EQ(pixelsOf(canvas, 0).size(), size_t{kScreenWidth * kScreenHeight});
+  EXPECT_EQ(canvas.palette(), defaultPalette());
+}
+
+TEST(Canvas, ABarFillsExactlyItsRectangleInsideTheClip) {
+  const struct {
+    Rect area, clip, filled;
+  } kCases[] = {
+      {{30, 62, 602, 253}, kScreen, {30, 62, 602, 253}},
+      {{5, 5, 5, 5}, kScreen, {5, 5, 5, 5}},
+      {{0, 0, 639, 349}, kScreen, kScreen},
+      {{600, 300, 900, 500}, kScreen, {600, 300, 639, 349}},  // past the screen's edge
+      {{-20, -20, 10, 3}, kScreen, {0, 0, 10, 3}},
+      {{10, 10, 100, 100}, {50, 20, 60, 200}, {50, 20, 60, 100}},  // cut by a viewport
+      {{10, 10, 100, 100}, {200, 200, 300, 300}, {1, 1, 0, 0}},    // nothing inside
+  };
+  for (const auto& c : kCases) {
+    Canvas canvas;
+    canvas.fillPattern(c.clip, c.area, kSolid, 15, 0);
+    Points expected = c.filled.empty() ? Points{} : rectangle(c.filled);
+    EXPECT_EQ(pixelsOf(canvas, 15), expected)
+        << c.area.x0 << "," << c.area.y0 << "-" << c.area.x1 << "," << c.area.y1;
+  }
+}
+
+TEST(Canvas, FillPatternsLieOnTheScreensGrid) {
+  // One pixel per 8x8 block: row 2, column 5 of each.
+  const FillPattern dot = {0, 0, 0x04, 0, 0, 0, 0, 0};
+  Canvas canvas;
+  canvas.fill(kScreen, kScreen, 9);
+  canvas.fillPattern(kScreen, {3, 1, 20, 17}, dot, 14, 1);
+  Points dots;
+  for (int y = 1; y <= 17; ++y) {
+    for (int x = 3; x <= 20; ++x) {
+      if (y % 8 == 2 && x % 8 == 5) dots.insert({x, y});
+    }
+  }
+  EXPECT_EQ(pixelsOf(canvas, 14), dots);
+  EXPECT_EQ(pixelsOf(canvas, 1).size(), rectangle({3, 1, 20, 17}).size() - dots.size());
+  EXPECT_EQ(canvas.pixel(2, 1), 9);  // outside untouched
+}
+
+struct LineCase {
+  const char* name;
+  int x0, y0, x1, y1;
+  Points pixels;
+};
+
+TEST(Canvas, ThinLinesFromEndToEnd) {
+  const LineCase kCases[] = {
+      {"horizontal", 27, 57, 31, 57, {{27, 57}, {28, 57}, {29, 57}, {30, 57}, {31, 57}}},
+      {"right to left", 31, 57, 29, 57, {{29, 57}, {30, 57}, {31, 57}}},
+      {"vertical", 4, 9, 4, 6, {{4, 6}, {4, 7}, {4, 8}, {4, 9}}},
+      {"one point", 7, 7, 7, 7, {{7, 7}}},
+      {"diagonal", 0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
+      {"shallow", 0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}}},
+      {"steep", 0, 0, 1, 4, {{0, 0}, {0, 1}, {0, 2}, {1, 3}, {1, 4}}},
+  };
+  for (const LineCase& c : kCases) {
+    Canvas canvas;
+    canvas.line(kScreen, c.x0, c.y0, c.x1, c.y1, 4, kSolidLine, false, WriteMode::kCopy);
+    EXPECT_EQ(pixelsOf(canvas, 4), c.pixels) << c.name;
+  }
+}
+
+TEST(Canvas, ThickLinesAreThreePixelsAcross) {
+  Canvas wide;
+  wide.line(kScreen, 27, 57, 605, 57, 4, kSolidLine, true, WriteMode::kCopy);
+  EXPECT_EQ(pixelsOf(wide, 4), rectangle({27, 56, 605, 58}));
+  Canvas high;
+  high.line(kScreen, 100, 10, 100, 20, 4, kSolidLine, true, WriteMode::kCopy);
+  EXPECT_EQ(pixelsOf(high, 4), rectangle({99, 10, 101, 20}));
+}
+
+TEST(Canvas, LinePatternsStartAtTheFirstPoint) {
+  const struct {
+    LinePattern pattern;
+    const char* along;  // 20 pixels from x = 10
+  } kCases[] = {
+      {0xFFFF, "####################"}, {0x3333, "..##..##..##..##..##"},
+      {0x1E3F, "...####...######...#"}, {0x1F1F, "...#####...#####...#"},
+      {0x8001, "#..............##..."},
+  };
+  for (const auto& c : kCases) {
+    for (bool leftwards : {false, true}) {
+      Canvas canvas;
+      if (leftwards) {
+        canvas.line(kScreen, 29, 5, 10, 5, 2, c.pattern, false, WriteMode::kCopy);
+      } else {
+        canvas.line(kScreen, 10, 5, 29, 5, 2, c.pattern, false, WriteMode::kCopy);
+      }
+      std::string along;
+      for (int i = 0; i < 20; ++i)
+        along += canvas.pixel(leftwards ? 29 - i : 10 + i, 5) ? '#' : '.';
+      EXPECT_EQ(along, c.along) << std::hex << c.pattern << (leftwards ? " leftwards" : "");
+    }
+  }
+}
+
+TEST(Canvas, LinesAreClippedWithoutMoving) {
+  Canvas whole;
+  whole.line(kScreen, 5, 3, 80, 40, 6, kSolidLine, true, WriteMode::kCopy);
+  Rect clip{20, 0, 50, 30};
+  Canvas clipped;
+  clipped.line(clip, 5, 3, 80, 40, 6, kSolidLine, true, WriteMode::kCopy);
+  Points inside;
+  for (const auto& [x, y] : pixelsOf(whole, 6)) {
+    if (clip.contains(x, y)) inside.insert({x, y});
+  }
+  EXPECT_FALSE(inside.empty());
+  EXPECT_EQ(pixelsOf(clipped, 6), inside);
+
+  Canvas edge;  // running off the screen's corner
+  edge.line(kScreen, 630, 340, 2000, 1000, 6, kSolidLine, true, WriteMode::kCopy);
+  Points drawn = pixelsOf(edge, 6);
+  EXPECT_EQ(drawn.size(), size_t{3 * 10});
+  EXPECT_EQ(drawn.begin()->first, 630);
+  EXPECT_EQ(drawn.rbegin()->first, 639);
+}
+
+TEST(Canvas, XorInvertsAndDrawingTwiceRestores) {
+  Canvas canvas;
+  canvas.fill(kScreen, {0, 0, 9, 0}, 5);
+  canvas.line(kScreen, 0, 0, 19, 0, 15, kSolidLine, false, WriteMode::kXor);
+  EXPECT_EQ(canvas.pixel(0, 0), 5 ^ 15);
+  EXPECT_EQ(canvas.pixel(15, 0), 15);
+  canvas.line(kScreen, 0, 0, 19, 0, 15, kSolidLine, false, WriteMode::kXor);
+  EXPECT_EQ(canvas.pixel(0, 0), 5);
+  EXPECT_EQ(canvas.pixel(15, 0), 0);
+}
+
+TEST(Canvas, ScrollUpMovesAnAreaAndClearsItsBottom) {
+  Canvas canvas;
+  canvas.fill(kScreen, {0, 0, 15, 15}, 3);
+  canvas.fill(kScreen, {0, 8, 15, 15}, 12);
+  canvas.scrollUp({0, 0, 7, 15}, 8, 1);
+  Points moved = rectangle({0, 0, 7, 7});
+  moved.merge(rectangle({8, 8, 15, 15}));
+  EXPECT_EQ(pixelsOf(canvas, 12), moved);
+  EXPECT_EQ(pixelsOf(canvas, 1), rectangle({0, 8, 7, 15}));
+  EXPECT_EQ(pixelsOf(canvas, 3), rectangle({8, 0, 15, 7}));
+}
+
+}  // namespace
+}  // namespace voxmere::preview

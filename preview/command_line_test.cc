@@ -1,0 +1,234 @@
+#include "preview/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "preview/test_support.h"
+
+namespace voxmere::preview {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(OutputNames, TheInputWithoutItsLastExtension) {
+  const struct {
+    const char* path;
+    const char* stem;
+  } kCases[] = {
+      {"WHO.RIP", "WHO"},
+      {"dir/WHO.RIP", "dir/WHO"},
+      {"./WHO.RIP", "./WHO"},
+      {"a.tar.rip", "a.tar"},
+      {"WHO", "WHO"},
+      {"WHO.", "WHO"},
+      {".hidden", ".hidden"},
+      {"dir/.rip", "dir/.rip"},
+      {"dir.x/WHO", "dir.x/WHO"},
+      {"out.png", "out"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(withoutExtension(c.path), c.stem) << c.path;
+  EXPECT_EQ(pageFileName("dir/WHO.RIP", 3), "dir/WHO-3.png");
+  EXPECT_EQ(pageFileName("WHO", 12), "WHO-12.png");
+}
+
+Outcome run(const std::vector<std::string>& arguments, std::FILE* input = stdin) {
+  return runPreview(arguments, input, debianFontFiles());
+}
+
+TEST(CommandLine, UsageErrorsExitWithTwo) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } kCases[] = {
+      {{}, "no RIPscrip file named"},
+      {{"--page"}, "--page needs a page number"},
+      {{"--page", "0", "WHO.RIP"}, "'0' is not a page number"},
+      {{"--page=-1", "WHO.RIP"}, "'-1' is not a page number"},
+      {{"--page", "2x", "WHO.RIP"}, "'2x' is not a page number"},
+      {{"--page", "99999999999", "WHO.RIP"}, "'99999999999' is not a page number"},
+      {{"--bogus", "WHO.RIP"}, "unknown option '--bogus'"},
+      {{"-x", "WHO.RIP"}, "unknown option '-x'"},
+      {{"a.rip", "b.png", "c"}, "too many names: 'c'"},
+      {{"-"}, "standard input needs an output name"},
+      {{"--page", "1", "-"}, "standard input needs an output name"},
+  };
+  for (const auto& c : kCases) {
+    Outcome outcome = run(c.arguments);
+    EXPECT_EQ(outcome.exitCode, kExitUsage) << c.error;
+    EXPECT_EQ(outcome.standardError,
+              std::string("voxmere-preview: ") + c.error + " (see voxmere-preview --help)\n");
+    EXPECT_EQ(outcome.standardOutput, "");
+  }
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  Outcome help = run({"--help"});
+  EXPECT_EQ(help.exitCode, kExitDone);
+  EXPECT_EQ(help.standardError, "");
+  for (const char* part : {
+           "Usage: voxmere-preview [--page N] FILE [OUTPUT]\n",
+           "  --page N   write only page N\n",
+           "  --help     show this text\n",
+           "  --version  show the version\n",
+           "Font-0 cells (the 8x8 font, from the console font Uni2-VGA8) and all bars,\n"
+           "lines, rectangles and buttons are exact, to the pixel. Stroked fonts are\n"
+           "approximations from the Hershey fonts",
+           "Exit status: 0 done; 1 a file could not be read or written, a font file is\n"
+           "missing, or the page asked for does not exist; 2 a usage error.\n",
+       }) {
+    EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(run({"-h"}).standardOutput, help.standardOutput);
+
+  Outcome version = run({"--version"});
+  EXPECT_EQ(version.exitCode, kExitDone);
+  EXPECT_TRUE(version.standardOutput.starts_with("voxmere-preview 1.")) << version.standardOutput;
+  EXPECT_TRUE(version.standardOutput.ends_with("\n"));
+}
+
+class PreviewFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bulletin = scratch.file("WHO.RIP");
+    fs::copy_file(testDataPath("example_board.rip"), bulletin);
+  }
+  std::string page(int n) const { return scratch.file("WHO-" + std::to_string(n) + ".png"); }
+  std::vector<std::string> pngs() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+      if (entry.path().extension() == ".png") names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ScratchDirectory scratch;
+  std::string bulletin;
+};
+
+TEST_F(PreviewFiles, EveryPageBesideTheInput) {
+  Outcome outcome = run({bulletin});
+  EXPECT_EQ(outcome.exitCode, kExitDone);
+  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(pngs(), (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO-3.png"}));
+}
+
+TEST_F(PreviewFiles, OnePageToItsOwnName) {
+  run({bulletin});
+  std::string second = readFile(page(2));
+  fs::remove(page(1));
+  fs::remove(page(2));
+  fs::remove(page(3));
+
+  Outcome named = run({"--page", "2", bulletin, scratch.file("out.png")});
+  EXPECT_EQ(named.exitCode, kExitDone);
+  EXPECT_EQ(pngs(), (std::vector<std::string>{"out.png"}));
+  EXPECT_EQ(readFile(scratch.file("out.png")), second);
+
+  fs::remove(scratch.file("out.png"));
+  EXPECT_EQ(run({"--page=2", bulletin}).exitCode, kExitDone);
+  EXPECT_EQ(pngs(), (std::vector<std::string>{"WHO-2.png"}));
+  EXPECT_EQ(readFile(page(2)), second);
+}
+
+TEST_F(PreviewFiles, AnOutputNameNamesEveryPage) {
+  EXPECT_EQ(run({bulletin, scratch.file("out.png")}).exitCode, kExitDone);
+  EXPECT_EQ(pngs(), (std::vector<std::string>{"out-1.png", "out-2.png", "out-3.png"}));
+}
+
+TEST_F(PreviewFiles, StandardInput) {
+  run({"--page", "3", bulletin, scratch.file("from-file.png")});
+  std::FILE* input = std::fopen(bulletin.c_str(), "rb");
+  ASSERT_NE(input, nullptr);
+  Outcome outcome = run({"--page", "3", "-", scratch.file("from-input.png")}, input);
+  std::fclose(input);
+  EXPECT_EQ(outcome.exitCode, kExitDone);
+  EXPECT_EQ(readFile(scratch.file("from-input.png")), readFile(scratch.file("from-file.png")));
+}
+
+TEST_F(PreviewFiles, APageOutsideTheFile) {
+  Outcome outcome = run({"--page", "4", bulletin});
+  EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+  EXPECT_EQ(outcome.standardError, "voxmere-preview: " + bulletin + " has 3 pages\n");
+  EXPECT_TRUE(pngs().empty());
+
+  std::ofstream(scratch.file("one.rip")) << "!|c01\r\n";
+  EXPECT_EQ(run({"--page", "2", scratch.file("one.rip")}).standardError,
+            "voxmere-preview: " + scratch.file("one.rip") + " has 1 page\n");
+
+  std::FILE* input = std::fopen(bulletin.c_str(), "rb");
+  ASSERT_NE(input, nullptr);
+  Outcome piped = run({"--page", "7", "-", scratch.file("x.png")}, input);
+  std::fclose(input);
+  EXPECT_EQ(piped.standardError, "voxmere-preview: standard input has 3 pages\n");
+}
+
+TEST_F(PreviewFiles, FilesThatCannotBeReadOrWritten) {
+  std::ofstream(scratch.file("plain")) << "x";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } kCases[] = {
+      {{scratch.file("missing.rip")}, scratch.file("missing.rip") + ": No such file or directory"},
+      {{scratch.path()}, scratch.path() + ": Is a directory"},
+      {{"--page", "1", bulletin, scratch.file("no/such/dir.png")},
+       scratch.file("no/such/dir.png") + ": No such file or directory"},
+      {{bulletin, scratch.file("plain/out.png")},
+       scratch.file("plain/out-1.png") + ": Not a directory"},
+  };
+  for (const auto& c : kCases) {
+    Outcome outcome = run(c.arguments);
+    EXPECT_EQ(outcome.exitCode, kExitFileFailed) << c.error;
+    EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.error + "\n");
+  }
+  EXPECT_EQ(readFile(bulletin), readFile(testDataPath("example_board.rip")));
+}
+
+TEST_F(PreviewFiles, AMissingFontNamesItsPackage) {
+  FontFiles fonts = debianFontFiles();
+  fonts.stroked[2].path = scratch.file("futuram.jhf");
+  Outcome outcome = runPreview({bulletin}, stdin, fonts);
+  EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+  EXPECT_EQ(outcome.standardError, "voxmere-preview: " + scratch.file("futuram.jhf") +
+                                       ": No such file or directory (from the Debian package "
+                                       "hershey-fonts-data)\n");
+  EXPECT_TRUE(pngs().empty());
+}
+
+TEST_F(PreviewFiles, BadInputIsDrawnAndCounted) {
+  std::string garbage = scratch.file("garbage.rip");
+  std::ofstream(garbage, std::ios::binary)
+      << "!|1U0A\r\n!|L01\\\r\n02\r\n!|Q000102\r\n"
+      << std::string(40000, '\xFE') << std::string("\r\n\x00\x10\x02", 5);
+  Outcome outcome = run({garbage});
+  EXPECT_EQ(outcome.exitCode, kExitDone);
+  EXPECT_EQ(outcome.standardError, "voxmere-preview: " + garbage +
+                                       ": skipped 1 |1U (truncated), 1 |L (truncated), 1 |Q; "
+                                       "fallback glyph for 1 character\n");
+  EXPECT_EQ(pngs(), (std::vector<std::string>{"garbage-1.png"}));
+}
+
+// The installed way: the program itself, its exit status and its files.
+int shell(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PreviewFiles, TheProgram) {
+  std::string program = VOXMERE_PREVIEW_BIN;
+  EXPECT_EQ(shell(program + " " + bulletin + " </dev/null"), 0);
+  EXPECT_EQ(pngs(), (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO-3.png"}));
+  std::string errors = scratch.file("errors");
+  EXPECT_EQ(shell(program + " --page 9 " + bulletin + " 2>" + errors), 1);
+  EXPECT_EQ(readFile(errors), "voxmere-preview: " + bulletin + " has 3 pages\n");
+  EXPECT_EQ(shell(program + " --nonsense 2>" + errors), 2);
+  EXPECT_EQ(shell(program + " --help >" + errors), 0);
+  EXPECT_TRUE(readFile(errors).starts_with("Usage: voxmere-preview"));
+}
+
+}  // namespace
+}  // namespace voxmere::preview

@@ -1,0 +1,69 @@
+#include "preview/line_reader.h"
+
+#include <cstring>
+
+namespace voxmere::preview {
+
+LineReader::LineReader(size_t limit) : limit_(limit) { current_.reserve(256); }
+
+void LineReader::append(std::string_view bytes) {
+  if (bytes.empty()) return;
+  started_ = true;
+  size_t room = limit_ - current_.size();
+  if (bytes.size() > room) {
+    cut_ = true;
+    current_.append(bytes.substr(0, room));
+  } else {
+    current_.append(bytes);
+  }
+  lastByte_ = bytes.back();
+}
+
+void LineReader::feed(std::string_view bytes, const LineHandler& onLine) {
+  while (!bytes.empty()) {
+    const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+    if (found == nullptr) {
+      append(bytes);
+      return;
+    }
+    size_t at = static_cast<const char*>(found) - bytes.data();
+    append(bytes.substr(0, at));
+    bytes.remove_prefix(at + 1);
+    if (started_ && lastByte_ == '\r') {
+      endPhysicalLine(onLine);
+    } else {
+      append("\n");  // a bare LF is a byte of the line
+    }
+  }
+}
+
+void LineReader::endPhysicalLine(const LineHandler& onLine) {
+  // The CR of the CR LF is the last byte kept, unless the line was cut before it.
+  if (!cut_) current_.pop_back();
+  size_t backslashes = 0;
+  while (backslashes < current_.size() && current_[current_.size() - 1 - backslashes] == '\\') {
+    ++backslashes;
+  }
+  // A cut line lost its end, continuation mark included.
+  if (!cut_ && current_.starts_with("!|") && backslashes % 2 == 1) {
+    current_.pop_back();  // the continuation mark; the next line goes on here
+    lastByte_ = 0;
+    return;
+  }
+  onLine(Line{current_, true, cut_});
+  current_.clear();
+  cut_ = false;
+  started_ = false;
+  lastByte_ = 0;
+}
+
+void LineReader::finish(const LineHandler& onLine) {
+  if (!started_) return;
+  onLine(Line{current_, false, cut_});
+  current_.clear();
+  cut_ = false;
+  started_ = false;
+  lastByte_ = 0;
+}
+
+}  // namespace voxmere::preview

@@ -1,0 +1,62 @@
+// preview_page_timing FILE: draws every page of a RIPscrip file and encodes
+// each as PNG in memory, timing the drawing and the encoding apart. Prints
+// "pages N draw_seconds D encode_seconds E png_bytes B".
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "preview/drawing.h"
+#include "preview/png_writer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class TimedPages : public voxmere::preview::PageSink {
+ public:
+  bool pageEnds(const voxmere::preview::Canvas& screen, int) override {
+    Clock::time_point start = Clock::now();
+    bytes += voxmere::preview::encodePng(screen).size();
+    encoding += Clock::now() - start;
+    return true;
+  }
+  Clock::duration encoding{};
+  size_t bytes = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace voxmere::preview;
+  if (argc != 2) {
+    std::fputs("usage: preview_page_timing FILE\n", stderr);
+    return 2;
+  }
+  std::string error;
+  std::optional<Fonts> fonts = loadFonts(debianFontFiles(), error);
+  if (!fonts) {
+    std::fprintf(stderr, "preview_page_timing: %s\n", error.c_str());
+    return 1;
+  }
+  std::FILE* input = std::fopen(argv[1], "rb");
+  if (input == nullptr) {
+    std::fprintf(stderr, "preview_page_timing: %s: %s\n", argv[1], std::strerror(errno));
+    return 1;
+  }
+  TimedPages pages;
+  Interpreter interpreter(*fonts, pages);
+  int readError = 0;
+  Clock::time_point start = Clock::now();
+  bool read = drawStream(input, interpreter, readError);
+  Clock::duration total = Clock::now() - start;
+  std::fclose(input);
+  if (!read) {
+    std::fprintf(stderr, "preview_page_timing: %s: %s\n", argv[1], std::strerror(readError));
+    return 1;
+  }
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  std::printf("pages %d draw_seconds %.6f encode_seconds %.6f png_bytes %zu\n", interpreter.pages(),
+              seconds(total - pages.encoding), seconds(pages.encoding), pages.bytes);
+  return 0;
+}

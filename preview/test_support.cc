@@ -1,0 +1,144 @@
+#include "preview/test_support.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+#include <zlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+namespace voxmere::preview {
+
+const Fonts& testFonts() {
+  static const std::optional<Fonts> fonts = [] {
+    std::string error;
+    std::optional<Fonts> loaded = loadFonts(debianFontFiles(), error);
+    if (!loaded) ADD_FAILURE() << "the fonts are not installed: " << error;
+    return loaded;
+  }();
+  if (!fonts) {
+    static const Fonts empty{};
+    return empty;
+  }
+  return *fonts;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+std::array<uint8_t, 8> consoleFontRows(char32_t character) {
+  std::string bytes;
+  gzFile file = gzopen(debianFontFiles().bitmap.path.c_str(), "rb");
+  if (file == nullptr) return {};
+  char buffer[4096];
+  for (int got; (got = gzread(file, buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
+  gzclose(file);
+  // PSF1: 4 header bytes, 512 glyphs of 8 rows, then each glyph's
+  // little-endian characters up to 0xFFFF.
+  size_t table = 4 + 512 * 8;
+  size_t glyph = 0;
+  for (size_t at = table; at + 1 < bytes.size(); at += 2) {
+    unsigned value = static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
+    if (value == 0xFFFF) {
+      ++glyph;
+    } else if (value == character) {
+      std::array<uint8_t, 8> rows;
+      for (int row = 0; row < 8; ++row)
+        rows[row] = static_cast<uint8_t>(bytes[4 + glyph * 8 + row]);
+      return rows;
+    }
+  }
+  return {};
+}
+
+std::string testDataPath(const std::string& name) {
+  return std::string(VOXMERE_SOURCE_DIR) + "/preview/testdata/" + name;
+}
+
+RgbImage screenColours(const Canvas& screen) {
+  RgbImage image{kScreenWidth, kScreenHeight, {}};
+  image.pixels.reserve(kScreenWidth * kScreenHeight);
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      image.pixels.push_back(egaColour(screen.palette()[screen.pixel(x, y)]));
+    }
+  }
+  return image;
+}
+
+namespace {
+
+RgbImage finishRead(png_image& image, std::string& error) {
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) {
+    error = image.message;
+    png_image_free(&image);
+    return {};
+  }
+  RgbImage result{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+  for (size_t i = 0; i + 2 < bytes.size(); i += 3) {
+    result.pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+  }
+  return result;
+}
+
+}  // namespace
+
+RgbImage readPngColours(const std::string& path, std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) {
+    error = image.message;
+    return {};
+  }
+  return finishRead(image, error);
+}
+
+RgbImage decodePngColours(const std::string& bytes, std::string& error) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    error = image.message;
+    return {};
+  }
+  return finishRead(image, error);
+}
+
+ScratchDirectory::ScratchDirectory() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "preview-test.XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "no scratch directory";
+  path_ = pattern;
+}
+
+ScratchDirectory::~ScratchDirectory() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+Points pixelsOf(const Canvas& canvas, uint8_t colour) {
+  Points points;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      if (canvas.pixel(x, y) == colour) points.insert({x, y});
+    }
+  }
+  return points;
+}
+
+Points rectangle(const Rect& r) {
+  Points points;
+  for (int y = r.y0; y <= r.y1; ++y) {
+    for (int x = r.x0; x <= r.x1; ++x) points.insert({x, y});
+  }
+  return points;
+}
+
+}  // namespace voxmere::preview

@@ -1,0 +1,58 @@
+// What the preview's tests share: the installed fonts, test data, and
+// screens and PNG files as colours.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "preview/canvas.h"
+#include "preview/font_files.h"
+
+namespace voxmere::preview {
+
+// The Debian fonts, loaded once; a test using them fails when they are missing.
+const Fonts& testFonts();
+
+std::string readFile(const std::string& path);
+
+// The eight rows of the console font's glyph for `character`, found in the
+// font file by this test code itself; all zero when the file has none.
+std::array<uint8_t, 8> consoleFontRows(char32_t character);
+std::string testDataPath(const std::string& name);
+
+// Pixels as (x, y) sets, so that a drawing can be compared with its shape.
+using Points = std::set<std::pair<int, int>>;
+Points pixelsOf(const Canvas& canvas, uint8_t colour);
+Points rectangle(const Rect& r);  // every pixel of r, edges included
+
+// An image as colours, row by row.
+struct RgbImage {
+  int width = 0, height = 0;
+  std::vector<Rgb> pixels;
+  bool operator==(const RgbImage&) const = default;
+};
+
+RgbImage screenColours(const Canvas& screen);
+// Decodes any PNG; empty with `error` set when it cannot.
+RgbImage readPngColours(const std::string& path, std::string& error);
+RgbImage decodePngColours(const std::string& bytes, std::string& error);
+
+// A fresh directory under the system's temporary one, removed by the destructor.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace voxmere::preview
