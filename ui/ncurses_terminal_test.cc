@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/cp437.h"
+
 namespace voxmere {
 namespace {
 
@@ -57,16 +59,7 @@ class ScreenModel {
     std::string utf8;
     for (char32_t c : grid_[static_cast<size_t>(row)].substr(static_cast<size_t>(column),
                                                              static_cast<size_t>(count))) {
-      if (c < 0x80) {
-        utf8 += static_cast<char>(c);
-      } else if (c < 0x800) {
-        utf8 += static_cast<char>(0xC0 | (c >> 6));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        utf8 += static_cast<char>(0xE0 | (c >> 12));
-        utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-      }
+      utf8 += utf8Of(c);
     }
     return utf8;
   }
