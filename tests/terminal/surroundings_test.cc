@@ -173,7 +173,11 @@ TEST_P(SignalInTerminal, EndsTheRunRestoringTheTerminalAndTheFolder) {
     const bool holdStill = during == Waiting::kStatusWindow;
     switch (during) {
       case Waiting::kStatusWindow:
-        ASSERT_TRUE(pane.waitForText("Working line")) << screenDump(pane.capture());
+        // Or the end, for a run that was quicker than the screen's reader.
+        ASSERT_TRUE(pane.waitForScreen([&](const std::vector<std::string>& rows) {
+          return onScreen(rows, "Working line") ||
+                 std::filesystem::exists(pane.directory() / "exit.code");
+        })) << screenDump(pane.capture());
         break;
       case Waiting::kMessageBox:
         ASSERT_TRUE(pane.waitForText(kNoLogMessage)) << screenDump(pane.capture());
@@ -222,7 +226,8 @@ INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalInTerminal,
 // A file size limit (ulimit -f) is met while the status window shows: not a
 // death by SIGXFSZ but the numbered "Disk full" error, the folder as it was.
 TEST(FileSizeLimitInTerminal, IsDiskFullAndLeavesTheTerminalAndTheFolder) {
-  // dash counts ulimit -f in blocks of 512 bytes: a limit of 50 KiB.
+  // 100 blocks (of 512 or 1024 bytes, as the shell counts them): far less
+  // than the bulletin of 3000 callers, some 250 KB.
   TmuxPane pane("(ulimit -f 100; voxmere HARBOR LIGHT DEPOT)");
   pane.writeFile("Activity.001", callerLines(3000));
   pane.writeFile("WHO.RIP", kOldBulletin);
