@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "runtime/number.h"
@@ -339,6 +341,87 @@ TEST(Program, HelpAndVersionThatCannotBeWrittenAreExit1) {
       EXPECT_EQ(result.err, "voxmere: standard output: " + std::string(c.reason) + "\n");
       EXPECT_TRUE(board.names().empty());
     }
+  }
+}
+
+// A run held still in mid-run (its new bulletin partly written) is sent
+// `signalNumber`, then let go on. A log that was done before it could be held
+// is tried again four times as long.
+struct SignalledRun {
+  ProgramResult result;
+  std::map<std::string, std::string> before;  // the folder before the run
+  std::string undisturbed;                    // the bulletin of the log left alone
+  std::function<std::map<std::string, std::string>()> folderAfter;
+};
+
+SignalledRun runSignalledInMidRun(int signalNumber, const std::function<void()>& beforeStart) {
+  for (int callers = 20000;; callers *= 4) {
+    if (callers > 1280000) {
+      ADD_FAILURE() << "every run ended before it could be held";
+      return {};
+    }
+    std::string log;
+    for (int i = 0; i < callers; ++i) log += kCaller;
+    auto board = std::make_shared<ScratchBoard>();
+    board->write("Activity.001", log);
+    board->write("who.rip", "old bulletin");
+    SignalledRun signalled;
+    signalled.before = folderOf(*board);
+    bool midRun = false;
+    RunOptions options;
+    options.beforeStart = beforeStart;
+    options.whileRunning = [&](pid_t program) {
+      midRun = stopInMidRun(program, board->path() / "WHO.TMP", 64 * 1024);
+      ::kill(program, signalNumber);
+      ::kill(program, SIGCONT);
+    };
+    signalled.result = board->run({"harbor", "light", "depot"}, options);
+    if (!midRun) continue;
+    ScratchBoard undisturbed;
+    undisturbed.write("Activity.001", log);
+    EXPECT_EQ(undisturbed.run({"harbor", "light", "depot"}).exitCode, 0);
+    signalled.undisturbed = undisturbed.read("WHO.RIP");
+    signalled.folderAfter = [board] { return folderOf(*board); };
+    return signalled;
+  }
+}
+
+// Every signal whose default is to end the process ends the run the way
+// Ctrl-C does, and leaves the folder as it was; the same signal ignored when
+// the program started stays ignored. SIGPIPE and SIGXFSZ are ignored.
+TEST(Program, EverySignalThatEndsTheProcessEndsTheRunLeavingTheFolder) {
+  std::vector<int> ending = {SIGHUP,    SIGINT,    SIGQUIT,      SIGTERM, SIGUSR1, SIGUSR2,
+                             SIGALRM,   SIGVTALRM, SIGPROF,      SIGXCPU, SIGIO,   SIGPWR,
+                             SIGSTKFLT, SIGRTMIN,  SIGRTMIN + 1, SIGRTMAX};
+  for (int signalNumber : ending) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    SignalledRun stopped = runSignalledInMidRun(signalNumber, nullptr);
+    if (!stopped.folderAfter) return;
+    EXPECT_EQ(stopped.result.signal, 0) << "the program ends itself";
+    EXPECT_EQ(stopped.result.exitCode, 128 + signalNumber);
+    EXPECT_EQ(stopped.result.out, "");
+    EXPECT_EQ(stopped.result.err, "");
+    EXPECT_TRUE(stopped.folderAfter() == stopped.before) << "the folder as it was";
+
+    SCOPED_TRACE("ignored when the program started");
+    SignalledRun ignored =
+        runSignalledInMidRun(signalNumber, [signalNumber] { ::signal(signalNumber, SIG_IGN); });
+    if (!ignored.folderAfter) return;
+    EXPECT_EQ(ignored.result.signal, 0);
+    EXPECT_EQ(ignored.result.exitCode, 0);
+    const auto after = ignored.folderAfter();
+    EXPECT_EQ(after.size(), 2u);
+    EXPECT_TRUE(after.count("WHO.RIP") == 1 && after.at("WHO.RIP") == ignored.undisturbed)
+        << "the bulletin of a run left alone";
+  }
+  for (int signalNumber : {SIGPIPE, SIGXFSZ}) {
+    SCOPED_TRACE(strsignal(signalNumber));
+    SignalledRun ignored = runSignalledInMidRun(signalNumber, nullptr);
+    if (!ignored.folderAfter) return;
+    EXPECT_EQ(ignored.result.signal, 0);
+    EXPECT_EQ(ignored.result.exitCode, 0);
+    const auto after = ignored.folderAfter();
+    EXPECT_TRUE(after.count("WHO.RIP") == 1 && after.at("WHO.RIP") == ignored.undisturbed);
   }
 }
 
