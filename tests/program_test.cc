@@ -293,8 +293,8 @@ TEST(Program, ClosedStandardDescriptorsAreHeldByDevNullInMidRun) {
   for (const DescriptorSetUp& setUp : kDescriptorSetUps) {
     if (!std::string(setUp.what).ends_with("closed")) continue;
     SCOPED_TRACE(setUp.what);
-    for (int callers = 100000;; callers *= 4) {
-      ASSERT_LE(callers, 1600000) << "every run ended before it could be looked at";
+    for (int callers = 20000;; callers *= 4) {
+      ASSERT_LE(callers, 1280000) << "every run ended before it could be looked at";
       ScratchBoard board;
       std::string log;
       for (int i = 0; i < callers; ++i) log += kCaller;
@@ -349,87 +349,103 @@ TEST(Program, HelpAndVersionThatCannotBeWrittenAreExit1) {
 // is tried again four times as long.
 struct SignalledRun {
   ProgramResult result;
+  std::string log;
   std::map<std::string, std::string> before;  // the folder before the run
-  std::string undisturbed;                    // the bulletin of the log left alone
-  std::function<std::map<std::string, std::string>()> folderAfter;
+  std::shared_ptr<ScratchBoard> board;        // null when no run could be held
 };
 
 SignalledRun runSignalledInMidRun(int signalNumber, const std::function<void()>& beforeStart) {
-  for (int callers = 20000;; callers *= 4) {
-    if (callers > 1280000) {
-      ADD_FAILURE() << "every run ended before it could be held";
-      return {};
-    }
-    std::string log;
-    for (int i = 0; i < callers; ++i) log += kCaller;
-    auto board = std::make_shared<ScratchBoard>();
-    board->write("Activity.001", log);
-    board->write("who.rip", "old bulletin");
+  for (int callers = 20000; callers <= 1280000; callers *= 4) {
     SignalledRun signalled;
-    signalled.before = folderOf(*board);
+    for (int i = 0; i < callers; ++i) signalled.log += kCaller;
+    signalled.board = std::make_shared<ScratchBoard>();
+    signalled.board->write("Activity.001", signalled.log);
+    signalled.board->write("who.rip", "old bulletin");
+    signalled.before = folderOf(*signalled.board);
     bool midRun = false;
     RunOptions options;
     options.beforeStart = beforeStart;
     options.whileRunning = [&](pid_t program) {
-      midRun = stopInMidRun(program, board->path() / "WHO.TMP", 64 * 1024);
+      midRun = stopInMidRun(program, signalled.board->path() / "WHO.TMP", 64 * 1024);
       ::kill(program, signalNumber);
       ::kill(program, SIGCONT);
     };
-    signalled.result = board->run({"harbor", "light", "depot"}, options);
-    if (!midRun) continue;
-    ScratchBoard undisturbed;
-    undisturbed.write("Activity.001", log);
-    EXPECT_EQ(undisturbed.run({"harbor", "light", "depot"}).exitCode, 0);
-    signalled.undisturbed = undisturbed.read("WHO.RIP");
-    signalled.folderAfter = [board] { return folderOf(*board); };
-    return signalled;
+    signalled.result = signalled.board->run({"harbor", "light", "depot"}, options);
+    if (midRun) return signalled;
   }
+  ADD_FAILURE() << "every run ended before it could be held";
+  return {};
 }
 
-// Every signal whose default is to end the process ends the run the way
-// Ctrl-C does, and leaves the folder as it was; the same signal ignored when
-// the program started stays ignored. SIGPIPE and SIGXFSZ are ignored.
-TEST(Program, EverySignalThatEndsTheProcessEndsTheRunLeavingTheFolder) {
-  std::vector<int> ending = {SIGHUP,    SIGINT,    SIGQUIT,      SIGTERM, SIGUSR1, SIGUSR2,
-                             SIGALRM,   SIGVTALRM, SIGPROF,      SIGXCPU, SIGIO,   SIGPWR,
-                             SIGSTKFLT, SIGRTMIN,  SIGRTMIN + 1, SIGRTMAX};
-  for (int signalNumber : ending) {
-    SCOPED_TRACE(strsignal(signalNumber));
-    SignalledRun stopped = runSignalledInMidRun(signalNumber, nullptr);
-    if (!stopped.folderAfter) return;
-    EXPECT_EQ(stopped.result.signal, 0) << "the program ends itself";
-    EXPECT_EQ(stopped.result.exitCode, 128 + signalNumber);
-    EXPECT_EQ(stopped.result.out, "");
-    EXPECT_EQ(stopped.result.err, "");
-    EXPECT_TRUE(stopped.folderAfter() == stopped.before) << "the folder as it was";
-
-    SCOPED_TRACE("ignored when the program started");
-    SignalledRun ignored =
-        runSignalledInMidRun(signalNumber, [signalNumber] { ::signal(signalNumber, SIG_IGN); });
-    if (!ignored.folderAfter) return;
-    EXPECT_EQ(ignored.result.signal, 0);
-    EXPECT_EQ(ignored.result.exitCode, 0);
-    const auto after = ignored.folderAfter();
-    EXPECT_EQ(after.size(), 2u);
-    EXPECT_TRUE(after.count("WHO.RIP") == 1 && after.at("WHO.RIP") == ignored.undisturbed)
-        << "the bulletin of a run left alone";
-  }
-  for (int signalNumber : {SIGPIPE, SIGXFSZ}) {
-    SCOPED_TRACE(strsignal(signalNumber));
-    SignalledRun ignored = runSignalledInMidRun(signalNumber, nullptr);
-    if (!ignored.folderAfter) return;
-    EXPECT_EQ(ignored.result.signal, 0);
-    EXPECT_EQ(ignored.result.exitCode, 0);
-    const auto after = ignored.folderAfter();
-    EXPECT_TRUE(after.count("WHO.RIP") == 1 && after.at("WHO.RIP") == ignored.undisturbed);
-  }
+// The folder after a run that was not disturbed: the log and the bulletin
+// of a run of the same log left alone.
+void expectUndisturbed(const SignalledRun& signalled) {
+  ScratchBoard alone;
+  alone.write("Activity.001", signalled.log);
+  EXPECT_EQ(alone.run({"harbor", "light", "depot"}).exitCode, 0);
+  EXPECT_TRUE(folderOf(*signalled.board) == folderOf(alone)) << "the folder of a run left alone";
 }
+
+struct SignalCase {
+  int signal;
+  bool endsTheRun;  // else ignored by the program
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << strsignal(c.signal); }
+
+class SignalInMidRun : public testing::TestWithParam<SignalCase> {};
+
+// A signal whose default is to end the process ends the run the way Ctrl-C
+// does and leaves the folder as it was; ignored when the program started, it
+// stays ignored. SIGPIPE and SIGXFSZ are ignored by the program itself.
+TEST_P(SignalInMidRun, EndsTheRunLeavingTheFolderOrIsIgnored) {
+  const SignalCase& c = GetParam();
+  SignalledRun signalled = runSignalledInMidRun(c.signal, nullptr);
+  if (!signalled.board) return;
+  EXPECT_EQ(signalled.result.signal, 0) << "the program ends itself";
+  EXPECT_EQ(signalled.result.out, "");
+  EXPECT_EQ(signalled.result.err, "");
+  if (!c.endsTheRun) {
+    EXPECT_EQ(signalled.result.exitCode, 0);
+    expectUndisturbed(signalled);
+    return;
+  }
+  EXPECT_EQ(signalled.result.exitCode, 128 + c.signal);
+  EXPECT_TRUE(folderOf(*signalled.board) == signalled.before) << "the folder as it was";
+
+  SCOPED_TRACE("ignored when the program started");
+  const int signalNumber = c.signal;
+  SignalledRun ignored =
+      runSignalledInMidRun(signalNumber, [signalNumber] { ::signal(signalNumber, SIG_IGN); });
+  if (!ignored.board) return;
+  EXPECT_EQ(ignored.result.signal, 0);
+  EXPECT_EQ(ignored.result.exitCode, 0);
+  expectUndisturbed(ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignal, SignalInMidRun,
+                         testing::Values(SignalCase{SIGHUP, true}, SignalCase{SIGINT, true},
+                                         SignalCase{SIGQUIT, true}, SignalCase{SIGTERM, true},
+                                         SignalCase{SIGUSR1, true}, SignalCase{SIGUSR2, true},
+                                         SignalCase{SIGALRM, true}, SignalCase{SIGVTALRM, true},
+                                         SignalCase{SIGPROF, true}, SignalCase{SIGXCPU, true},
+                                         SignalCase{SIGIO, true}, SignalCase{SIGPWR, true},
+                                         SignalCase{SIGSTKFLT, true}, SignalCase{SIGRTMIN, true},
+                                         SignalCase{SIGRTMIN + 1, true}, SignalCase{SIGRTMAX, true},
+                                         SignalCase{SIGPIPE, false}, SignalCase{SIGXFSZ, false}),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                           const int number = info.param.signal;
+                           if (number == SIGRTMAX) return std::string("RTMAX");
+                           if (number >= SIGRTMIN)
+                             return "RTMIN" + std::to_string(number - SIGRTMIN);
+                           return std::string(sigabbrev_np(number));
+                         });
 
 // Under nohup SIGHUP was ignored when the program started, and stays so:
 // a hangup in mid-run changes nothing.
 TEST(Program, UnderNohupAHangupInMidRunIsIgnored) {
-  for (int callers = 100000;; callers *= 4) {
-    ASSERT_LE(callers, 1600000) << "every run ended before the hangup";
+  for (int callers = 20000;; callers *= 4) {
+    ASSERT_LE(callers, 1280000) << "every run ended before the hangup";
     ScratchBoard board;
     std::string log;
     for (int i = 0; i < callers; ++i) log += kCaller;
