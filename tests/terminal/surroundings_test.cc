@@ -282,6 +282,55 @@ TEST(BackgroundRunInTerminal, FinishesOnItsOwnWithoutTouchingTheTerminal) {
   EXPECT_EQ(pane.readFile("WHO.RIP"), goldenForToday("one_row.rip"));
 }
 
+struct BackgroundCase {
+  const char* name;
+  bool runTimeError;
+  int exitCode;
+  std::vector<const char*> lines;  // on the screen
+};
+
+void PrintTo(const BackgroundCase& c, std::ostream* out) { *out << c.name; }
+
+class BackgroundRunWithTostop : public testing::TestWithParam<BackgroundCase> {};
+
+// With `stty tostop` the terminal stops a background job that writes to it:
+// what a background run has to say still gets out, and the run ends at once
+// (no box, no key prompt) with its exit code.
+TEST_P(BackgroundRunWithTostop, SaysWhatItHasToSayAndEndsAtOnce) {
+  const BackgroundCase& c = GetParam();
+  TmuxPane pane(
+      "set -m\nstty tostop\nvoxmere HARBOR &\nwait $!\ncode=$?\nstty -tostop\n(exit $code)",
+      {.alternateScreen = false});
+  if (c.runTimeError) {
+    prepareRunTimeError(pane);
+  } else {
+    pane.writeFile("WHO.RIP", kOldBulletin);
+  }
+  const Folder before = boardFiles(pane);
+  pane.start();
+  std::optional<PaneRun> run = pane.waitForExit();
+  ASSERT_TRUE(run) << "stopped by the terminal?" << screenDump(pane.capture());
+  EXPECT_EQ(run->exitCode, c.exitCode);
+  const std::vector<std::string> rows = pane.capture();
+  for (const char* line : c.lines) EXPECT_TRUE(onScreen(rows, line)) << line << screenDump(rows);
+  EXPECT_FALSE(onScreen(rows, kPrompt)) << screenDump(rows);
+  EXPECT_FALSE(onScreen(rows, "┌")) << "no box drawn" << screenDump(rows);
+  expectTerminalRestored(*run);
+  EXPECT_FOLDER_AS_IT_WAS(pane, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, BackgroundRunWithTostop,
+    testing::Values(BackgroundCase{"NoActivityLog", false, 1, {kNoLogMessage}},
+                    BackgroundCase{"RunTimeError",
+                                   true,
+                                   255,
+                                   {"Path/File access error in module QUIL     at address ",
+                                    "voxmere: WHO.RIP: Permission denied"}}),
+    [](const testing::TestParamInfo<BackgroundCase>& info) {
+      return std::string(info.param.name);
+    });
+
 // --- a terminal too small for the message box
 
 struct SmallPaneCase {
