@@ -168,8 +168,10 @@ std::map<std::string, std::string> folderOf(const ScratchBoard& board) {
   return folder;
 }
 
-// Descriptor `fd` taken over by the write end of a pipe whose reader is gone.
+// Descriptor `fd` taken over by the write end of a pipe whose reader is gone
+// (with SIGPIPE as a program finds it by default).
 void pipeWithoutReader(int fd) {
+  ::signal(SIGPIPE, SIG_DFL);
   int ends[2];
   if (::pipe(ends) != 0) ::_exit(124);
   ::close(ends[0]);
