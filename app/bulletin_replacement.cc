@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "runtime/interrupt.h"
 #include "runtime/run_error.h"
 
 namespace voxmere {
@@ -32,6 +33,10 @@ void BulletinReplacement::begin(bool folderLocked) {
 
 std::vector<std::string> BulletinReplacement::commit() {
   channels_.flushToDisk(channel_);
+  // The last point at which a signal stops the run (the last writes and the
+  // flush can take a while); from the rename on, the new bulletin stands and
+  // a signal waits for the run to end normally.
+  stopIfInterrupted();
   channels_.closeFiles({channel_});
   if (FileError error = files_.rename(kTemporaryName, kBulletinName); !error.ok()) {
     raiseFileError(runErrorFor(error.failure), kBulletinName, error.systemError);

@@ -24,7 +24,8 @@ class BulletinReplacement {
   // name WHO.RIP.
   void begin(bool folderLocked);
   // The written file goes to the disk and takes the old bulletin's place;
-  // from then on the new bulletin stands. What fails after that point (the
+  // a signal that came before that ends the run (RunInterrupted); from then
+  // on the new bulletin stands. What fails after that point (the
   // folder's flush, removing other letter cases of who.rip) is told in the
   // lines returned, for standard error.
   std::vector<std::string> commit();

@@ -107,8 +107,8 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
   writer.writeLastPage();
   run.channels.closeFiles({kLogChannel});
   writer.writeClosing();
-  // The last point at which a signal stops the run; from the rename on, the
-  // new bulletin stands and the run ends normally.
+  // A signal that came by now saves the flush to the disk (commit looks
+  // once more after it).
   stopIfInterrupted();
   warnings = run.replacement.commit();
 

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/interrupt.h"
 #include "runtime/memory_file_system.h"
 #include "runtime/run_error.h"
 #include "testing/in_process_run.h"
@@ -449,6 +450,85 @@ TEST_F(FaultMatrixWithTheDouble, FailuresAfterTheRenameAreToldAndTheRunSucceeds)
       EXPECT_EQ(bulletin(), complete);
       EXPECT_EQ(files.contents("WHO.TMP"), std::nullopt);
     }
+  }
+}
+
+// The in-memory file system with a SIGTERM that comes right after the
+// `occurrence`-th call of one kind.
+class SignalAfterCall : public MemoryFileSystem {
+ public:
+  SignalAfterCall(FileCall call, int occurrence) : call_(call), occurrence_(occurrence) {}
+  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
+    FileResult<size_t> result = MemoryFileSystem::write(handle, data, size);
+    after(FileCall::kWrite);
+    return result;
+  }
+  FileError flushToDisk(FileHandle handle) override {
+    return after(FileCall::kFlushToDisk, MemoryFileSystem::flushToDisk(handle));
+  }
+  FileError rename(const std::string& from, const std::string& to) override {
+    return after(FileCall::kRename, MemoryFileSystem::rename(from, to));
+  }
+  FileError flushFolder() override {
+    return after(FileCall::kFlushFolder, MemoryFileSystem::flushFolder());
+  }
+  FileError removeEntry(const std::string& name) override {
+    return after(FileCall::kRemoveEntry, MemoryFileSystem::removeEntry(name));
+  }
+
+ private:
+  FileError after(FileCall call, FileError result = {}) {
+    if (call == call_ && ++seen_ == occurrence_) ::raise(SIGTERM);
+    return result;
+  }
+  FileCall call_;
+  int occurrence_;
+  int seen_ = 0;
+};
+
+// The rename is the point of no return for a signal too: one that comes
+// before it (even while the new bulletin goes to the disk) ends the run with
+// the folder as it was; one that comes after it is held, and the run ends
+// normally with the new bulletin in place. Each run is in a process of its
+// own, as a signal once taken stays pending for the rest of the process.
+TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
+  const std::string log = callerLines(40);
+  const std::string complete = completeInMemory(log);
+  const int writes = writesOfACompleteRun;
+  struct Site {
+    const char* step;
+    FileCall call;
+    int occurrence;
+    bool beforeTheRename;
+  } sites[] = {
+      {"a write in mid-log", FileCall::kWrite, 2, true},
+      {"the last write", FileCall::kWrite, writes, true},
+      {"flushing the new bulletin to disk", FileCall::kFlushToDisk, 1, true},
+      {"the rename", FileCall::kRename, 1, false},
+      {"flushing the folder", FileCall::kFlushFolder, 1, false},
+      {"removing an older copy", FileCall::kRemoveEntry, 2, false},
+  };
+  for (const Site& site : sites) {
+    SCOPED_TRACE(site.step);
+    // The child's exit code is the run's, or 99 when the folder is wrong.
+    auto runWithTheSignal = [&] {
+      installInterruptHandlers();
+      SignalAfterCall signalled(site.call, site.occurrence);
+      signalled.addFile("Activity.001", log);
+      signalled.addFile("who.rip", "old bulletin");
+      const Folder before = folderOf(signalled);
+      InProcessRun outcome = run(signalled);
+      Folder expected = before;
+      if (!site.beforeTheRename) expected = {{"Activity.001", log}, {"WHO.RIP", complete}};
+      if (folderOf(signalled) != expected || !outcome.output.empty() || !outcome.notices.empty()) {
+        std::fprintf(stderr, "exit %d; folder, report or notices not as they should be\n",
+                     outcome.exitCode);
+        std::_Exit(99);
+      }
+      std::_Exit(outcome.exitCode);
+    };
+    EXPECT_EXIT(runWithTheSignal(),
+                testing::ExitedWithCode(site.beforeTheRename ? 128 + SIGTERM : 0), "");
   }
 }
 

@@ -2,14 +2,17 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace voxmere {
 namespace {
@@ -22,7 +25,34 @@ std::string slurp(const std::filesystem::path& path) {
   return bytes.str();
 }
 
+bool ended(pid_t program) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(program), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+         info.si_pid == program;
+}
+
 }  // namespace
+
+bool stopInMidRun(pid_t program, const std::filesystem::path& file, uintmax_t bytes) {
+  for (;;) {
+    if (ended(program)) return false;
+    std::error_code ignored;
+    if (std::filesystem::file_size(file, ignored) >= bytes && !ignored) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ::kill(program, SIGSTOP);
+  for (;;) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(program), &info, WSTOPPED | WEXITED | WNOWAIT) != 0) {
+      return false;
+    }
+    if (info.si_code == CLD_STOPPED) break;
+    if (info.si_code == CLD_EXITED || info.si_code == CLD_KILLED || info.si_code == CLD_DUMPED) {
+      return false;
+    }
+  }
+  return std::filesystem::exists(file);
+}
 
 ScratchBoard::ScratchBoard() {
   static std::atomic<int> counter{0};
@@ -79,6 +109,7 @@ ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments,
     }
     if (options.user && ::setuid(*options.user) != 0) ::_exit(125);
     if (options.umask) ::umask(*options.umask);
+    if (options.beforeStart) options.beforeStart();
     std::vector<char*> argv;
     std::string program = options.program.empty() ? VOXMERE_BIN : options.program;
     argv.push_back(program.data());

@@ -26,7 +26,16 @@ struct RunOptions {
   std::string program;          // empty: the program under test
   // Called in the test process while the program runs, with its id.
   std::function<void(pid_t)> whileRunning;
+  // Called in the program's process just before it starts, its standard
+  // descriptors and folder set: to close or replace descriptors.
+  std::function<void()> beforeStart;
 };
+
+// Waits until `file` (the program's new bulletin, say) has `bytes` bytes,
+// then stops the program with SIGSTOP: true when it is stopped with `file`
+// still there, so that a signal sent now comes in the middle of the run;
+// false when the run ended, or got past the file, first.
+bool stopInMidRun(pid_t program, const std::filesystem::path& file, uintmax_t bytes);
 
 class ScratchBoard {
  public:

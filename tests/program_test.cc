@@ -1,9 +1,18 @@
 // The built program, run in a scratch board directory without a terminal.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 
 #include "runtime/number.h"
@@ -156,6 +165,323 @@ TEST(Program, LeftOutLinesAreNamedOnStandardError) {
   EXPECT_EQ(result.err,
             "Left out line 2 of Activity.001: not a caller line of the expected shape\n"
             "Left out line 4 of Activity.001: not a caller line of the expected shape\n");
+}
+
+// Every name in the folder with the bytes it holds.
+std::map<std::string, std::string> folderOf(const ScratchBoard& board) {
+  std::map<std::string, std::string> folder;
+  for (const std::string& name : board.names()) folder[name] = board.read(name);
+  return folder;
+}
+
+// Descriptor `fd` taken over by the write end of a pipe whose reader is gone
+// (with SIGPIPE as a program finds it by default).
+void pipeWithoutReader(int fd) {
+  ::signal(SIGPIPE, SIG_DFL);
+  int ends[2];
+  if (::pipe(ends) != 0) ::_exit(124);
+  ::close(ends[0]);
+  ::dup2(ends[1], fd);
+  ::close(ends[1]);
+}
+
+void onDevFull(int fd) {
+  int full = ::open("/dev/full", O_WRONLY);
+  if (full < 0) ::_exit(124);
+  ::dup2(full, fd);
+  ::close(full);
+}
+
+struct DescriptorSetUp {
+  const char* what;
+  std::function<void()> apply;  // in the program's process
+  bool outCaptured;             // standard output still goes to the captured file
+  bool errCaptured;
+};
+
+const DescriptorSetUp kDescriptorSetUps[] = {
+    {"standard input closed", [] { ::close(0); }, true, true},
+    {"standard output closed", [] { ::close(1); }, false, true},
+    {"standard input and output closed",
+     [] {
+       ::close(0);
+       ::close(1);
+     },
+     false, true},
+    {"all three closed",
+     [] {
+       ::close(0);
+       ::close(1);
+       ::close(2);
+     },
+     false, false},
+    {"standard output a pipe with no reader", [] { pipeWithoutReader(1); }, false, true},
+    {"standard output /dev/full", [] { onDevFull(1); }, false, true},
+    {"standard error a pipe with no reader", [] { pipeWithoutReader(2); }, true, false},
+    {"standard error /dev/full", [] { onDevFull(2); }, true, false},
+};
+
+// Whatever the standard descriptors are, no file of the run takes their
+// place: the bulletin is exact, a report or a notice lands in no file, and
+// a lost report or notice changes no exit code (no death by SIGPIPE).
+TEST(Program, StandardDescriptorsClosedOrBrokenChangeNoFileAndNoExitCode) {
+  const std::string overLong = std::string(32768, 'x') + "\r\n";
+  const std::string manyCallers = [] {
+    std::string log;
+    for (int i = 0; i < 2000; ++i) log += kCaller;
+    return log;
+  }();
+  struct Outcome {
+    const char* what;
+    std::string log;  // empty: no log at all
+    bool readOnlyOldBulletin;
+    rlim_t fileSizeLimit;  // 0: none
+    int exitCode;
+    std::string out;  // as far as it starts, when captured
+    std::string err;  // when captured
+  } outcomes[] = {
+      {"a bulletin with a left-out line", kCaller + overLong, false, 0, 0, "",
+       "Left out line 2 of Activity.001: longer than 32,767 bytes\n"},
+      {"no activity log", "", false, 0, 1, "", "No Activity File Found.\n"},
+      {"a read-only old bulletin, error 75", kCaller, true, 0, 255,
+       reportStart("Path/File access error"), "voxmere: WHO.RIP: Permission denied\n"},
+      {"a file size limit met in mid-write, error 61", manyCallers, false, 16384, 255,
+       reportStart("Disk full"), "voxmere: WHO.RIP: File too large\n"},
+  };
+  for (const DescriptorSetUp& setUp : kDescriptorSetUps) {
+    for (const Outcome& outcome : outcomes) {
+      SCOPED_TRACE(std::string(setUp.what) + "; " + outcome.what);
+      ScratchBoard board;
+      if (!outcome.log.empty()) board.write("Activity.001", outcome.log);
+      board.write("WHO.RIP", "old bulletin");
+      if (outcome.readOnlyOldBulletin) ::chmod((board.path() / "WHO.RIP").c_str(), 0444);
+      const auto before = folderOf(board);
+      RunOptions options;
+      options.beforeStart = [&] {
+        if (outcome.fileSizeLimit != 0) {
+          rlimit limit{outcome.fileSizeLimit, outcome.fileSizeLimit};
+          if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(124);
+        }
+        setUp.apply();
+      };
+      ProgramResult result = board.run({"harbor", "light", "depot"}, options);
+      EXPECT_EQ(result.signal, 0);
+      EXPECT_EQ(result.exitCode, outcome.exitCode);
+      if (outcome.exitCode == 0) {
+        EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
+        EXPECT_EQ(board.read("WHO.RIP"), goldenForToday("one_row.rip"));
+        EXPECT_EQ(board.read("Activity.001"), outcome.log);
+      } else {
+        EXPECT_TRUE(folderOf(board) == before) << "the folder as it was";
+      }
+      if (setUp.outCaptured) {
+        EXPECT_TRUE(result.out.starts_with(outcome.out)) << result.out;
+        if (outcome.out.empty()) {
+          EXPECT_EQ(result.out, "");
+        }
+      } else {
+        EXPECT_EQ(result.out, "");
+      }
+      EXPECT_EQ(result.err, setUp.errCaptured ? outcome.err : "");
+    }
+  }
+}
+
+// What a standard descriptor of a running program refers to.
+std::string descriptorTarget(pid_t program, int fd) {
+  std::error_code failed;
+  std::filesystem::path target = std::filesystem::read_symlink(
+      "/proc/" + std::to_string(program) + "/fd/" + std::to_string(fd), failed);
+  return failed ? "<closed>" : target.string();
+}
+
+// Closed standard descriptors are held by /dev/null for the whole run, so
+// that none of the run's files takes their number.
+TEST(Program, ClosedStandardDescriptorsAreHeldByDevNullInMidRun) {
+  for (const DescriptorSetUp& setUp : kDescriptorSetUps) {
+    if (!std::string(setUp.what).ends_with("closed")) continue;
+    SCOPED_TRACE(setUp.what);
+    for (int callers = 20000;; callers *= 4) {
+      ASSERT_LE(callers, 1280000) << "every run ended before it could be looked at";
+      ScratchBoard board;
+      std::string log;
+      for (int i = 0; i < callers; ++i) log += kCaller;
+      board.write("Activity.001", log);
+      bool midRun = false;
+      std::vector<std::string> targets;
+      RunOptions options;
+      options.beforeStart = setUp.apply;
+      options.whileRunning = [&](pid_t program) {
+        midRun = stopInMidRun(program, board.path() / "WHO.TMP", 64 * 1024);
+        for (int fd = 0; fd <= 2; ++fd) targets.push_back(descriptorTarget(program, fd));
+        ::kill(program, SIGCONT);
+      };
+      ProgramResult result = board.run({"harbor"}, options);
+      if (!midRun) continue;
+      EXPECT_EQ(result.exitCode, 0);
+      for (const std::string& target : targets) {
+        EXPECT_FALSE(target.starts_with(board.path().string() + "/")) << target;
+        EXPECT_NE(target, "<closed>");
+      }
+      break;
+    }
+  }
+}
+
+TEST(Program, HelpAndVersionThatCannotBeWrittenAreExit1) {
+  struct Case {
+    const char* what;
+    std::function<void()> apply;
+    const char* reason;
+  } cases[] = {
+      {"/dev/full", [] { onDevFull(1); }, "No space left on device"},
+      {"a pipe with no reader", [] { pipeWithoutReader(1); }, "Broken pipe"},
+  };
+  for (const Case& c : cases) {
+    for (const char* option : {"--help", "--version"}) {
+      SCOPED_TRACE(std::string(option) + " to " + c.what);
+      ScratchBoard board;
+      RunOptions options;
+      options.beforeStart = c.apply;
+      ProgramResult result = board.run({option}, options);
+      EXPECT_EQ(result.signal, 0);
+      EXPECT_EQ(result.exitCode, 1);
+      EXPECT_EQ(result.err, "voxmere: standard output: " + std::string(c.reason) + "\n");
+      EXPECT_TRUE(board.names().empty());
+    }
+  }
+}
+
+// A run held still in mid-run (its new bulletin partly written) is sent
+// `signalNumber`, then let go on. A log that was done before it could be held
+// is tried again four times as long.
+struct SignalledRun {
+  ProgramResult result;
+  std::string log;
+  std::map<std::string, std::string> before;  // the folder before the run
+  std::shared_ptr<ScratchBoard> board;        // null when no run could be held
+};
+
+SignalledRun runSignalledInMidRun(int signalNumber, const std::function<void()>& beforeStart) {
+  for (int callers = 20000; callers <= 1280000; callers *= 4) {
+    SignalledRun signalled;
+    for (int i = 0; i < callers; ++i) signalled.log += kCaller;
+    signalled.board = std::make_shared<ScratchBoard>();
+    signalled.board->write("Activity.001", signalled.log);
+    signalled.board->write("who.rip", "old bulletin");
+    signalled.before = folderOf(*signalled.board);
+    bool midRun = false;
+    RunOptions options;
+    options.beforeStart = beforeStart;
+    options.whileRunning = [&](pid_t program) {
+      midRun = stopInMidRun(program, signalled.board->path() / "WHO.TMP", 64 * 1024);
+      ::kill(program, signalNumber);
+      ::kill(program, SIGCONT);
+    };
+    signalled.result = signalled.board->run({"harbor", "light", "depot"}, options);
+    if (midRun) return signalled;
+  }
+  ADD_FAILURE() << "every run ended before it could be held";
+  return {};
+}
+
+// The folder after a run that was not disturbed: the log and the bulletin
+// of a run of the same log left alone.
+void expectUndisturbed(const SignalledRun& signalled) {
+  ScratchBoard alone;
+  alone.write("Activity.001", signalled.log);
+  EXPECT_EQ(alone.run({"harbor", "light", "depot"}).exitCode, 0);
+  EXPECT_TRUE(folderOf(*signalled.board) == folderOf(alone)) << "the folder of a run left alone";
+}
+
+struct SignalCase {
+  int signal;
+  bool endsTheRun;  // else ignored by the program
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << strsignal(c.signal); }
+
+class SignalInMidRun : public testing::TestWithParam<SignalCase> {};
+
+// A signal whose default is to end the process ends the run the way Ctrl-C
+// does and leaves the folder as it was; ignored when the program started, it
+// stays ignored. SIGPIPE and SIGXFSZ are ignored by the program itself.
+TEST_P(SignalInMidRun, EndsTheRunLeavingTheFolderOrIsIgnored) {
+  const SignalCase& c = GetParam();
+  SignalledRun signalled = runSignalledInMidRun(c.signal, nullptr);
+  if (!signalled.board) return;
+  EXPECT_EQ(signalled.result.signal, 0) << "the program ends itself";
+  EXPECT_EQ(signalled.result.out, "");
+  EXPECT_EQ(signalled.result.err, "");
+  if (!c.endsTheRun) {
+    EXPECT_EQ(signalled.result.exitCode, 0);
+    expectUndisturbed(signalled);
+    return;
+  }
+  EXPECT_EQ(signalled.result.exitCode, 128 + c.signal);
+  EXPECT_TRUE(folderOf(*signalled.board) == signalled.before) << "the folder as it was";
+
+  SCOPED_TRACE("ignored when the program started");
+  const int signalNumber = c.signal;
+  SignalledRun ignored =
+      runSignalledInMidRun(signalNumber, [signalNumber] { ::signal(signalNumber, SIG_IGN); });
+  if (!ignored.board) return;
+  EXPECT_EQ(ignored.result.signal, 0);
+  EXPECT_EQ(ignored.result.exitCode, 0);
+  expectUndisturbed(ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySignal, SignalInMidRun,
+                         testing::Values(SignalCase{SIGHUP, true}, SignalCase{SIGINT, true},
+                                         SignalCase{SIGQUIT, true}, SignalCase{SIGTERM, true},
+                                         SignalCase{SIGUSR1, true}, SignalCase{SIGUSR2, true},
+                                         SignalCase{SIGALRM, true}, SignalCase{SIGVTALRM, true},
+                                         SignalCase{SIGPROF, true}, SignalCase{SIGXCPU, true},
+                                         SignalCase{SIGIO, true}, SignalCase{SIGPWR, true},
+                                         SignalCase{SIGSTKFLT, true}, SignalCase{SIGRTMIN, true},
+                                         SignalCase{SIGRTMIN + 1, true}, SignalCase{SIGRTMAX, true},
+                                         SignalCase{SIGPIPE, false}, SignalCase{SIGXFSZ, false}),
+                         [](const testing::TestParamInfo<SignalCase>& info) {
+                           const int number = info.param.signal;
+                           if (number == SIGRTMAX) return std::string("RTMAX");
+                           if (number >= SIGRTMIN)
+                             return "RTMIN" + std::to_string(number - SIGRTMIN);
+                           return std::string(sigabbrev_np(number));
+                         });
+
+// Under nohup SIGHUP was ignored when the program started, and stays so:
+// a hangup in mid-run changes nothing.
+TEST(Program, UnderNohupAHangupInMidRunIsIgnored) {
+  for (int callers = 20000;; callers *= 4) {
+    ASSERT_LE(callers, 1280000) << "every run ended before the hangup";
+    ScratchBoard board;
+    std::string log;
+    for (int i = 0; i < callers; ++i) log += kCaller;
+    board.write("Activity.001", log);
+    board.write("WHO.RIP", "old bulletin");
+    bool midRun = false;
+    RunOptions options;
+    options.program = "/bin/sh";
+    options.whileRunning = [&](pid_t program) {
+      midRun = stopInMidRun(program, board.path() / "WHO.TMP", 64 * 1024);
+      ::kill(program, SIGHUP);
+      ::kill(program, SIGCONT);
+    };
+    ProgramResult result = board.run(
+        {"-c", "exec nohup \"$0\" \"$@\"", VOXMERE_BIN, "harbor", "light", "depot"}, options);
+    if (!midRun) continue;
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
+    ScratchBoard undisturbed;
+    undisturbed.write("Activity.001", log);
+    ASSERT_EQ(undisturbed.run({"harbor", "light", "depot"}).exitCode, 0);
+    EXPECT_TRUE(board.read("WHO.RIP") == undisturbed.read("WHO.RIP"))
+        << "the bulletin of a run left alone";
+    break;
+  }
 }
 
 }  // namespace

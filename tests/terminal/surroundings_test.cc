@@ -1,0 +1,375 @@
+// The built program in a real terminal under ordinary but unfriendly
+// surroundings: signals while it draws or waits, a file size limit, a run
+// started in the background, a terminal too small for a message box. Each
+// run must leave the terminal and the board's files as the rules say.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "runtime/number.h"
+#include "tests/terminal/tmux_pane.h"
+
+namespace voxmere {
+namespace {
+
+constexpr char kUsageMessage[] = "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT";
+constexpr char kNoLogMessage[] = "No Activity File Found.";
+constexpr char kPrompt[] = "Press any key to return to system";
+constexpr char kOldBulletin[] = "the old bulletin\r\n";
+constexpr char kCaller[] = "08:05 JANE Q PUBLIC [VISITOR] - SMALLTOWN, USA at 2400bps\r\n";
+
+std::string callerLines(int count) {
+  std::string lines;
+  lines.reserve(static_cast<size_t>(count) * (sizeof kCaller - 1));
+  for (int i = 0; i < count; ++i) lines += kCaller;
+  return lines;
+}
+
+std::string screenDump(const std::vector<std::string>& rows) {
+  std::string dump = "\n";
+  for (size_t i = 0; i < rows.size(); ++i) dump += std::to_string(i) + "|" + rows[i] + "|\n";
+  return dump;
+}
+
+bool onScreen(const std::vector<std::string>& rows, const std::string& text) {
+  for (const std::string& row : rows) {
+    if (row.find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+void expectTerminalRestored(const PaneRun& run) {
+  EXPECT_NE(run.sttyBefore, "<missing>");
+  EXPECT_EQ(run.sttyAfter, run.sttyBefore) << "tty modes changed";
+  EXPECT_EQ(run.flagsAfter, run.flagsBefore) << "cursor, mouse, keypad or screen modes changed";
+}
+
+// The board's files in the pane's directory, each with its bytes: all but
+// those of the pane's own shell and tmux.
+using Folder = std::map<std::string, std::string>;
+
+Folder boardFiles(const TmuxPane& pane) {
+  static const std::set<std::string> harness = {
+      "tmux.conf", "run.sh",  "tmux.sock",   "stty.before",  "stty.after",
+      "go",        "err.txt", "program.pid", "exit.partial", "exit.code"};
+  Folder folder;
+  for (const auto& entry : std::filesystem::directory_iterator(pane.directory())) {
+    const std::string name = entry.path().filename().string();
+    if (harness.count(name) == 0) folder[name] = pane.readFile(name);
+  }
+  return folder;
+}
+
+// Names and sizes only: a failure must not print a log of megabytes.
+std::string describe(const Folder& folder) {
+  std::string text;
+  for (const auto& [name, bytes] : folder)
+    text += name + " (" + std::to_string(bytes.size()) + ") ";
+  return text;
+}
+
+#define EXPECT_FOLDER_AS_IT_WAS(pane, before)                                \
+  do {                                                                       \
+    const Folder after = boardFiles(pane);                                   \
+    EXPECT_TRUE(after == (before))                                           \
+        << "before: " << describe(before) << "\nafter: " << describe(after); \
+  } while (false)
+
+// The state letter of a process (R, S, T, Z...), or 0 when it is gone.
+char processState(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return 0;
+  size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? 0 : line[close + 2];
+}
+
+// Stops the program with SIGSTOP and waits until it is stopped; false when
+// it ended first.
+bool stopProgram(int pid) {
+  if (::kill(pid, SIGSTOP) != 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  for (char state; (state = processState(pid)) != 'T';) {
+    if (state == 0 || state == 'Z' || state == 'X') return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  return true;
+}
+
+// Types keys until the program takes one and ends (keys typed during the
+// prompt's short pause are dropped).
+std::optional<PaneRun> pressKeysUntilTheEnd(const TmuxPane& pane) {
+  std::optional<PaneRun> run;
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!run && std::chrono::steady_clock::now() < deadline) {
+    pane.sendKeys({"x"}, true);
+    run = pane.waitForExit(milliseconds(300));
+  }
+  return run;
+}
+
+// A read-only old bulletin cannot be replaced: error 75, then the key prompt.
+void prepareRunTimeError(const TmuxPane& pane) {
+  pane.writeFile("Activity.001", callerLines(2));
+  pane.writeFile("WHO.RIP", kOldBulletin);
+  std::filesystem::permissions(pane.directory() / "WHO.RIP",
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::group_read |
+                                   std::filesystem::perms::others_read);
+}
+
+// --- signals that end the run
+
+enum class Waiting { kStatusWindow, kMessageBox, kKeyPrompt };
+
+const char* nameOf(Waiting during) {
+  return during == Waiting::kStatusWindow ? "DuringTheStatusWindow"
+         : during == Waiting::kMessageBox ? "DuringAMessageBox"
+                                          : "DuringTheKeyPrompt";
+}
+
+void PrintTo(Waiting during, std::ostream* out) { *out << nameOf(during); }
+
+using SignalCase = std::tuple<int, Waiting>;
+
+class SignalInTerminal : public testing::TestWithParam<SignalCase> {};
+
+// The signal ends the run as Ctrl-C does: exit 128 + the signal, the
+// terminal as it was found, and the board's files as before the run (the
+// new bulletin is not yet in place while the status window shows).
+TEST_P(SignalInTerminal, EndsTheRunRestoringTheTerminalAndTheFolder) {
+  const auto [signalNumber, during] = GetParam();
+  // A log big enough that the run is still going when it is held still; a
+  // run that got past its new bulletin first is tried again on a bigger one.
+  for (int callers = 300000;; callers *= 4) {
+    ASSERT_LE(callers, 1200000) << "every run ended before the signal";
+    TmuxPane pane(during == Waiting::kMessageBox ? "voxmere HARBOR" : "voxmere HARBOR LIGHT DEPOT");
+    switch (during) {
+      case Waiting::kStatusWindow:
+        pane.writeFile("Activity.001", callerLines(callers));
+        pane.writeFile("WHO.RIP", kOldBulletin);
+        break;
+      case Waiting::kMessageBox:
+        pane.writeFile("WHO.RIP", kOldBulletin);
+        break;
+      case Waiting::kKeyPrompt:
+        prepareRunTimeError(pane);
+        break;
+    }
+    const Folder before = boardFiles(pane);
+    pane.start();
+    const int pid = pane.programPid();
+    ASSERT_GT(pid, 0);
+    const bool holdStill = during == Waiting::kStatusWindow;
+    switch (during) {
+      case Waiting::kStatusWindow:
+        // Or the end, for a run that was quicker than the screen's reader.
+        ASSERT_TRUE(pane.waitForScreen([&](const std::vector<std::string>& rows) {
+          return onScreen(rows, "Working line") ||
+                 std::filesystem::exists(pane.directory() / "exit.code");
+        })) << screenDump(pane.capture());
+        break;
+      case Waiting::kMessageBox:
+        ASSERT_TRUE(pane.waitForText(kNoLogMessage)) << screenDump(pane.capture());
+        break;
+      case Waiting::kKeyPrompt:
+        ASSERT_TRUE(pane.waitForText(kPrompt)) << screenDump(pane.capture());
+        break;
+    }
+    if (holdStill) {
+      // Held still, the run takes the signal when it goes on, before its
+      // new bulletin has taken the old one's place.
+      if (!stopProgram(pid) || !std::filesystem::exists(pane.directory() / "WHO.TMP")) {
+        ::kill(pid, SIGCONT);
+        ASSERT_TRUE(pane.waitForExit());
+        continue;
+      }
+    }
+    ASSERT_EQ(::kill(pid, signalNumber), 0);
+    if (holdStill) ::kill(pid, SIGCONT);
+    std::optional<PaneRun> run = pane.waitForExit();
+    ASSERT_TRUE(run) << "the signal did not end the run" << screenDump(pane.capture());
+    EXPECT_EQ(run->exitCode, 128 + signalNumber);
+    expectTerminalRestored(*run);
+    EXPECT_FOLDER_AS_IT_WAS(pane, before);
+    break;
+  }
+}
+
+std::string signalCaseName(const testing::TestParamInfo<SignalCase>& info) {
+  const auto [signalNumber, during] = info.param;
+  std::string name = signalNumber == SIGUSR1   ? "Usr1"
+                     : signalNumber == SIGALRM ? "Alrm"
+                     : signalNumber == SIGTERM ? "Term"
+                     : signalNumber == SIGHUP  ? "Hup"
+                                               : std::to_string(signalNumber);
+  return name + nameOf(during);
+}
+
+INSTANTIATE_TEST_SUITE_P(EndingSignals, SignalInTerminal,
+                         testing::Combine(testing::Values(SIGUSR1, SIGALRM, SIGTERM, SIGHUP),
+                                          testing::Values(Waiting::kStatusWindow,
+                                                          Waiting::kMessageBox,
+                                                          Waiting::kKeyPrompt)),
+                         signalCaseName);
+
+// A file size limit (ulimit -f) is met while the status window shows: not a
+// death by SIGXFSZ but the numbered "Disk full" error, the folder as it was.
+TEST(FileSizeLimitInTerminal, IsDiskFullAndLeavesTheTerminalAndTheFolder) {
+  // 100 blocks (of 512 or 1024 bytes, as the shell counts them): far less
+  // than the bulletin of 3000 callers, some 250 KB.
+  TmuxPane pane("(ulimit -f 100; voxmere HARBOR LIGHT DEPOT)");
+  pane.writeFile("Activity.001", callerLines(3000));
+  pane.writeFile("WHO.RIP", kOldBulletin);
+  const Folder before = boardFiles(pane);
+  pane.start();
+  ASSERT_TRUE(pane.waitForText(kPrompt)) << screenDump(pane.capture());
+  const std::vector<std::string> rows = pane.capture();
+  EXPECT_TRUE(onScreen(rows, "Disk full in module QUIL     at address ")) << screenDump(rows);
+  EXPECT_TRUE(onScreen(rows, "voxmere: WHO.RIP: File too large")) << screenDump(rows);
+  std::optional<PaneRun> run = pressKeysUntilTheEnd(pane);
+  ASSERT_TRUE(run) << screenDump(pane.capture());
+  EXPECT_EQ(run->exitCode, 255);
+  expectTerminalRestored(*run);
+  EXPECT_FOLDER_AS_IT_WAS(pane, before);
+}
+
+// --- a run started in the background
+
+std::string testData(const std::string& name) {
+  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/app/testdata/" + name, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
+
+// A golden bulletin with today's date in place of the one it was made on.
+std::string goldenForToday(const std::string& name) {
+  std::string bytes = testData(name);
+  size_t at = bytes.find("!|@CP00") + 7;
+  return bytes.replace(at, 10, dateText());
+}
+
+// With job control on, as in an interactive shell, `voxmere ... &` runs in a
+// process group of its own, not the terminal's foreground group: it must
+// never touch the terminal (it would be stopped), and it finishes on its own.
+TEST(BackgroundRunInTerminal, FinishesOnItsOwnWithoutTouchingTheTerminal) {
+  TmuxPane pane("set -m\nvoxmere harbor light depot &\nwait $!", {.alternateScreen = false});
+  pane.writeFile("Activity.001", kCaller);
+  pane.writeFile("WHO.RIP", kOldBulletin);
+  pane.start();
+  std::optional<PaneRun> run = pane.waitForExit();
+  ASSERT_TRUE(run) << "stopped by the terminal?" << screenDump(pane.capture());
+  EXPECT_EQ(run->exitCode, 0);
+  const std::vector<std::string> rows = pane.capture();
+  EXPECT_FALSE(onScreen(rows, "Wildcat")) << "no window drawn" << screenDump(rows);
+  EXPECT_FALSE(onScreen(rows, "WHO.RIP: "))
+      << "headless: a successful run is silent" << screenDump(rows);
+  expectTerminalRestored(*run);
+  const Folder after = boardFiles(pane);
+  EXPECT_EQ(describe(after), "Activity.001 (59) WHO.RIP (" +
+                                 std::to_string(goldenForToday("one_row.rip").size()) + ") ");
+  EXPECT_EQ(pane.readFile("WHO.RIP"), goldenForToday("one_row.rip"));
+}
+
+struct BackgroundCase {
+  const char* name;
+  bool runTimeError;
+  int exitCode;
+  std::vector<const char*> lines;  // on the screen
+};
+
+void PrintTo(const BackgroundCase& c, std::ostream* out) { *out << c.name; }
+
+class BackgroundRunWithTostop : public testing::TestWithParam<BackgroundCase> {};
+
+// With `stty tostop` the terminal stops a background job that writes to it:
+// what a background run has to say still gets out, and the run ends at once
+// (no box, no key prompt) with its exit code.
+TEST_P(BackgroundRunWithTostop, SaysWhatItHasToSayAndEndsAtOnce) {
+  const BackgroundCase& c = GetParam();
+  TmuxPane pane(
+      "set -m\nstty tostop\nvoxmere HARBOR &\nwait $!\ncode=$?\nstty -tostop\n(exit $code)",
+      {.alternateScreen = false});
+  if (c.runTimeError) {
+    prepareRunTimeError(pane);
+  } else {
+    pane.writeFile("WHO.RIP", kOldBulletin);
+  }
+  const Folder before = boardFiles(pane);
+  pane.start();
+  std::optional<PaneRun> run = pane.waitForExit();
+  ASSERT_TRUE(run) << "stopped by the terminal?" << screenDump(pane.capture());
+  EXPECT_EQ(run->exitCode, c.exitCode);
+  const std::vector<std::string> rows = pane.capture();
+  for (const char* line : c.lines) EXPECT_TRUE(onScreen(rows, line)) << line << screenDump(rows);
+  EXPECT_FALSE(onScreen(rows, kPrompt)) << screenDump(rows);
+  EXPECT_FALSE(onScreen(rows, "┌")) << "no box drawn" << screenDump(rows);
+  expectTerminalRestored(*run);
+  EXPECT_FOLDER_AS_IT_WAS(pane, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, BackgroundRunWithTostop,
+    testing::Values(BackgroundCase{"NoActivityLog", false, 1, {kNoLogMessage}},
+                    BackgroundCase{"RunTimeError",
+                                   true,
+                                   255,
+                                   {"Path/File access error in module QUIL     at address ",
+                                    "voxmere: WHO.RIP: Permission denied"}}),
+    [](const testing::TestParamInfo<BackgroundCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// --- a terminal too small for the message box
+
+struct SmallPaneCase {
+  const char* name;
+  const char* program;
+  const char* message;
+  int exitCode;
+};
+
+void PrintTo(const SmallPaneCase& c, std::ostream* out) { *out << c.name; }
+
+class StartupMessageInASmallPane : public testing::TestWithParam<SmallPaneCase> {};
+
+// The box does not fit in 20x5: the message is one line on standard error,
+// as without a terminal, and the run ends at once.
+TEST_P(StartupMessageInASmallPane, IsALineOnStandardErrorWithoutAWait) {
+  const SmallPaneCase& c = GetParam();
+  TmuxPane pane(c.program, {.columns = 20, .rows = 5, .alternateScreen = false});
+  pane.writeFile("WHO.RIP", kOldBulletin);
+  if (std::string(c.message) == kUsageMessage) pane.writeFile("Activity.001", callerLines(2));
+  const Folder before = boardFiles(pane);
+  pane.start();
+  std::optional<PaneRun> run = pane.waitForExit();
+  ASSERT_TRUE(run) << "waited for a key?" << screenDump(pane.capture());
+  EXPECT_EQ(run->exitCode, c.exitCode);
+  EXPECT_EQ(pane.readFile("err.txt"), std::string(c.message) + "\n");
+  const std::vector<std::string> rows = pane.capture();
+  for (const char* piece : {"┌", "│", "└", "OK"}) {
+    EXPECT_FALSE(onScreen(rows, piece)) << "nothing of the box drawn" << screenDump(rows);
+  }
+  expectTerminalRestored(*run);
+  EXPECT_FOLDER_AS_IT_WAS(pane, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothMessages, StartupMessageInASmallPane,
+    testing::Values(SmallPaneCase{"NoBoardName", "voxmere 2> err.txt", kUsageMessage, 2},
+                    SmallPaneCase{"NoActivityLog", "voxmere HARBOR 2> err.txt", kNoLogMessage, 1}),
+    [](const testing::TestParamInfo<SmallPaneCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace voxmere
