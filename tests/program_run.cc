@@ -14,6 +14,8 @@
 #include <sstream>
 #include <thread>
 
+#include "runtime/number.h"
+
 namespace voxmere {
 namespace {
 
@@ -130,6 +132,15 @@ ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments,
   std::filesystem::remove(outPath);
   std::filesystem::remove(errPath);
   return result;
+}
+
+std::string goldenForToday(const std::string& name) {
+  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/app/testdata/" + name, std::ios::binary);
+  std::stringstream read;
+  read << file.rdbuf();
+  std::string bytes = read.str();
+  size_t at = bytes.find("!|@CP00") + 7;
+  return bytes.replace(at, 10, dateText());
 }
 
 }  // namespace voxmere

@@ -35,6 +35,10 @@ struct RunOptions {
 // then stops the program with SIGSTOP: true when it is stopped with `file`
 // still there, so that a signal sent now comes in the middle of the run;
 // false when the run ended, or got past the file, first.
+// A golden bulletin of app/testdata with today's date in place of the one
+// it was made on.
+std::string goldenForToday(const std::string& name);
+
 bool stopInMidRun(pid_t program, const std::filesystem::path& file, uintmax_t bytes);
 
 class ScratchBoard {

@@ -23,20 +23,6 @@ namespace {
 
 const char* const kCaller = "08:05 JANE Q PUBLIC [VISITOR] - SMALLTOWN, USA at 2400bps\r\n";
 
-std::string testData(const std::string& name) {
-  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/app/testdata/" + name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-// A golden bulletin with today's date in place of the one it was made on.
-std::string goldenForToday(const std::string& name) {
-  std::string bytes = testData(name);
-  size_t at = bytes.find("!|@CP00") + 7;
-  return bytes.replace(at, 10, dateText());
-}
-
 std::string reportStart(const char* message) {
   return std::string("\r\n") + message + " in module QUIL     at address ";
 }

@@ -16,41 +16,18 @@
 #include <vector>
 
 #include "runtime/number.h"
+#include "tests/program_run.h"
+#include "tests/terminal/pane_checks.h"
 #include "tests/terminal/tmux_pane.h"
 
 namespace voxmere {
 namespace {
-
-constexpr char kUsageMessage[] = "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT";
-constexpr char kNoLogMessage[] = "No Activity File Found.";
-constexpr char kPrompt[] = "Press any key to return to system";
-constexpr char kOldBulletin[] = "the old bulletin\r\n";
-constexpr char kCaller[] = "08:05 JANE Q PUBLIC [VISITOR] - SMALLTOWN, USA at 2400bps\r\n";
-
-std::string callerLines(int count) {
-  std::string lines;
-  lines.reserve(static_cast<size_t>(count) * (sizeof kCaller - 1));
-  for (int i = 0; i < count; ++i) lines += kCaller;
-  return lines;
-}
-
-std::string screenDump(const std::vector<std::string>& rows) {
-  std::string dump = "\n";
-  for (size_t i = 0; i < rows.size(); ++i) dump += std::to_string(i) + "|" + rows[i] + "|\n";
-  return dump;
-}
 
 bool onScreen(const std::vector<std::string>& rows, const std::string& text) {
   for (const std::string& row : rows) {
     if (row.find(text) != std::string::npos) return true;
   }
   return false;
-}
-
-void expectTerminalRestored(const PaneRun& run) {
-  EXPECT_NE(run.sttyBefore, "<missing>");
-  EXPECT_EQ(run.sttyAfter, run.sttyBefore) << "tty modes changed";
-  EXPECT_EQ(run.flagsAfter, run.flagsBefore) << "cursor, mouse, keypad or screen modes changed";
 }
 
 // The board's files in the pane's directory, each with its bytes: all but
@@ -104,28 +81,6 @@ bool stopProgram(int pid) {
     std::this_thread::sleep_for(milliseconds(5));
   }
   return true;
-}
-
-// Types keys until the program takes one and ends (keys typed during the
-// prompt's short pause are dropped).
-std::optional<PaneRun> pressKeysUntilTheEnd(const TmuxPane& pane) {
-  std::optional<PaneRun> run;
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!run && std::chrono::steady_clock::now() < deadline) {
-    pane.sendKeys({"x"}, true);
-    run = pane.waitForExit(milliseconds(300));
-  }
-  return run;
-}
-
-// A read-only old bulletin cannot be replaced: error 75, then the key prompt.
-void prepareRunTimeError(const TmuxPane& pane) {
-  pane.writeFile("Activity.001", callerLines(2));
-  pane.writeFile("WHO.RIP", kOldBulletin);
-  std::filesystem::permissions(pane.directory() / "WHO.RIP",
-                               std::filesystem::perms::owner_read |
-                                   std::filesystem::perms::group_read |
-                                   std::filesystem::perms::others_read);
 }
 
 // --- signals that end the run
@@ -246,26 +201,12 @@ TEST(FileSizeLimitInTerminal, IsDiskFullAndLeavesTheTerminalAndTheFolder) {
 
 // --- a run started in the background
 
-std::string testData(const std::string& name) {
-  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/app/testdata/" + name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
-// A golden bulletin with today's date in place of the one it was made on.
-std::string goldenForToday(const std::string& name) {
-  std::string bytes = testData(name);
-  size_t at = bytes.find("!|@CP00") + 7;
-  return bytes.replace(at, 10, dateText());
-}
-
 // With job control on, as in an interactive shell, `voxmere ... &` runs in a
 // process group of its own, not the terminal's foreground group: it must
 // never touch the terminal (it would be stopped), and it finishes on its own.
 TEST(BackgroundRunInTerminal, FinishesOnItsOwnWithoutTouchingTheTerminal) {
   TmuxPane pane("set -m\nvoxmere harbor light depot &\nwait $!", {.alternateScreen = false});
-  pane.writeFile("Activity.001", kCaller);
+  pane.writeFile("Activity.001", callerLines(1));
   pane.writeFile("WHO.RIP", kOldBulletin);
   pane.start();
   std::optional<PaneRun> run = pane.waitForExit();

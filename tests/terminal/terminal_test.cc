@@ -13,23 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/terminal/pane_checks.h"
 #include "tests/terminal/tmux_pane.h"
 
 namespace voxmere {
 namespace {
-
-constexpr char kUsageMessage[] = "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT";
-constexpr char kNoLogMessage[] = "No Activity File Found.";
-constexpr char kPrompt[] = "Press any key to return to system";
-constexpr char kOldBulletin[] = "the old bulletin\r\n";
-
-std::string callerLines(int count) {
-  std::string lines;
-  for (int i = 0; i < count; ++i) {
-    lines += "08:05 JANE Q PUBLIC [VISITOR] - SMALLTOWN, USA at 2400bps\r\n";
-  }
-  return lines;
-}
 
 std::string repeated(const std::string& piece, int count) {
   std::string text;
@@ -38,18 +26,6 @@ std::string repeated(const std::string& piece, int count) {
 }
 
 std::string blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
-
-std::string screenDump(const std::vector<std::string>& rows) {
-  std::string dump = "\n";
-  for (size_t i = 0; i < rows.size(); ++i) dump += std::to_string(i) + "|" + rows[i] + "|\n";
-  return dump;
-}
-
-void expectTerminalRestored(const PaneRun& run) {
-  EXPECT_NE(run.sttyBefore, "<missing>");
-  EXPECT_EQ(run.sttyAfter, run.sttyBefore) << "tty modes changed";
-  EXPECT_EQ(run.flagsAfter, run.flagsBefore) << "cursor, mouse, keypad or screen modes changed";
-}
 
 // While the program is stopped (Ctrl-Z) the terminal is as before the run.
 void expectTerminalAsBefore(const PaneStop& stop, const TmuxPane& pane, const std::string& flags) {
@@ -505,17 +481,6 @@ INSTANTIATE_TEST_SUITE_P(OnTheLinuxConsole, NoAlternateScreen,
 
 // --- the end after a run-time error
 
-// A read-only old bulletin cannot be replaced: error 75 after the window
-// has been shown.
-void prepareRunTimeError(const TmuxPane& pane) {
-  pane.writeFile("Activity.001", callerLines(2));
-  pane.writeFile("WHO.RIP", kOldBulletin);
-  std::filesystem::permissions(pane.directory() / "WHO.RIP",
-                               std::filesystem::perms::owner_read |
-                                   std::filesystem::perms::group_read |
-                                   std::filesystem::perms::others_read);
-}
-
 constexpr char kReportPattern[] =
     "Path/File access error in module QUIL     at address [0-9A-F]{4}:[0-9A-F]{4} *";
 
@@ -538,12 +503,7 @@ TEST(KeyPromptInTerminal, FollowsTheReportAndOneKeyEndsTheRun) {
   EXPECT_FALSE(pane.waitForExit(milliseconds(0))) << "the program must be waiting for a key";
 
   // Keys typed during the short pause are dropped: type until one is taken.
-  std::optional<PaneRun> run;
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!run && std::chrono::steady_clock::now() < deadline) {
-    pane.sendKeys({"x"}, true);
-    run = pane.waitForExit(milliseconds(300));
-  }
+  std::optional<PaneRun> run = pressKeysUntilTheEnd(pane);
   ASSERT_TRUE(run) << screenDump(pane.capture());
   EXPECT_EQ(run->exitCode, 255);
   rows = pane.capture();
@@ -569,12 +529,7 @@ TEST(KeyPromptInTerminal, CtrlZLeavesTheModesAsFoundUntilFgAndTheKeyIsStillNotEc
     std::this_thread::sleep_for(milliseconds(25));
   }
   const std::vector<std::string> beforeKeys = pane.capture();
-  std::optional<PaneRun> run;
-  const auto deadline = std::chrono::steady_clock::now() + kPatience;
-  while (!run && std::chrono::steady_clock::now() < deadline) {
-    pane.sendKeys({"x"}, true);
-    run = pane.waitForExit(milliseconds(300));
-  }
+  std::optional<PaneRun> run = pressKeysUntilTheEnd(pane);
   ASSERT_TRUE(run) << screenDump(pane.capture());
   EXPECT_EQ(run->exitCode, 255);
   EXPECT_EQ(pane.capture(), beforeKeys) << "the key must not be echoed";
