@@ -176,7 +176,10 @@ bool processGone(int pid) {
 }
 
 TEST(MessageBoxInTerminal, ClosedTerminalEndsTheWait) {
-  TmuxPane pane("voxmere");
+  // A sanitizer build checks for leaks at exit by stopping the process under
+  // ptrace; the SIGCONT of the hangup can undo that stop and leave the
+  // checker waiting for ever. This run goes without the check.
+  TmuxPane pane("export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0\"; voxmere");
   pane.start();
   ASSERT_TRUE(pane.waitForText(kUsageMessage)) << screenDump(pane.capture());
   const int pid = pane.programPid();
