@@ -50,10 +50,8 @@ constexpr std::string_view kUsage =
 
 constexpr std::string_view kVersion = "voxmere " VOXMERE_VERSION "\n";
 
-constexpr int kBulletinChannel = 2;
-
 // "1 row", "2 rows".
-std::string counted(int count, std::string_view one, std::string_view many) {
+std::string counted(int64_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
@@ -82,12 +80,13 @@ class Run {
       }
       stopIfInterrupted();
       lockFolder();
-      screen_->showStatusWindow([this] {
-        written_ = generateBulletin({surroundings_.files, channels_, replacement_, locked_,
-                                     *screen_, commandTail_, surroundings_.today, leftOut_, step_},
+      // The window's first focus is the moment the work starts.
+      if (screen_->showStatusWindow()) {
+        written_ = generateBulletin({channels_, replacement_, locked_, *screen_, commandTail_,
+                                     surroundings_.today, leftOut_, step_},
                                     warnings_);
         generated_ = true;
-      });
+      }
       return endNormally(kExitNormal);
     } catch (const RaisedRunError& raised) {
       return endAfterError(raised);
