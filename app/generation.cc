@@ -1,6 +1,7 @@
 #include "app/generation.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "app/command_tail.h"
 #include "app/file_probe.h"
@@ -12,11 +13,8 @@
 namespace voxmere {
 namespace {
 
-constexpr int kLogChannel = 1;
-constexpr int kBulletinChannel = 2;
-
-// Counts each row, has the writer store it and shows the progress; notes
-// the lines left out.
+// Has the writer add each row and shows the progress; notes the lines left
+// out.
 class GenerationSink : public RowSink {
  public:
   GenerationSink(BulletinWriter& writer, Screen& screen, LeftOutLines& leftOut)
@@ -26,14 +24,12 @@ class GenerationSink : public RowSink {
         showsProgress_(screen.showsStatusLines()) {}
 
   bool takeRow(const RowFields& row) override {
-    if (!callerRowFits(row)) return false;
-    writer_.countRow();
-    writer_.addRow(row);
-    ++rows_;
+    std::optional<int> rowCount = writer_.addRow(row);
+    if (!rowCount) return false;
     // Once per row: not composed for a screen that shows nothing.
     if (showsProgress_) {
       progress_.assign("Working line ");
-      textAppend(progress_, numberText(writer_.rowCount()));
+      textAppend(progress_, numberText(static_cast<float>(*rowCount)));
       screen_.setStatusLine(StatusLine::kProgress, progress_);
     }
     return true;
@@ -43,15 +39,12 @@ class GenerationSink : public RowSink {
     leftOut_.add(lineNumber, reason);
   }
 
-  int rows() const { return rows_; }
-
  private:
   BulletinWriter& writer_;
   Screen& screen_;
   LeftOutLines& leftOut_;
   const bool showsProgress_;
   Text progress_;
-  int rows_ = 0;
 };
 
 }  // namespace
@@ -115,7 +108,7 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
   run.screen.setStatusLine(StatusLine::kCompletion,
                            textConcat(kBulletinName, " has been created..."));
   run.screen.setStatusLine(StatusLine::kProgress, "");
-  return {sink.rows(), writer.pagesWritten() + 1};
+  return {writer.rowsAdded(), writer.pagesWritten() + 1};
 }
 
 }  // namespace voxmere

@@ -2,6 +2,7 @@
 // bulletin.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@
 namespace voxmere {
 
 inline constexpr const char* kActivityLogName = "Activity.001";
+// The channels of a run: the log is read on one, the bulletin written on the
+// other.
+inline constexpr int kLogChannel = 1;
+inline constexpr int kBulletinChannel = 2;
 
 enum class StartupCheck { kPassed, kNoBoardName, kNoActivityLog };
 
@@ -43,13 +48,12 @@ class LeftOutLines {
 
 // What a finished generation wrote.
 struct BulletinSize {
-  int rows = 0;
-  int pages = 0;
+  int64_t rows = 0;
+  int64_t pages = 0;
 };
 
 // What the generation works with; the run owns all of it.
 struct Generation {
-  FileSystem& files;
   FileChannels& channels;
   BulletinReplacement& replacement;
   bool folderLocked;

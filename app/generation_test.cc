@@ -21,9 +21,9 @@ using std::string_literals::operator""s;
 class RecordingScreen : public Screen {
  public:
   void createStatusWindow() override { calls.push_back("create"); }
-  void showStatusWindow(const std::function<void()>& onFirstFocus) override {
+  bool showStatusWindow() override {
     calls.push_back("show");
-    onFirstFocus();
+    return true;
   }
   void setStatusLine(StatusLine line, const Text& text) override {
     calls.push_back("Label" + std::to_string(static_cast<int>(line) + 4) + "=" + text);
