@@ -394,7 +394,8 @@ void Interpreter::execute(const RipCommand& command) {
     if (faulty()) return;
     int colours[] = {style.labelColour, style.shadowColour, style.bright,
                      style.dark,        style.surface,      style.cornerColour};
-    if (style.orientation > 4 || std::ranges::any_of(colours, [](int c) { return c > 15; })) {
+    if (style.orientation > 4 ||
+        std::any_of(std::begin(colours), std::end(colours), [](int c) { return c > 15; })) {
       return outOfRange();
     }
     buttonStyle_ = style;
