@@ -137,11 +137,11 @@ class Run {
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
-      std::string summary = std::string(kBulletinName) + ": " +
+      std::string summary = "voxmere: " + std::string(kBulletinName) + ": " +
                             counted(written_.rows, "row", "rows") + " on " +
                             counted(written_.pages, "page", "pages");
       if (leftOut_.count() > 0) {
-        summary += "; " + counted(leftOut_.count(), "line", "lines") + " of " + kActivityLogName +
+        summary += "; " + counted(leftOut_.count(), "line", "lines") + " of " + leftOut_.logName() +
                    " left out";
       }
       notice(summary);
