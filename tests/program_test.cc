@@ -399,6 +399,12 @@ class SignalInMidRun : public testing::TestWithParam<SignalCase> {};
 // stays ignored. SIGPIPE and SIGXFSZ are ignored by the program itself.
 TEST_P(SignalInMidRun, EndsTheRunLeavingTheFolderOrIsIgnored) {
   const SignalCase& c = GetParam();
+#ifdef VOXMERE_UNDER_EMULATION
+  // qemu-user keeps the host's last two real-time signals for itself, so an
+  // emulated program is never sent SIGRTMAX - 1 or SIGRTMAX.
+  if (c.signal >= SIGRTMAX - 1)
+    GTEST_SKIP() << "qemu-user cannot deliver the last two real-time signals";
+#endif
   SignalledRun signalled = runSignalledInMidRun(c.signal, nullptr);
   if (!signalled.board) return;
   EXPECT_EQ(signalled.result.signal, 0) << "the program ends itself";
