@@ -57,21 +57,26 @@ TEST(Program, StartupChecksShowTheirMessageAndTouchNothing) {
        {},
        true,
        false,
-       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
        2},
       {"spaces-only tail",
        {"  ", " "},
        true,
        false,
-       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
        2},
-      {"no log", {"HARBOR"}, false, false, "No Activity File Found.\n", 1},
-      {"a directory named Activity.001", {"HARBOR"}, false, true, "No Activity File Found.\n", 1},
+      {"no log", {"HARBOR"}, false, false, "voxmere: No Activity File Found.\n", 1},
+      {"a directory named Activity.001",
+       {"HARBOR"},
+       false,
+       true,
+       "voxmere: No Activity File Found.\n",
+       1},
       {"empty tail and no log",
        {},
        false,
        false,
-       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
        2},
   };
   for (const Case& c : cases) {
@@ -135,7 +140,7 @@ TEST(Program, ALineOverTheTextLimitIsLeftOutAndTheRestIsWritten) {
   ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "Left out line 21 of Activity.001: longer than 32,767 bytes\n");
+  EXPECT_EQ(result.err, "voxmere: Activity.001:21: left out: longer than 32,767 bytes\n");
   std::string written = board.read("WHO.RIP");
   EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 19 + 22 + 21 + 3)
       << "one full page of 19 rows and a last page with the other 2";
@@ -149,8 +154,8 @@ TEST(Program, LeftOutLinesAreNamedOnStandardError) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
-            "Left out line 2 of Activity.001: not a caller line of the expected shape\n"
-            "Left out line 4 of Activity.001: not a caller line of the expected shape\n");
+            "voxmere: Activity.001:2: left out: not a caller line of the expected shape\n"
+            "voxmere: Activity.001:4: left out: not a caller line of the expected shape\n");
 }
 
 // Every name in the folder with the bytes it holds.
@@ -227,8 +232,8 @@ TEST(Program, StandardDescriptorsClosedOrBrokenChangeNoFileAndNoExitCode) {
     std::string err;  // when captured
   } outcomes[] = {
       {"a bulletin with a left-out line", kCaller + overLong, false, 0, 0, "",
-       "Left out line 2 of Activity.001: longer than 32,767 bytes\n"},
-      {"no activity log", "", false, 0, 1, "", "No Activity File Found.\n"},
+       "voxmere: Activity.001:2: left out: longer than 32,767 bytes\n"},
+      {"no activity log", "", false, 0, 1, "", "voxmere: No Activity File Found.\n"},
       {"a read-only old bulletin, error 75", kCaller, true, 0, 255,
        reportStart("Path/File access error"), "voxmere: WHO.RIP: Permission denied\n"},
       {"a file size limit met in mid-write, error 61", manyCallers, false, 16384, 255,
@@ -394,6 +399,12 @@ class SignalInMidRun : public testing::TestWithParam<SignalCase> {};
 // stays ignored. SIGPIPE and SIGXFSZ are ignored by the program itself.
 TEST_P(SignalInMidRun, EndsTheRunLeavingTheFolderOrIsIgnored) {
   const SignalCase& c = GetParam();
+#ifdef VOXMERE_UNDER_EMULATION
+  // qemu-user keeps the host's last two real-time signals for itself, so an
+  // emulated program is never sent SIGRTMAX - 1 or SIGRTMAX.
+  if (c.signal >= SIGRTMAX - 1)
+    GTEST_SKIP() << "qemu-user cannot deliver the last two real-time signals";
+#endif
   SignalledRun signalled = runSignalledInMidRun(c.signal, nullptr);
   if (!signalled.board) return;
   EXPECT_EQ(signalled.result.signal, 0) << "the program ends itself";
