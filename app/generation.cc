@@ -70,13 +70,14 @@ void LeftOutLines::report(int fd) const {
   char notice[160];
   for (const auto& [lineNumber, reason] : named_) {
     std::string_view why = leftOutReasonText(reason);
-    int length = std::snprintf(notice, sizeof notice, "Left out line %d of %s: %.*s\n", lineNumber,
-                               kActivityLogName, static_cast<int>(why.size()), why.data());
+    int length =
+        std::snprintf(notice, sizeof notice, "voxmere: %s:%d: left out: %.*s\n", logName_.c_str(),
+                      lineNumber, static_cast<int>(why.size()), why.data());
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
   if (static_cast<size_t>(count_) > named_.size()) {
-    int length = std::snprintf(notice, sizeof notice, "%zu more lines of %s left out\n",
-                               static_cast<size_t>(count_) - named_.size(), kActivityLogName);
+    int length = std::snprintf(notice, sizeof notice, "voxmere: %s: %zu more lines left out\n",
+                               logName_.c_str(), static_cast<size_t>(count_) - named_.size());
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }
@@ -92,6 +93,7 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
 
   run.step = "writing the bulletin";
   run.channels.openFile(kActivityLogName, kLogChannel, FileMode::kInput);
+  run.leftOut.setLogName(run.channels.shownName(kLogChannel));
   run.replacement.begin(run.folderLocked);
   BulletinWriter writer(run.channels, kBulletinChannel, run.today);
   writer.writePreamble(bbsName(run.commandTail));

@@ -274,10 +274,10 @@ TEST_F(GenerationTest, OddLinesAreLeftOutAndTheDayKeepsItsBulletin) {
   EXPECT_EQ(outcome.output, "");
   EXPECT_EQ(bulletin(), expectedBulletin(rows));
   EXPECT_EQ(outcome.notices,
-            "Left out line 26 of Activity.001: longer than 32,767 bytes\n"
-            "Left out line 27 of Activity.001: its row would be longer than 32,767 bytes\n"
-            "Left out line 28 of Activity.001: not a caller line of the expected shape\n"
-            "WHO.RIP: 26 rows on 2 pages; 3 lines of Activity.001 left out\n");
+            "voxmere: Activity.001:26: left out: longer than 32,767 bytes\n"
+            "voxmere: Activity.001:27: left out: its row would be longer than 32,767 bytes\n"
+            "voxmere: Activity.001:28: left out: not a caller line of the expected shape\n"
+            "voxmere: WHO.RIP: 26 rows on 2 pages; 3 lines of Activity.001 left out\n");
 }
 
 TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
@@ -287,20 +287,38 @@ TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
   EXPECT_EQ(outcome.exitCode, 0);
   std::string expected;
   for (int line = 1; line <= 100; ++line) {
-    expected += "Left out line " + std::to_string(line) +
-                " of Activity.001: not a caller line of the expected shape\n";
+    expected += "voxmere: Activity.001:" + std::to_string(line) +
+                ": left out: not a caller line of the expected shape\n";
   }
-  expected += "150 more lines of Activity.001 left out\n";
-  expected += "WHO.RIP: 0 rows on 1 page; 250 lines of Activity.001 left out\n";
+  expected += "voxmere: Activity.001: 150 more lines left out\n";
+  expected += "voxmere: WHO.RIP: 0 rows on 1 page; 250 lines of Activity.001 left out\n";
   EXPECT_EQ(outcome.notices, expected);
+}
+
+// Cron mails many programs' output at once: every line names the program,
+// and the log goes by the name it has in the folder.
+TEST_F(GenerationTest, NoticesNameTheProgramAndTheLogAsFound) {
+  for (const char* logName : {"ACTIVITY.001", "activity.001"}) {
+    SCOPED_TRACE(logName);
+    files = MemoryFileSystem();
+    files.addFile(logName, callerLine(1) + "\r\n12:00 JOE [U - T at 2400bps\r\n" +
+                               std::string(32768, 'x') + "\r\n");
+    InProcessRun outcome = run("HARBOR");
+    EXPECT_EQ(outcome.exitCode, 0);
+    const std::string name = logName;
+    EXPECT_EQ(outcome.notices,
+              "voxmere: " + name + ":2: left out: not a caller line of the expected shape\n" +
+                  "voxmere: " + name + ":3: left out: longer than 32,767 bytes\n" +
+                  "voxmere: WHO.RIP: 1 row on 1 page; 2 lines of " + name + " left out\n");
+  }
 }
 
 TEST_F(GenerationTest, TheSummaryIsForAShownWindowOnly) {
   std::string log;
   for (int i = 0; i < 19; ++i) log += callerLine(i) + "\r\n";
-  EXPECT_EQ(runOnLog(log).notices, "WHO.RIP: 19 rows on 2 pages\n");
+  EXPECT_EQ(runOnLog(log).notices, "voxmere: WHO.RIP: 19 rows on 2 pages\n");
   files = MemoryFileSystem();
-  EXPECT_EQ(runOnLog(callerLine(1) + "\r\n").notices, "WHO.RIP: 1 row on 1 page\n");
+  EXPECT_EQ(runOnLog(callerLine(1) + "\r\n").notices, "voxmere: WHO.RIP: 1 row on 1 page\n");
   files = MemoryFileSystem();
   files.addFile("Activity.001", log);
   EXPECT_EQ(runInProcess(files, "HARBOR LIGHT DEPOT").notices, "")
@@ -336,17 +354,17 @@ TEST_F(GenerationTest, AnOldBulletinThatCannotBeRemovedIsToldAndTheNewOneStands)
   EXPECT_EQ(files.contents("who.rip"), "old");
   EXPECT_EQ(outcome.notices,
             "voxmere: who.rip: Device or resource busy; not removed\n"
-            "WHO.RIP: 0 rows on 1 page\n");
+            "voxmere: WHO.RIP: 0 rows on 1 page\n");
 }
 
 TEST_F(GenerationTest, AFolderThatCannotBeFlushedIsToldUnlessItCannotBeAtAll) {
   files.failCall(FileCall::kFlushFolder, FileFailure::kDeviceFailure);
   EXPECT_EQ(runOnLog("").notices,
             "voxmere: flushing the board folder to disk: Input/output error\n"
-            "WHO.RIP: 0 rows on 1 page\n");
+            "voxmere: WHO.RIP: 0 rows on 1 page\n");
   files = MemoryFileSystem();
   files.failCall(FileCall::kFlushFolder, FileError{FileFailure::kDeviceFailure, EINVAL});
-  EXPECT_EQ(runOnLog("").notices, "WHO.RIP: 0 rows on 1 page\n");
+  EXPECT_EQ(runOnLog("").notices, "voxmere: WHO.RIP: 0 rows on 1 page\n");
   EXPECT_EQ(bulletin(), readTestData("no_rows.rip"));
 }
 
@@ -370,8 +388,9 @@ TEST_F(GenerationTest, RunsTakeTurnsInAFolder) {
   files.lockElsewhere();
   InProcessRun waited = runOnLog("");
   EXPECT_EQ(waited.exitCode, 0);
-  EXPECT_EQ(waited.notices,
-            "voxmere: waiting for another run in this folder\nWHO.RIP: 0 rows on 1 page\n");
+  EXPECT_EQ(
+      waited.notices,
+      "voxmere: waiting for another run in this folder\nvoxmere: WHO.RIP: 0 rows on 1 page\n");
 
   files = MemoryFileSystem();
   files.refuseLocks();

@@ -137,11 +137,11 @@ class Run {
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
-      std::string summary = std::string(kBulletinName) + ": " +
+      std::string summary = "voxmere: " + std::string(kBulletinName) + ": " +
                             counted(written_.rows, "row", "rows") + " on " +
                             counted(written_.pages, "page", "pages");
       if (leftOut_.count() > 0) {
-        summary += "; " + counted(leftOut_.count(), "line", "lines") + " of " + kActivityLogName +
+        summary += "; " + counted(leftOut_.count(), "line", "lines") + " of " + leftOut_.logName() +
                    " left out";
       }
       notice(summary);
@@ -218,6 +218,13 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
       return usageError(surroundings, command.refusal);
     case CommandLine::Action::kRun:
       break;
+  }
+  if (!surroundings.missingLocale.empty()) {
+    writeFully(
+        surroundings.noticeFd,
+        "voxmere: the locale " + surroundings.missingLocale + " is not installed; " +
+            (surroundings.utf8Arguments ? "the board name is read as UTF-8, as its name says\n"
+                                        : "the board name is taken byte for byte\n"));
   }
   std::vector<std::string>& name = command.nameArguments;
   if (surroundings.utf8Arguments) {

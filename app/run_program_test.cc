@@ -159,7 +159,7 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
        {"--"},
        2,
        "",
-       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
        kNoBulletin},
       {"-- ends the options", {"--", "--help"}, 0, "", "", "--HELP"},
       {"any name after --", {"--", "-XYZ"}, 0, "", "", "-XYZ"},

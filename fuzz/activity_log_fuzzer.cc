@@ -161,7 +161,7 @@ ModelRun modelRun(const std::string& log) {
   auto leaveOut = [&](int lineNumber, const char* reason) {
     if (++leftOut <= 100) {
       model.notices +=
-          "Left out line " + std::to_string(lineNumber) + " of Activity.001: " + reason + "\n";
+          "voxmere: Activity.001:" + std::to_string(lineNumber) + ": left out: " + reason + "\n";
     }
   };
   LogLines log_lines(log);
@@ -214,7 +214,8 @@ ModelRun modelRun(const std::string& log) {
     }
   }
   if (leftOut > 100) {
-    model.notices += std::to_string(leftOut - 100) + " more lines of Activity.001 left out\n";
+    model.notices +=
+        "voxmere: Activity.001: " + std::to_string(leftOut - 100) + " more lines left out\n";
   }
   writePage(kLastPageRegion);
   for (int i = 0; i < 3; ++i) model.lines.push_back(kEndOfScene);
