@@ -51,7 +51,9 @@ TEST(LocaleEnvironment, TheFirstVariableSetAndNotEmptyCounts) {
     });
     EXPECT_EQ(locale.variable, c.variable);
     EXPECT_EQ(locale.utf8, c.utf8) << locale.name;
-    if (!locale.variable.empty()) EXPECT_EQ(locale.name, c.environment.at(c.variable));
+    if (!locale.variable.empty()) {
+      EXPECT_EQ(locale.name, c.environment.at(c.variable));
+    }
   }
 }
 

@@ -34,7 +34,7 @@ struct RunSurroundings {
   // name typed in it is taken into the code page.
   bool utf8Arguments = false;
   // The environment's locale when it is not installed: a run says so.
-  std::string missingLocale;
+  std::string missingLocale = {};
 };
 
 // Runs the program for the arguments after its name and gives the exit code:
