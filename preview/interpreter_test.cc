@@ -155,9 +155,11 @@ TEST(Interpreter, LinesAndRectanglesInTheLineStyle) {
   Drawn dotted = draw("!|c0C|=01000001|L0A0A0J0A\r\n");  // ..##..##
   EXPECT_EQ(pixelsOf(dotted.last(), 12), (Points{{12, 10}, {13, 10}, {16, 10}, {17, 10}}));
 
-  Drawn custom = draw("!|c0C|=041BLC01|L00000F00\r\n");  // F0F0
-  Points dashes = rectangle({0, 0, 3, 0});
-  dashes.merge(rectangle({8, 0, 11, 0}));
+  // A user pattern goes to the line as it is, its lowest bit first: 0xF0F0
+  // draws pixels 4-7 and 12-15, as a DOS terminal draws it.
+  Drawn custom = draw("!|c0C|=041BLC01|L00000F00\r\n");
+  Points dashes = rectangle({4, 0, 7, 0});
+  dashes.merge(rectangle({12, 0, 15, 0}));
   EXPECT_EQ(pixelsOf(custom.last(), 12), dashes);
 
   Drawn box = draw("!|c0C|R14140A0A\r\n");  // corners (40,40) and (10,10)
