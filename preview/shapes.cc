@@ -153,8 +153,13 @@ void drawFilledEllipse(Canvas& canvas, const Rect& clip, int cx, int cy, int rx,
 
 void drawPieSlice(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, int rx,
                   int ry, const Fill& fill, const Pen& pen) {
+  // A DOS terminal's slice always runs from the smaller angle to the larger.
+  if (start > end) std::swap(start, end);
   std::optional<ArcRange> range = arcRange(start, end);
-  if (!range) return;
+  if (!range) {
+    canvas.plot(clip, cx, cy, pen.colour, WriteMode::kCopy);  // a slice of nothing: its centre
+    return;
+  }
   std::vector<int> widths = halfWidths(rx, ry);
   for (int y = -ry; y <= ry; ++y) {
     int width = widths[std::abs(y)];

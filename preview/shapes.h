@@ -49,7 +49,9 @@ void drawFilledEllipse(Canvas& canvas, const Rect& clip, int cx, int cy, int rx,
                        const Fill& fill, const Pen& pen);
 
 // The slice between the arc and the centre filled, then its outline: the
-// arc and two lines from the centre to the arc's ends.
+// arc and two lines from the centre to the arc's ends. The slice runs from
+// the smaller angle to the larger, whichever comes first; equal angles
+// draw the centre alone.
 void drawPieSlice(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, int rx,
                   int ry, const Fill& fill, const Pen& pen);
 
