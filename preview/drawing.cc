@@ -12,7 +12,7 @@ bool drawStream(std::FILE* input, Interpreter& interpreter, int& readError) {
     if (going) going = interpreter.line(line);
   };
   std::vector<char> buffer(64 * 1024);
-  while (going) {
+  while (going && !reader.ended()) {
     size_t got = std::fread(buffer.data(), 1, buffer.size(), input);
     if (got == 0) break;
     reader.feed({buffer.data(), got}, onLine);

@@ -70,6 +70,48 @@ TEST(Interpreter, PagesEndWhereTheBoardPauses) {
   }
 }
 
+TEST(Interpreter, CommandsStartWithCtrlAOrCtrlBToo) {
+  Drawn bang = draw("!|S010C|B00000909\r\n");
+  for (const char* start : {"\x01", "\x02"}) {
+    Drawn drawn = draw(std::string(start) + "|S010C|B00000909\r\n");
+    EXPECT_TRUE(screenColours(drawn.last()) == screenColours(bang.last())) << int(start[0]);
+    EXPECT_EQ(drawn.skipped, "");
+  }
+  // Mid-line: the text before shows in the text window, the rest is commands.
+  Drawn mid = draw("Hi\x01|S010C|B10101919\r\n");
+  Canvas expected = textAt(0, 0, "Hi", 7);
+  expected.fill(kScreen, {36, 36, 45, 45}, 12);
+  EXPECT_TRUE(screenColours(mid.last()) == screenColours(expected));
+  // "!|" is a command start at a line's start only.
+  EXPECT_TRUE(pixelsOf(draw("Hi!|S010C|B10101919\r\n").last(), 12).empty());
+}
+
+TEST(Interpreter, TheEndOfFileByteEndsTheScene) {
+  Drawn drawn = draw("!|S010C|B00000909\r\n\x1A@PAUSE@\r\n!|B0A0A1010\r\nSAUCE00");
+  ASSERT_EQ(drawn.pages.size(), 1u);
+  EXPECT_EQ(pixelsOf(drawn.last(), 12), rectangle({0, 0, 9, 9}));
+  EXPECT_TRUE(pixelsOf(drawn.last(), 7).empty());  // no arrow glyph, no text
+}
+
+TEST(Interpreter, LinesEndingInLfAloneAreDrawnAsCrLfLines) {
+  const std::string lines[] = {"!|S010C|B00000909", "Hi", "@PAUSE@", "!|c0E|L00140F14", "there"};
+  std::string crLf, lf;
+  for (const std::string& line : lines) {
+    crLf += line + "\r\n";
+    lf += line + "\n";
+  }
+  Drawn expected = draw(crLf), drawn = draw(lf);
+  ASSERT_EQ(drawn.pages.size(), 2u);
+  for (size_t page = 0; page < 2; ++page) {
+    EXPECT_TRUE(screenColours(drawn.pages[page]) == screenColours(expected.pages[page])) << page;
+  }
+  EXPECT_EQ(expected.skipped, "");
+  EXPECT_EQ(drawn.skipped, "lines end in LF only: terminals that need CR show this file as text");
+  EXPECT_EQ(draw("!|c0g|L00\n").skipped,
+            "skipped 1 |L (truncated); lines end in LF only: terminals that need CR show this "
+            "file as text");
+}
+
 TEST(Interpreter, EachPageIsTheScreenAtItsPause) {
   Drawn drawn = draw(
       "!|S010C|B00000909\r\n"
