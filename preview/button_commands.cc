@@ -1,6 +1,7 @@
 #include "preview/button_commands.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace voxmere::preview {
 namespace {
@@ -39,7 +40,8 @@ void ButtonCommands::style(const RipCommand& command, ArgumentReader& args) {
   if (scene_.faulty(command, args)) return;
   int colours[] = {style.labelColour, style.shadowColour, style.bright,
                    style.dark,        style.surface,      style.cornerColour};
-  if (style.orientation > 4 || std::ranges::any_of(colours, [](int c) { return c > 15; })) {
+  if (style.orientation > 4 ||
+      std::any_of(std::begin(colours), std::end(colours), [](int c) { return c > 15; })) {
     return scene_.outOfRange(command);
   }
   style_ = style;
