@@ -5,7 +5,6 @@
 #include <cstring>
 #include <optional>
 
-#include "runtime/interrupt.h"
 #include "runtime/number.h"
 
 namespace voxmere {
@@ -136,11 +135,12 @@ std::optional<LeftOutReason> LogLineParser::parseLogLine(const Text& line, RowSi
   return std::nullopt;
 }
 
-void readActivityLog(FileChannels& files, int channel, RowSink& sink) {
+void readActivityLog(FileChannels& files, int channel, RowSink& sink,
+                     const Interrupts& interrupts) {
   Text line;
   LogLineParser parser;
   for (int lineNumber = 1; !files.atEndOfFile(channel); ++lineNumber) {
-    stopIfInterrupted();
+    interrupts.stopIfInterrupted();
     if (!files.readLine(channel, line)) {
       sink.leaveOutLine(lineNumber, LeftOutReason::kLineTooLong);
     } else if (std::optional<LeftOutReason> leftOut = parser.parseLogLine(line, sink)) {

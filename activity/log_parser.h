@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "runtime/file_channels.h"
+#include "runtime/interrupt.h"
 #include "runtime/text.h"
 
 namespace voxmere {
@@ -61,7 +62,8 @@ class LogLineParser {
 
 // Reads the log on `channel` to its end, line by line, into `sink`, which
 // also hears of each line left out, by its number. An empty log gives no
-// rows. A signal that asks the run to stop stops it before the next line.
-void readActivityLog(FileChannels& files, int channel, RowSink& sink);
+// rows. A signal that asks the run to stop (`interrupts`) stops it before
+// the next line.
+void readActivityLog(FileChannels& files, int channel, RowSink& sink, const Interrupts& interrupts);
 
 }  // namespace voxmere

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "runtime/interrupt.h"
 #include "runtime/run_error.h"
 
 namespace voxmere {
@@ -31,12 +30,12 @@ void BulletinReplacement::begin(bool folderLocked) {
   created_ = true;
 }
 
-std::vector<std::string> BulletinReplacement::commit() {
+std::vector<std::string> BulletinReplacement::commit(const Interrupts& interrupts) {
   channels_.flushToDisk(channel_);
   // The last point at which a signal stops the run (the last writes and the
   // flush can take a while); from the rename on, the new bulletin stands and
   // a signal waits for the run to end normally.
-  stopIfInterrupted();
+  interrupts.stopIfInterrupted();
   channels_.closeFiles({channel_});
   if (FileError error = files_.rename(kTemporaryName, kBulletinName); !error.ok()) {
     raiseFileError(runErrorFor(error.failure), kBulletinName, error.systemError);

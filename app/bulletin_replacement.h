@@ -7,6 +7,7 @@
 
 #include "runtime/file_channels.h"
 #include "runtime/file_system.h"
+#include "runtime/interrupt.h"
 
 namespace voxmere {
 
@@ -28,7 +29,7 @@ class BulletinReplacement {
   // on the new bulletin stands. What fails after that point (the
   // folder's flush, removing other letter cases of who.rip) is told in the
   // lines returned, for standard error.
-  std::vector<std::string> commit();
+  std::vector<std::string> commit(const Interrupts& interrupts);
   // For a run that ends before commit: the temporary file goes, unwritten.
   void abandon();
 

@@ -6,7 +6,6 @@
 #include "app/command_tail.h"
 #include "app/file_probe.h"
 #include "bulletin/bulletin_writer.h"
-#include "runtime/interrupt.h"
 #include "runtime/number.h"
 #include "runtime/write_fully.h"
 
@@ -98,14 +97,14 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
   BulletinWriter writer(run.channels, kBulletinChannel, run.today);
   writer.writePreamble(bbsName(run.commandTail));
   GenerationSink sink(writer, run.screen, run.leftOut);
-  readActivityLog(run.channels, kLogChannel, sink);
+  readActivityLog(run.channels, kLogChannel, sink, run.interrupts);
   writer.writeLastPage();
   run.channels.closeFiles({kLogChannel});
   writer.writeClosing();
   // A signal that came by now saves the flush to the disk (commit looks
   // once more after it).
-  stopIfInterrupted();
-  warnings = run.replacement.commit();
+  run.interrupts.stopIfInterrupted();
+  warnings = run.replacement.commit(run.interrupts);
 
   run.screen.setStatusLine(StatusLine::kCompletion,
                            textConcat(kBulletinName, " has been created..."));

@@ -12,6 +12,7 @@
 #include "runtime/file_channels.h"
 #include "runtime/memory_file_system.h"
 #include "runtime/posix_file_system.h"
+#include "runtime/scripted_interrupts.h"
 #include "testing/raised_error.h"
 #include "testing/runtime_forms.h"
 
@@ -53,7 +54,8 @@ class RealFilesTest : public ::testing::Test {
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
-  PosixFileSystem real;
+  ScriptedInterrupts noSignal;
+  PosixFileSystem real{noSignal};
   fs::path dir_;
   fs::path previous_;
 };
@@ -188,7 +190,7 @@ TEST_F(RealFilesTest, ACreatedFileIsWritableByItsOwnerWhateverTheUmask) {
 }
 
 TEST_F(RealFilesTest, TheFolderLockIsExclusive) {
-  PosixFileSystem other;
+  PosixFileSystem other(noSignal);
   EXPECT_EQ(real.lockFolder(false), FolderLock::kTaken);
   EXPECT_EQ(other.lockFolder(false), FolderLock::kBusy);
   real.unlockFolder();
