@@ -70,7 +70,8 @@ class FileSystem {
   virtual FileResult<FileHandle> openForReading(const std::string& name) = 0;
   // Creates `name` for writing; fails if any entry of that name exists (a
   // link is never followed). The file is writable by its owner whatever the
-  // umask; its other permission bits follow the umask.
+  // umask; its other permission bits follow the umask. A file system that
+  // keeps no permission bits (FAT) gives the file the mode it gives all.
   virtual FileResult<FileHandle> createNew(const std::string& name) = 0;
   // Reads up to `size` bytes at the handle's position; 0 at the end.
   virtual FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) = 0;
@@ -80,6 +81,10 @@ class FileSystem {
   // Every byte written so far is on the disk when this returns.
   virtual FileError flushToDisk(FileHandle handle) = 0;
   virtual void close(FileHandle handle) = 0;
+  // Whether the entry `name` (a link is not followed) is the open file
+  // `handle`: the same device and inode. On a folder that ignores letter
+  // case, another case of a name can be the very same file.
+  virtual FileResult<bool> isSameFile(FileHandle handle, const std::string& name) = 0;
   // Gives `from` the name `to` in one step, replacing what `to` named.
   virtual FileError rename(const std::string& from, const std::string& to) = 0;
   // Removes the entry; a link is removed, never followed.

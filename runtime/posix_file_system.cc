@@ -70,6 +70,12 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// What fchmod says on a file system that keeps no permission bits, for a
+// file the caller owns.
+bool keepsNoPermissionBits(int error) {
+  return error == ENOSYS || error == ENOTSUP || error == EPERM;  // ENOTSUP is EOPNOTSUPP
+}
+
 EntryKind kindOf(const struct stat& status) {
   if (S_ISLNK(status.st_mode)) return EntryKind::kLink;
   if (S_ISDIR(status.st_mode)) return EntryKind::kDirectory;
@@ -157,9 +163,12 @@ FileResult<FileHandle> PosixFileSystem::createNew(const std::string& name) {
     return {-1, error};
   }
   // Under a umask that takes the owner's write bit, the next run would take
-  // the bulletin for one kept read-only on purpose.
+  // the bulletin for one kept read-only on purpose. A file system without
+  // permission bits (a FUSE FAT mount) refuses the change: nothing to mend.
   struct stat status;
-  if (::fstat(fd, &status) != 0 || ::fchmod(fd, (status.st_mode & 07777) | S_IWUSR) != 0) {
+  if (::fstat(fd, &status) != 0 ||
+      ((status.st_mode & S_IWUSR) == 0 && ::fchmod(fd, (status.st_mode & 07777) | S_IWUSR) != 0 &&
+       !keepsNoPermissionBits(errno))) {
     FileError error = lastError();
     ::close(fd);
     ::unlink(name.c_str());
@@ -198,6 +207,13 @@ FileError PosixFileSystem::flushToDisk(FileHandle handle) {
 }
 
 void PosixFileSystem::close(FileHandle handle) { ::close(handle); }
+
+FileResult<bool> PosixFileSystem::isSameFile(FileHandle handle, const std::string& name) {
+  struct stat open;
+  struct stat entry;
+  if (::fstat(handle, &open) != 0 || ::lstat(name.c_str(), &entry) != 0) return failed<bool>();
+  return {open.st_dev == entry.st_dev && open.st_ino == entry.st_ino, {}};
+}
 
 FileError PosixFileSystem::rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
