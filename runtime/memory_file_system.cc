@@ -131,6 +131,17 @@ std::vector<std::string> MemoryFileSystem::names() const {
   return all;
 }
 
+std::map<std::string, std::string> MemoryFileSystem::snapshot() const {
+  std::scoped_lock hold(folder_->mutex);
+  std::map<std::string, std::string> all;
+  for (const auto& [name, entry] : folder_->entries) {
+    all[name] = entry.kind == EntryKind::kDirectory ? "<folder>"
+                : entry.kind == EntryKind::kLink    ? "<link to " + entry.target + ">"
+                                                    : folder_->bytes.at(entry.file);
+  }
+  return all;
+}
+
 void MemoryFileSystem::failCall(FileCall call, FileFailure kind, int occurrence) {
   failCall(call, failure(kind), occurrence);
 }

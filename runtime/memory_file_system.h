@@ -62,6 +62,9 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::string> contents(const std::string& name) const;
   // Every name, files, links and directories, in byte order.
   std::vector<std::string> names() const;
+  // Every name with what it holds: a file's bytes, "<folder>", or "<link to
+  // TARGET>"; for comparing a whole folder before and after.
+  std::map<std::string, std::string> snapshot() const;
 
   // The `occurrence`-th call of that kind from now on fails with `failure`
   // and its errno (systemErrorOf), or with `error` as given.
