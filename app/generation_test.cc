@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -208,6 +209,46 @@ TEST_F(GenerationTest, CallerTextCannotInjectRipCommands) {
   EXPECT_NE(written.find("\r\n!|@0X1S" + row + "\r\n"), std::string::npos);
   EXPECT_EQ(screen.calls[3], "Label5=Todays callers to B|O\\B! --- 12-22-2026")
       << "the status window shows the name as it is";
+}
+
+// The board expands "@" codes in every file it sends: none may come from
+// the board name or a caller's text. After the title's and each row's fixed
+// command, no "@" stands; each was written as the look-alike 0xA6.
+TEST_F(GenerationTest, NoBoardCodeComesFromVariableText) {
+  InProcessRun outcome = runOnLog(
+      "08:05 @CLS@ [@PAUSE@] - @1F@TOWN at @0E@2400bps\r\n"
+      "09:00 @EVENT@ at night\r\n"
+      "09:01 J@NE [V] - T@WN at 9600bps@\r\n",
+      "@cls@ harbor@");
+  ASSERT_EQ(outcome.exitCode, 0);
+  const std::string written = bulletin();
+  EXPECT_NE(written.find("\r\n!|@0000Callers to \xA6"
+                         "CLS\xA6 HARBOR\xA6\r\n"),
+            std::string::npos);
+  const std::string a = "\xA6";
+  const std::string row = "08:05  " + a + "PAUSE" + a + std::string(9, ' ') + a + "CLS" + a +
+                          std::string(17, ' ') + a + "1F" + a + "TOWN" + std::string(13, ' ') + a +
+                          "0E" + a + "2400 ";
+  EXPECT_NE(written.find("\r\n!|@0X1S" + row + "\r\n"), std::string::npos) << written;
+  int titles = 0;
+  int rowLines = 0;
+  size_t at = 0;
+  for (size_t end; (end = written.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    const std::string line = written.substr(at, end - at);
+    size_t fixed = 0;
+    if (line.starts_with("!|@0000Callers to ")) {
+      fixed = std::string("!|@0000Callers to ").size();
+      ++titles;
+    } else if (line.starts_with("!|@0X")) {
+      fixed = std::string("!|@0X1S").size();
+      ++rowLines;
+    } else {
+      continue;
+    }
+    EXPECT_EQ(line.find('@', fixed), std::string::npos) << line;
+  }
+  EXPECT_EQ(titles, 1);
+  EXPECT_EQ(rowLines, 19);
 }
 
 TEST_F(GenerationTest, StartupChecksTouchNothingAndTellFailureByTheExitCode) {

@@ -220,6 +220,13 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
     case CommandLine::Action::kRun:
       break;
   }
+  if (!surroundings.missingLocale.empty()) {
+    writeFully(
+        surroundings.noticeFd,
+        "voxmere: the locale " + surroundings.missingLocale + " is not installed; " +
+            (surroundings.utf8Arguments ? "the board name is read as UTF-8, as its name says\n"
+                                        : "the board name is taken byte for byte\n"));
+  }
   std::vector<std::string>& name = command.nameArguments;
   if (surroundings.utf8Arguments) {
     for (std::string& argument : name) {

@@ -16,8 +16,8 @@
 #include "fuzz/property.h"
 #include "runtime/memory_file_system.h"
 #include "runtime/run_error.h"
+#include "testing/activity_forms.h"
 #include "testing/in_process_run.h"
-#include "testing/value_forms.h"
 
 namespace voxmere::fuzz {
 namespace {
@@ -75,6 +75,8 @@ std::string inert(const std::string& text) {
       out += "\\\\";
     } else if (c == '!' || c == '|') {
       out += "\\!";
+    } else if (c == '@') {
+      out += '\xA6';  // never the start of a board code
     } else if (byte < 0x20 || byte == 0x7F) {
       out += ' ';
     } else {
@@ -253,6 +255,7 @@ void checkShape(const std::vector<std::string>& lines, bool complete, int rows) 
         if (byte == '|' || byte < 0x20 || byte == 0x7F) {
           propertyFailed("caller text that could start a RIPscrip command: " + line.substr(0, 200));
         }
+        if (byte == '@') propertyFailed("caller text that could form a board code: " + line);
       }
       if (fullPages > 0 && k == 1 && line != prefix) propertyFailed("slot 1 of a later page used");
     }

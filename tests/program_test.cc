@@ -44,6 +44,50 @@ TEST(Program, HelpAndVersionTouchNothing) {
   EXPECT_TRUE(board.names().empty());
 }
 
+// The board name's bytes follow the codeset that the environment names,
+// whether or not that locale is installed here; a missing one is told.
+TEST(Program, TheLocaleNamedDecidesTheBoardNamesBytesInstalledOrNot) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> environment;
+    std::string title;  // after "Callers to "
+    std::string err;
+  } cases[] = {
+      {"a UTF-8 locale that is not installed",
+       {{"LC_ALL", "xx_XX.UTF-8"}},
+       "M\x9A"
+       "NCHEN",
+       "voxmere: the locale xx_XX.UTF-8 is not installed; the board name is read as UTF-8, as "
+       "its name says\n"},
+      {"LC_CTYPE before LANG",
+       {{"LC_ALL", ""}, {"LC_CTYPE", "xx_XX.utf8"}, {"LANG", "C"}},
+       "M\x9A"
+       "NCHEN",
+       "voxmere: the locale xx_XX.utf8 is not installed; the board name is read as UTF-8, as its "
+       "name says\n"},
+      {"a name without a codeset is not UTF-8",
+       {{"LC_ALL", "xx_XX"}},
+       "M\xC3\x9CNCHEN",
+       "voxmere: the locale xx_XX is not installed; the board name is taken byte for byte\n"},
+      {"the installed C.UTF-8", {{"LC_ALL", "C.UTF-8"}}, "M\x9ANCHEN", ""},
+      {"the C locale", {{"LC_ALL", "C"}}, "M\xC3\x9CNCHEN", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchBoard board;
+    board.write("Activity.001", kCaller);
+    RunOptions options;
+    options.beforeStart = [&] {
+      for (const auto& [name, value] : c.environment) ::setenv(name, value, 1);
+    };
+    ProgramResult result = board.run({"M\xC3\x9Cnchen"}, options);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_NE(board.read("WHO.RIP").find("!|@0000Callers to " + c.title + "\r\n"),
+              std::string::npos);
+  }
+}
+
 TEST(Program, StartupChecksShowTheirMessageAndTouchNothing) {
   struct Case {
     const char* what;
