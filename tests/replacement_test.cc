@@ -392,7 +392,11 @@ class FatDisk {
   }
   ~FatDisk() {
     if (mounted_) {
-      std::system(("fusermount -u '" + where_.string() + "' >/dev/null 2>&1").c_str());
+      // Lazily when still busy, so that no mount outlives the test.
+      const std::string where = "'" + where_.string() + "' >/dev/null 2>&1";
+      if (std::system(("fusermount -u " + where).c_str()) != 0) {
+        std::system(("fusermount -uz " + where).c_str());
+      }
     }
     std::error_code ignored;
     fs::remove(image_, ignored);
