@@ -73,14 +73,12 @@ void BulletinReplacement::removeOtherLetterCases(const ReplacedFile& file,
   for (const DirectoryEntry& entry : copies.value) {
     if (entry.name == file.name || entry.kind == EntryKind::kDirectory) continue;
     // Kept open until now, the new file cannot have passed its inode on.
-    FileResult<bool> isNewFile = channels_.isSameFile(file.channel, entry.name);
-    if (isNewFile.ok() && isNewFile.value) continue;
+    FileResult<bool> isNewFile = channels_.sameFile(file.channel, entry.name);
     if (!isNewFile.ok()) {
-      if (isNewFile.error.failure != FileFailure::kNotFound) {
-        warnings.push_back(warning(entry.name, isNewFile.error.systemError) + "; not removed");
-      }
+      warnings.push_back(warning(entry.name, isNewFile.error.systemError) + "; not removed");
       continue;
     }
+    if (isNewFile.value) continue;
     if (FileError error = files_.removeEntry(entry.name); !error.ok()) {
       warnings.push_back(warning(entry.name, error.systemError) + "; not removed");
     }

@@ -183,7 +183,7 @@ TEST(BulletinReplacement, ACopyThatCannotBeComparedIsKept) {
   MemoryFileSystem files;
   files.addFile("who.rip", "old bulletin");
   files.addFile("who.bbs", "old text bulletin");
-  files.failCall(FileCall::kIsSameFile, FileFailure::kDeviceFailure);
+  files.failCall(FileCall::kSameFile, FileFailure::kDeviceFailure);
   ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines);
   EXPECT_EQ(outcome.warnings,
             std::vector<std::string>{"voxmere: who.rip: Input/output error; not removed"});

@@ -51,9 +51,6 @@ class SecondReadFails final : public FileSystem {
   }
   FileError flushToDisk(FileHandle handle) override { return real_.flushToDisk(handle); }
   void close(FileHandle handle) override { real_.close(handle); }
-  FileResult<bool> isSameFile(FileHandle handle, const std::string& name) override {
-    return real_.isSameFile(handle, name);
-  }
   FileError rename(const std::string& from, const std::string& to) override {
     return real_.rename(from, to);
   }

@@ -59,7 +59,7 @@ class FileChannels {
   // Closes the channel without writing out what it holds.
   void discardFile(int channel);
   // Whether the entry `name` is the very file open on the channel.
-  FileResult<bool> isSameFile(int channel, const std::string& name);
+  FileResult<bool> sameFile(int channel, const std::string& name);
 
  private:
   struct Channel;

@@ -72,7 +72,9 @@ class FileSystem {
   // order.
   virtual FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) = 0;
   // Whether the entry `name` (a link is not followed) is the file open as
-  // `handle`; false when there is no such entry.
+  // `handle`: the same device and inode; false when there is no such entry.
+  // On a folder that ignores letter case, another case of a name can be the
+  // very same file.
   virtual FileResult<bool> sameFile(FileHandle handle, const std::string& name) = 0;
   virtual FileResult<FileHandle> openForReading(const std::string& name) = 0;
   // Creates `name` for writing; fails if any entry of that name exists (a
@@ -88,10 +90,6 @@ class FileSystem {
   // Every byte written so far is on the disk when this returns.
   virtual FileError flushToDisk(FileHandle handle) = 0;
   virtual void close(FileHandle handle) = 0;
-  // Whether the entry `name` (a link is not followed) is the open file
-  // `handle`: the same device and inode. On a folder that ignores letter
-  // case, another case of a name can be the very same file.
-  virtual FileResult<bool> isSameFile(FileHandle handle, const std::string& name) = 0;
   // Gives `from` the name `to` in one step, replacing what `to` named.
   virtual FileError rename(const std::string& from, const std::string& to) = 0;
   // Removes the entry; a link is removed, never followed.

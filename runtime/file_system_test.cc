@@ -255,12 +255,12 @@ TEST_F(RealFilesTest, TheSameFileIsTheSameDeviceAndInode) {
   ASSERT_TRUE(created.ok());
   write("who.rip", "old");
   fs::create_symlink("WHO.TMP", "Who.Rip");
-  EXPECT_EQ(real.isSameFile(created.value, "WHO.TMP").value, true);
-  EXPECT_EQ(real.isSameFile(created.value, "who.rip").value, false);
-  EXPECT_EQ(real.isSameFile(created.value, "Who.Rip").value, false) << "a link is not followed";
+  EXPECT_EQ(real.sameFile(created.value, "WHO.TMP").value, true);
+  EXPECT_EQ(real.sameFile(created.value, "who.rip").value, false);
+  EXPECT_EQ(real.sameFile(created.value, "Who.Rip").value, false) << "a link is not followed";
   ASSERT_TRUE(real.rename("WHO.TMP", "WHO.RIP").ok());
-  EXPECT_EQ(real.isSameFile(created.value, "WHO.RIP").value, true) << "the file keeps its inode";
-  EXPECT_EQ(real.isSameFile(created.value, "WHO.TMP").error.failure, FileFailure::kNotFound);
+  EXPECT_EQ(real.sameFile(created.value, "WHO.RIP").value, true) << "the file keeps its inode";
+  EXPECT_EQ(real.sameFile(created.value, "WHO.TMP").value, false) << "no entry of that name";
   real.close(created.value);
 }
 
@@ -284,11 +284,11 @@ TEST(MemoryFileSystemFolder, LetterCaseIgnoredAsOnFat) {
     EXPECT_EQ(files.findEntries("Who.Rip").value,
               (std::vector<DirectoryEntry>{{standing, EntryKind::kFile}}));
     for (const char* name : {"WHO.RIP", "who.rip", "Who.Rip"}) {
-      EXPECT_EQ(files.isSameFile(created.value, name).value, true) << name;
+      EXPECT_EQ(files.sameFile(created.value, name).value, true) << name;
     }
     ASSERT_TRUE(files.removeEntry("Who.Rip").ok());
     EXPECT_EQ(files.names(), std::vector<std::string>{});
-    EXPECT_EQ(files.isSameFile(created.value, "WHO.RIP").error.failure, FileFailure::kNotFound);
+    EXPECT_EQ(files.sameFile(created.value, "WHO.RIP").value, false);
     files.close(created.value);
   }
   MemoryFileSystem significant;

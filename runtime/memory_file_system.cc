@@ -115,7 +115,8 @@ void MemoryFileSystem::addLink(const std::string& name, const std::string& targe
 }
 
 void MemoryFileSystem::addSpecialFile(const std::string& name) {
-  entries_[name] = Entry{"", EntryKind::kOther, ""};
+  std::scoped_lock hold(folder_->mutex);
+  folder_->add(name, Entry{EntryKind::kOther, folder_->newFile(), ""});
 }
 
 std::optional<std::string> MemoryFileSystem::contents(const std::string& name) const {
@@ -141,6 +142,7 @@ std::map<std::string, std::string> MemoryFileSystem::snapshot() const {
   for (const auto& [name, entry] : folder_->entries) {
     all[name] = entry.kind == EntryKind::kDirectory ? "<folder>"
                 : entry.kind == EntryKind::kLink    ? "<link to " + entry.target + ">"
+                : entry.kind == EntryKind::kOther   ? "<FIFO or device>"
                                                     : folder_->bytes.at(entry.file);
   }
   return all;
@@ -213,13 +215,14 @@ FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::findEntries(const std:
 
 FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::listFolder(const std::string& folder) {
   if (FileError error = enter(FileCall::kListFolder); !error.ok()) return {{}, error};
+  std::scoped_lock hold(folder_->mutex);
   std::string prefix = folder == "." ? "" : folder.ends_with('/') ? folder : folder + "/";
-  if (!prefix.empty()) {
-    auto it = entries_.find(prefix.substr(0, prefix.size() - 1));
-    if (it == entries_.end()) return {{}, failure(FileFailure::kNotFound)};
+  if (!prefix.empty() &&
+      folder_->find(prefix.substr(0, prefix.size() - 1)) == folder_->entries.end()) {
+    return {{}, failure(FileFailure::kNotFound)};
   }
   std::vector<DirectoryEntry> found;
-  for (const auto& [entryName, entry] : entries_) {
+  for (const auto& [entryName, entry] : folder_->entries) {
     if (!entryName.starts_with(prefix)) continue;
     std::string name = entryName.substr(prefix.size());
     if (!name.empty() && name.find('/') == std::string::npos) found.push_back({name, entry.kind});
@@ -229,10 +232,13 @@ FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::listFolder(const std::
 
 FileResult<bool> MemoryFileSystem::sameFile(FileHandle handle, const std::string& name) {
   if (FileError error = enter(FileCall::kSameFile); !error.ok()) return {false, error};
+  std::scoped_lock hold(folder_->mutex);
   auto open = handles_.find(handle);
-  auto entry = entries_.find(name);
-  if (open == handles_.end() || entry == entries_.end()) return {false, {}};
-  return {reached(open->second.name) == &entry->second, {}};
+  auto entry = folder_->find(name);
+  if (open == handles_.end() || entry == folder_->entries.end()) return {false, {}};
+  const Entry& found = entry->second;
+  bool isFile = found.kind != EntryKind::kDirectory && found.kind != EntryKind::kLink;
+  return {isFile && found.file == open->second.file, {}};
 }
 
 FileResult<FileHandle> MemoryFileSystem::openForReading(const std::string& name) {
@@ -289,16 +295,6 @@ FileError MemoryFileSystem::flushToDisk(FileHandle) { return enter(FileCall::kFl
 void MemoryFileSystem::close(FileHandle handle) {
   enter(FileCall::kClose);
   handles_.erase(handle);
-}
-
-FileResult<bool> MemoryFileSystem::isSameFile(FileHandle handle, const std::string& name) {
-  if (FileError error = enter(FileCall::kIsSameFile); !error.ok()) return {false, error};
-  std::scoped_lock hold(folder_->mutex);
-  auto entry = folder_->find(name);
-  if (entry == folder_->entries.end()) return {false, failure(FileFailure::kNotFound)};
-  const Entry& found = entry->second;
-  bool isFile = found.kind == EntryKind::kFile || found.kind == EntryKind::kReadOnlyFile;
-  return {isFile && found.file == handles_.at(handle).file, {}};
 }
 
 FileError MemoryFileSystem::rename(const std::string& from, const std::string& to) {

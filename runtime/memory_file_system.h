@@ -21,7 +21,6 @@ enum class FileCall {
   kWrite,
   kFlushToDisk,
   kClose,
-  kIsSameFile,
   kRename,
   kRemoveEntry,
   kFlushFolder,
@@ -66,8 +65,9 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::string> contents(const std::string& name) const;
   // Every name, files, links and directories, in byte order.
   std::vector<std::string> names() const;
-  // Every name with what it holds: a file's bytes, "<folder>", or "<link to
-  // TARGET>"; for comparing a whole folder before and after.
+  // Every name with what it holds: a file's bytes, "<folder>", "<link to
+  // TARGET>" or "<FIFO or device>"; for comparing a whole folder before and
+  // after.
   std::map<std::string, std::string> snapshot() const;
 
   // The `occurrence`-th call of that kind from now on fails with `failure`
@@ -96,7 +96,6 @@ class MemoryFileSystem : public FileSystem {
   FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override;
   FileError flushToDisk(FileHandle handle) override;
   void close(FileHandle handle) override;
-  FileResult<bool> isSameFile(FileHandle handle, const std::string& name) override;
   FileError rename(const std::string& from, const std::string& to) override;
   FileError removeEntry(const std::string& name) override;
   FileError flushFolder() override;

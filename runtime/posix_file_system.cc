@@ -235,13 +235,6 @@ FileError PosixFileSystem::flushToDisk(FileHandle handle) {
 
 void PosixFileSystem::close(FileHandle handle) { ::close(handle); }
 
-FileResult<bool> PosixFileSystem::isSameFile(FileHandle handle, const std::string& name) {
-  struct stat open;
-  struct stat entry;
-  if (::fstat(handle, &open) != 0 || ::lstat(name.c_str(), &entry) != 0) return failed<bool>();
-  return {open.st_dev == entry.st_dev && open.st_ino == entry.st_ino, {}};
-}
-
 FileError PosixFileSystem::rename(const std::string& from, const std::string& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return lastError();
   return {};

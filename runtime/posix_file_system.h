@@ -22,7 +22,6 @@ class PosixFileSystem final : public FileSystem {
   FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override;
   FileError flushToDisk(FileHandle handle) override;
   void close(FileHandle handle) override;
-  FileResult<bool> isSameFile(FileHandle handle, const std::string& name) override;
   FileError rename(const std::string& from, const std::string& to) override;
   FileError removeEntry(const std::string& name) override;
   FileError flushFolder() override;
