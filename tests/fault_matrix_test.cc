@@ -484,6 +484,15 @@ class SignalAfterCall : public MemoryFileSystem {
   int seen_ = 0;
 };
 
+// A step of the replacement after which a signal comes, and whether that is
+// before the point of no return.
+struct SignalSite {
+  const char* step;
+  FileCall call;
+  int occurrence;
+  bool beforeTheRename;
+};
+
 // The rename is the point of no return for a signal too: one that comes
 // before it (even while the new bulletin goes to the disk) ends the run with
 // the folder as it was; one that comes after it is held, and the run ends
@@ -493,12 +502,7 @@ TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
   const std::string log = callerLines(40);
   const std::string complete = completeInMemory(log);
   const int writes = writesOfACompleteRun;
-  struct Site {
-    const char* step;
-    FileCall call;
-    int occurrence;
-    bool beforeTheRename;
-  } sites[] = {
+  const SignalSite sites[] = {
       {"a write in mid-log", FileCall::kWrite, 2, true},
       {"the last write", FileCall::kWrite, writes, true},
       {"flushing the new bulletin to disk", FileCall::kFlushToDisk, 1, true},
@@ -506,7 +510,7 @@ TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
       {"flushing the folder", FileCall::kFlushFolder, 1, false},
       {"removing an older copy", FileCall::kRemoveEntry, 2, false},
   };
-  for (const Site& site : sites) {
+  for (const SignalSite& site : sites) {
     SCOPED_TRACE(site.step);
     // The child's exit code is the run's, or 99 when the folder is wrong.
     auto runWithTheSignal = [&] {
@@ -718,12 +722,7 @@ TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewBulletinAndTheOld
 // files are in place. Each case runs in a process of its own.
 TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
   const int lines = 40;
-  struct Site {
-    const char* step;
-    FileCall call;
-    int occurrence;
-    bool beforeTheRename;
-  } sites[] = {
+  const SignalSite sites[] = {
       {"a write of WHO.TMP", FileCall::kWrite, 3, true},
       {"the last write of WHO.TMB", FileCall::kWrite, 10, true},
       {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, true},
@@ -731,7 +730,7 @@ TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
       {"the second rename", FileCall::kRename, 2, false},
       {"flushing the folder", FileCall::kFlushFolder, 1, false},
   };
-  for (const Site& site : sites) {
+  for (const SignalSite& site : sites) {
     SCOPED_TRACE(site.step);
     auto replaceWithTheSignal = [&] {
       installInterruptHandlers();

@@ -159,17 +159,15 @@ TEST(Replacement, ALinkSwappedInDuringARunIsNeverWrittenThrough) {
   EXPECT_EQ(contentsOf(outside.path()), outsideBytes);
 }
 
-// Two nodes' nightly events at the same minute: the runs take turns, and
-// WHO.RIP is always the whole bulletin of one of them.
-TEST(Replacement, TwoRunsAtOnceTakeTurns) {
-  const std::string log = callerLines(1000);
+// Pairs of runs started at once in `board`, whose log is `log`: each
+// succeeds, the second may wait for the first, and WHO.RIP is always the
+// whole bulletin of one of them.
+void expectPairsOfRunsTakeTurns(const ScratchBoard& board, const std::string& log, int pairs) {
   const std::string harbor = bulletinOf(log, "HARBOR");
   const std::string depot = bulletinOf(log, "DEPOT");
   ASSERT_NE(harbor, depot);
   const std::string waiting = "voxmere: waiting for another run in this folder\n";
-  ScratchBoard board;
-  board.write("Activity.001", log);
-  for (int pair = 0; pair < 200; ++pair) {
+  for (int pair = 0; pair < pairs; ++pair) {
     SCOPED_TRACE("pair " + std::to_string(pair));
     ProgramResult second;
     RunOptions startTheOther;
@@ -186,6 +184,14 @@ TEST(Replacement, TwoRunsAtOnceTakeTurns) {
     EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
     if (::testing::Test::HasFailure()) break;
   }
+}
+
+// Two nodes' nightly events at the same minute.
+TEST(Replacement, TwoRunsAtOnceTakeTurns) {
+  const std::string log = callerLines(1000);
+  ScratchBoard board;
+  board.write("Activity.001", log);
+  expectPairsOfRunsTakeTurns(board, log, 200);
 }
 
 // A umask that takes the owner's write bit does not make the bulletin look
@@ -440,30 +446,12 @@ TEST(ReplacementOnAFatDisk, EveryOldLetterCaseWithAndWithoutAStaleTemporaryFile)
 
 TEST(ReplacementOnAFatDisk, TwoRunsAtOnceTakeTurns) {
   const std::string log = callerLines(1000);
-  const std::string harbor = bulletinOf(log, "HARBOR");
-  const std::string depot = bulletinOf(log, "DEPOT");
-  const std::string waiting = "voxmere: waiting for another run in this folder\n";
   ScratchBoard board;
   FatDisk disk(board.path());
   if (!disk.problem().empty()) GTEST_SKIP() << "no FAT disk here: " << disk.problem();
   board.write("Activity.001", log);
   board.write("who.rip", "old bulletin\r\n");
-  for (int pair = 0; pair < 20; ++pair) {
-    SCOPED_TRACE("pair " + std::to_string(pair));
-    ProgramResult second;
-    RunOptions startTheOther;
-    startTheOther.whileRunning = [&](pid_t) { second = board.run({"DEPOT"}); };
-    ProgramResult first = board.run({"HARBOR"}, startTheOther);
-    for (const ProgramResult* result : {&first, &second}) {
-      EXPECT_EQ(result->exitCode, 0) << result->out << result->err;
-      EXPECT_TRUE(result->err == "" || result->err == waiting) << result->err;
-    }
-    const std::string written = board.read("WHO.RIP");
-    EXPECT_TRUE(written == harbor || written == depot)
-        << "WHO.RIP is not one run's bulletin: " << written.size() << " bytes";
-    EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
-    if (::testing::Test::HasFailure()) break;
-  }
+  expectPairsOfRunsTakeTurns(board, log, 20);
 }
 
 }  // namespace
