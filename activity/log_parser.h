@@ -35,7 +35,8 @@ std::string_view leftOutReasonText(LeftOutReason reason);
 class RowSink {
  public:
   virtual ~RowSink() = default;
-  // False when the row cannot be kept: it would be longer than a text may be.
+  // False when the row is not kept: the bulletin's writer, which decides,
+  // found its table row longer than a text may be.
   virtual bool takeRow(const RowFields& row) = 0;
   virtual void leaveOutLine(int lineNumber, LeftOutReason reason) = 0;
 };

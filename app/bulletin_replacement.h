@@ -31,7 +31,6 @@ class BulletinReplacement {
   std::vector<std::string> commit();
   // For a run that ends before commit: the temporary file goes, unwritten.
   void abandon();
-  bool committed() const { return committed_; }
 
  private:
   FileSystem& files_;

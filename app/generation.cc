@@ -1,6 +1,7 @@
 #include "app/generation.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "app/command_tail.h"
 #include "app/file_probe.h"
@@ -12,11 +13,8 @@
 namespace voxmere {
 namespace {
 
-constexpr int kLogChannel = 1;
-constexpr int kBulletinChannel = 2;
-
-// Counts each row, has the writer store it and shows the progress; notes
-// the lines left out.
+// Has the writer add each row and shows the progress; notes the lines left
+// out.
 class GenerationSink : public RowSink {
  public:
   GenerationSink(BulletinWriter& writer, Screen& screen, LeftOutLines& leftOut)
@@ -26,14 +24,12 @@ class GenerationSink : public RowSink {
         showsProgress_(screen.showsStatusLines()) {}
 
   bool takeRow(const RowFields& row) override {
-    if (!callerRowFits(row)) return false;
-    writer_.countRow();
-    writer_.addRow(row);
-    ++rows_;
+    std::optional<int> rowCount = writer_.addRow(row);
+    if (!rowCount) return false;
     // Once per row: not composed for a screen that shows nothing.
     if (showsProgress_) {
       progress_.assign("Working line ");
-      textAppend(progress_, numberText(writer_.rowCount()));
+      textAppend(progress_, numberText(static_cast<float>(*rowCount)));
       screen_.setStatusLine(StatusLine::kProgress, progress_);
     }
     return true;
@@ -43,15 +39,12 @@ class GenerationSink : public RowSink {
     leftOut_.add(lineNumber, reason);
   }
 
-  int rows() const { return rows_; }
-
  private:
   BulletinWriter& writer_;
   Screen& screen_;
   LeftOutLines& leftOut_;
   const bool showsProgress_;
   Text progress_;
-  int rows_ = 0;
 };
 
 }  // namespace
@@ -77,13 +70,14 @@ void LeftOutLines::report(int fd) const {
   char notice[160];
   for (const auto& [lineNumber, reason] : named_) {
     std::string_view why = leftOutReasonText(reason);
-    int length = std::snprintf(notice, sizeof notice, "Left out line %d of %s: %.*s\n", lineNumber,
-                               kActivityLogName, static_cast<int>(why.size()), why.data());
+    int length =
+        std::snprintf(notice, sizeof notice, "voxmere: %s:%d: left out: %.*s\n", logName_.c_str(),
+                      lineNumber, static_cast<int>(why.size()), why.data());
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
   if (static_cast<size_t>(count_) > named_.size()) {
-    int length = std::snprintf(notice, sizeof notice, "%zu more lines of %s left out\n",
-                               static_cast<size_t>(count_) - named_.size(), kActivityLogName);
+    int length = std::snprintf(notice, sizeof notice, "voxmere: %s: %zu more lines left out\n",
+                               logName_.c_str(), static_cast<size_t>(count_) - named_.size());
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }
@@ -99,6 +93,7 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
 
   run.step = "writing the bulletin";
   run.channels.openFile(kActivityLogName, kLogChannel, FileMode::kInput);
+  run.leftOut.setLogName(run.channels.shownName(kLogChannel));
   run.replacement.begin(run.folderLocked);
   BulletinWriter writer(run.channels, kBulletinChannel, run.today);
   writer.writePreamble(bbsName(run.commandTail));
@@ -115,7 +110,7 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
   run.screen.setStatusLine(StatusLine::kCompletion,
                            textConcat(kBulletinName, " has been created..."));
   run.screen.setStatusLine(StatusLine::kProgress, "");
-  return {sink.rows(), writer.pagesWritten() + 1};
+  return {writer.rowsAdded(), writer.pagesWritten() + 1};
 }
 
 }  // namespace voxmere

@@ -2,6 +2,7 @@
 // bulletin.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,10 @@
 namespace voxmere {
 
 inline constexpr const char* kActivityLogName = "Activity.001";
+// The channels of a run: the log is read on one, the bulletin written on the
+// other.
+inline constexpr int kLogChannel = 1;
+inline constexpr int kBulletinChannel = 2;
 
 enum class StartupCheck { kPassed, kNoBoardName, kNoActivityLog };
 
@@ -33,23 +38,27 @@ class LeftOutLines {
   static constexpr size_t kNamed = 100;
   void add(int lineNumber, LeftOutReason reason);
   int count() const { return count_; }
-  // One notice a line, in log order, on `fd`.
+  // The log's name as found in the folder, for the notices.
+  void setLogName(std::string name) { logName_ = std::move(name); }
+  const std::string& logName() const { return logName_; }
+  // One notice a line, in log order, on `fd`: "voxmere: FILE:N: left out:
+  // REASON", then "voxmere: FILE: N more lines left out".
   void report(int fd) const;
 
  private:
+  std::string logName_ = kActivityLogName;
   std::vector<std::pair<int, LeftOutReason>> named_;
   int count_ = 0;
 };
 
 // What a finished generation wrote.
 struct BulletinSize {
-  int rows = 0;
-  int pages = 0;
+  int64_t rows = 0;
+  int64_t pages = 0;
 };
 
 // What the generation works with; the run owns all of it.
 struct Generation {
-  FileSystem& files;
   FileChannels& channels;
   BulletinReplacement& replacement;
   bool folderLocked;

@@ -1,13 +1,13 @@
 // voxmere BOARD NAME: writes WHO.RIP, today's callers, from Activity.001.
 #include <fcntl.h>
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <clocale>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/locale_environment.h"
 #include "app/run_program.h"
 #include "runtime/interrupt.h"
 #include "runtime/number.h"
@@ -35,12 +35,16 @@ int main(int argc, char** argv) {
   using namespace voxmere;
   fillClosedStandardDescriptors();
   installInterruptHandlers();
-  // Only the character type: numbers keep the C locale's form.
-  std::setlocale(LC_CTYPE, "");
+  // Only the character type: numbers keep the C locale's form. The board
+  // name's bytes follow the codeset the environment names, installed or not.
+  const bool installed = std::setlocale(LC_CTYPE, "") != nullptr;
+  const EnvironmentLocale locale =
+      environmentLocale([](const char* name) { return std::getenv(name); });
   PosixFileSystem files;
   return runProgram(std::vector<std::string>(argv + 1, argv + argc),
                     {.files = files,
                      .openScreen = openScreen,
                      .today = [] { return dateText(); },
-                     .utf8Arguments = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0});
+                     .utf8Arguments = locale.utf8,
+                     .missingLocale = installed ? std::string() : locale.name});
 }

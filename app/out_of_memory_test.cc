@@ -11,6 +11,7 @@
 
 #include "activity/log_parser.h"
 #include "bulletin/bulletin_writer.h"
+#include "runtime/memory_file_system.h"
 #include "runtime/run_error.h"
 #include "runtime/text.h"
 
@@ -34,7 +35,10 @@ TEST(OutOfMemory, ANewTextIsError14) {
   const Text b(40, 'b');
   Text variable(20, 'v');
   Text field;
-  Text row;
+  MemoryFileSystem files;
+  FileChannels channels(files);
+  channels.openFile("WHO.TMP", 2, FileMode::kAppend);
+  BulletinWriter writer(channels, 2, [] { return Text("12-22-2026"); });
   const RowFields fields{"12:00", Text(40, 's'), Text(40, 'n'), Text(20, 'l'), Text(7, 'b')};
   struct Case {
     const char* what;
@@ -43,7 +47,7 @@ TEST(OutOfMemory, ANewTextIsError14) {
       {"join", [&] { textConcat(a, b); }},
       {"append", [&] { textAppend(variable, a); }},
       {"padded field", [&] { padField(field, a, 15); }},
-      {"composed row", [&] { composeCallerRow(row, fields); }},
+      {"composed row", [&] { writer.addRow(fields); }},
   };
   const int report = ::memfd_create("report", MFD_CLOEXEC);
   ASSERT_GE(report, 0);

@@ -41,10 +41,6 @@ constexpr const char* kLastPageRegion = "!|1M005Q7PB88R1000000R^M";
 constexpr const char* kPause = "@PAUSE@";
 constexpr const char* kEndOfScene = "!|#";
 
-}  // namespace
-
-namespace {
-
 // The separators between the fields: two spaces after the time, one between
 // the others.
 constexpr size_t kSeparatorBytes = 2 + 1 + 1 + 1;
@@ -54,20 +50,13 @@ size_t rowLength(const RowFields& fields) {
          fields.baud.size() + kSeparatorBytes;
 }
 
-}  // namespace
-
-bool callerRowFits(const RowFields& fields) {
-  return rowLength(fields) <= static_cast<size_t>(kTextMax);
-}
-
+// `row` becomes the table row of `fields`, reusing its storage; the caller
+// has made sure that it stays within the text limit.
 void composeCallerRow(Text& row, const RowFields& fields) {
   const std::string_view parts[] = {fields.time,     "  ", fields.security, " ", fields.name, " ",
                                     fields.location, " ",  fields.baud};
-  // The joins of the row, checked against the text limit once.
-  const size_t length = rowLength(fields);
-  if (length > static_cast<size_t>(kTextMax)) raiseRunError(RunError::kIllegalFunctionCall);
   try {
-    row.resize(length);
+    row.resize(rowLength(fields));
   } catch (const std::bad_alloc&) {
     raiseRunError(RunError::kOutOfStringSpace);
   }
@@ -77,6 +66,8 @@ void composeCallerRow(Text& row, const RowFields& fields) {
     next += part.size();
   }
 }
+
+}  // namespace
 
 BulletinWriter::BulletinWriter(FileChannels& files, int channel, std::function<Text()> today)
     : files_(files), channel_(channel), today_(std::move(today)) {}
@@ -92,9 +83,13 @@ void BulletinWriter::writePreamble(const Text& boardName) {
   for (const char* line : kPreambleTail) write(line);
 }
 
-void BulletinWriter::addRow(const RowFields& fields) {
+std::optional<int> BulletinWriter::addRow(const RowFields& fields) {
+  if (rowLength(fields) > static_cast<size_t>(kTextMax)) return std::nullopt;
+  rowCount_ += 1;
   composeCallerRow(rowBuffer_[roundToInteger(rowCount_)], fields);
+  ++rowsAdded_;
   if (compareSingles(rowCount_, kRowsPerPage) == std::partial_ordering::equivalent) flushPage();
+  return roundToInteger(rowCount_);
 }
 
 void BulletinWriter::writePageRows() {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "activity/log_parser.h"
 #include "runtime/file_channels.h"
@@ -12,14 +14,6 @@ namespace voxmere {
 
 inline constexpr int kRowsPerPage = 19;
 
-// Whether the composed row of `fields` stays within the text limit.
-bool callerRowFits(const RowFields& fields);
-
-// `row` becomes the composed table row, reusing its storage: time, 2
-// spaces, security, space, name, space, location, space, baud. Error 5 when
-// it would pass 32,767 bytes.
-void composeCallerRow(Text& row, const RowFields& fields);
-
 class BulletinWriter {
  public:
   // Writes on the open `append` channel of `files`; `today` gives the date
@@ -27,15 +21,20 @@ class BulletinWriter {
   BulletinWriter(FileChannels& files, int channel, std::function<Text()> today);
 
   void writePreamble(const Text& boardName);
-  // The row sink counts each row before it is added; the slot is the count.
-  void countRow() { rowCount_ += 1; }
-  float rowCount() const { return rowCount_; }
-  // Stores the row in its slot and writes the page once slot 19 is filled.
-  void addRow(const RowFields& fields);
+  // Composes the table row of `fields` (time, 2 spaces, security, space,
+  // name, space, location, space, baud), counts it and stores it in the slot
+  // the row counter then gives; once slot 19 is filled the page is written
+  // and the counter starts again at 1, so every later page leaves slot 1
+  // empty. Gives the counter after that, the number the progress line
+  // shows (1 to 18). A row that would be longer than 32,767 bytes is not
+  // kept: nothing, and nothing is counted.
+  std::optional<int> addRow(const RowFields& fields);
   void writeLastPage();
   void writeClosing();
+
+  int64_t rowsAdded() const { return rowsAdded_; }
   // The full pages written so far, each ending in the board's pause.
-  int pagesWritten() const { return pagesWritten_; }
+  int64_t pagesWritten() const { return pagesWritten_; }
 
  private:
   void flushPage();
@@ -47,8 +46,11 @@ class BulletinWriter {
   std::function<Text()> today_;
   // Slots 1 to 20 (index 0 unused); slot 20 is never printed.
   std::array<Text, 21> rowBuffer_;
+  // The row counter, which picks the slot: a single-precision count, 0
+  // before the first row.
   float rowCount_ = 0;
-  int pagesWritten_ = 0;
+  int64_t rowsAdded_ = 0;
+  int64_t pagesWritten_ = 0;
 };
 
 }  // namespace voxmere

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -206,9 +207,10 @@ TEST_F(PreviewFiles, BadInputIsDrawnAndCounted) {
       << std::string(40000, '\xFE') << std::string("\r\n\x00\x10\x02", 5);
   Outcome outcome = run({garbage});
   EXPECT_EQ(outcome.exitCode, kExitDone);
-  EXPECT_EQ(outcome.standardError, "voxmere-preview: " + garbage +
-                                       ": skipped 1 |1U (truncated), 1 |L (truncated), 1 |Q; "
-                                       "fallback glyph for 1 character\n");
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: " + garbage +
+                ": skipped 1 |1U (truncated), 1 |L (truncated), 1 |Q (truncated); "
+                "fallback glyph for 1 character\n");
   EXPECT_EQ(pngs(), (std::vector<std::string>{"garbage-1.png"}));
 }
 

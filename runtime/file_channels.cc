@@ -228,6 +228,8 @@ void FileChannels::openFile(std::string_view name, int number, FileMode mode,
   channels_[number] = std::move(channel);
 }
 
+const std::string& FileChannels::shownName(int number) { return openChannel(number).namedInErrors; }
+
 bool FileChannels::readLine(int number, Text& line) {
   Channel& channel = openChannel(number);
   if (channel.mode != FileMode::kInput) raiseRunError(RunError::kInputPastEndOfFile);

@@ -47,9 +47,7 @@ class BorrowedScreen final : public Screen {
  public:
   explicit BorrowedScreen(Screen& screen) : screen_(screen) {}
   void createStatusWindow() override { screen_.createStatusWindow(); }
-  void showStatusWindow(const std::function<void()>& onFirstFocus) override {
-    screen_.showStatusWindow(onFirstFocus);
-  }
+  bool showStatusWindow() override { return screen_.showStatusWindow(); }
   void setStatusLine(StatusLine line, const Text& text) override {
     screen_.setStatusLine(line, text);
   }

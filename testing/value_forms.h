@@ -42,7 +42,6 @@ inline Text padField(std::string_view text, int width) {
   return field;
 }
 
-// Collects what a parser hands over.
 // Collects what a parser hands over; it keeps every row.
 class CollectingSink : public RowSink {
  public:
@@ -75,12 +74,6 @@ inline std::optional<RowFields> cutCallerLine(const Text& line) {
     return std::nullopt;
   }
   return sink.rows.front();
-}
-
-inline Text composeCallerRow(const RowFields& fields) {
-  Text row;
-  composeCallerRow(row, fields);
-  return row;
 }
 
 inline std::string inertRipText(std::string_view text) {

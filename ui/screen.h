@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <functional>
 #include <memory>
 
 #include "runtime/text.h"
@@ -25,9 +24,10 @@ class Screen {
 
   // Builds the status window with four empty lines; draws nothing.
   virtual void createStatusWindow() = 0;
-  // Draws the window; calls `onFirstFocus` once, when the window has first
-  // received the input focus.
-  virtual void showStatusWindow(const std::function<void()>& onFirstFocus) = 0;
+  // Draws the window. It holds nothing that can take the input focus, so it
+  // takes the focus itself once it is visible: true when this showing gave
+  // it its first focus, the moment the generation starts.
+  virtual bool showStatusWindow() = 0;
   // Stores the text and redraws that line; the line shows it on return.
   virtual void setStatusLine(StatusLine line, const Text& text) = 0;
   // False when status lines are never seen, so nobody need compose them.
@@ -42,12 +42,12 @@ class Screen {
 };
 
 // The screen used when there is no terminal to draw on: nothing is drawn and
-// a message box is one line on `messageFd` (standard error).
+// a message box is one line on `messageFd` (standard error), after "voxmere: ".
 class HeadlessScreen : public Screen {
  public:
   explicit HeadlessScreen(int messageFd = STDERR_FILENO) : messageFd_(messageFd) {}
   void createStatusWindow() override {}
-  void showStatusWindow(const std::function<void()>& onFirstFocus) override { onFirstFocus(); }
+  bool showStatusWindow() override { return true; }
   void setStatusLine(StatusLine, const Text&) override {}
   bool showsStatusLines() const override { return false; }
   void showMessageBox(const Text& message) override;

@@ -17,7 +17,6 @@ class StatusWindow {
 
   // Draws the whole window and sends it to the terminal.
   void show();
-  bool shown() const { return shown_; }
   // Stores the text; a shown window redraws that one line (its 39 cells,
   // nothing else) and sends it before returning, through putAndFlush.
   void setLine(StatusLine line, const Text& text);

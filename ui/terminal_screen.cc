@@ -27,14 +27,12 @@ void TerminalScreen::createStatusWindow() {
   }
 }
 
-// The window holds nothing that can take the focus, so it takes the focus
-// itself the moment it is visible: once its drawing has been sent to the
-// terminal, that counts as the first focus, reported exactly once.
-void TerminalScreen::showStatusWindow(const std::function<void()>& onFirstFocus) {
+// Once the window's drawing has been sent to the terminal, it is visible:
+// that counts as its first focus, reported exactly once.
+bool TerminalScreen::showStatusWindow() {
   if (!window_) createStatusWindow();
   if (!down_) window_->show();
-  if (std::exchange(focusReported_, true)) return;
-  onFirstFocus();
+  return !std::exchange(focusReported_, true);
 }
 
 void TerminalScreen::setStatusLine(StatusLine line, const Text& text) {

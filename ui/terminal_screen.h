@@ -19,7 +19,7 @@ class TerminalScreen : public Screen {
   ~TerminalScreen() override;
 
   void createStatusWindow() override;
-  void showStatusWindow(const std::function<void()>& onFirstFocus) override;
+  bool showStatusWindow() override;
   void setStatusLine(StatusLine line, const Text& text) override;
   void showMessageBox(const Text& message) override;
   void shutDownWindows() override;

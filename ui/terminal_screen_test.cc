@@ -29,29 +29,23 @@ TEST(TerminalScreen, CreatingTheWindowDrawsNothing) {
 TEST(TerminalScreen, FirstFocusComesOnceAfterTheWindowIsOnTheTerminal) {
   auto [terminal, screen] = makeScreen();
   screen->createStatusWindow();
-  int focuses = 0;
-  auto onFocus = [&, terminal = terminal] {
-    ++focuses;
-    EXPECT_FALSE(terminal->unflushedChanges()) << "the window must be visible first";
-    EXPECT_EQ(terminal->text(3, 29, 22), "Wildcat 3.++   Voxmere");
-  };
-  screen->showStatusWindow(onFocus);
-  screen->showStatusWindow(onFocus);
-  EXPECT_EQ(focuses, 1);
+  EXPECT_TRUE(screen->showStatusWindow());
+  EXPECT_FALSE(terminal->unflushedChanges()) << "the window must be visible first";
+  EXPECT_EQ(terminal->text(3, 29, 22), "Wildcat 3.++   Voxmere");
+  EXPECT_FALSE(screen->showStatusWindow()) << "the first focus comes once";
 }
 
 TEST(TerminalScreen, StatusLinesFollowTheRun) {
   auto [terminal, screen] = makeScreen();
   screen->createStatusWindow();
-  screen->showStatusWindow([&, terminal = terminal, screen = screen.get()] {
-    screen->setStatusLine(StatusLine::kAction, "Creating Bulletin.......WHO.RIP");
-    screen->setStatusLine(StatusLine::kTitle, "Todays callers to harbor --- 01-02-2024");
-    screen->setStatusLine(StatusLine::kProgress, "Working line  1");
-    EXPECT_EQ(terminal->text(13, 20, 15), "Working line  1");
-    EXPECT_FALSE(terminal->unflushedChanges());
-    screen->setStatusLine(StatusLine::kCompletion, "WHO.RIP has been created...");
-    screen->setStatusLine(StatusLine::kProgress, "");
-  });
+  ASSERT_TRUE(screen->showStatusWindow());
+  screen->setStatusLine(StatusLine::kAction, "Creating Bulletin.......WHO.RIP");
+  screen->setStatusLine(StatusLine::kTitle, "Todays callers to harbor --- 01-02-2024");
+  screen->setStatusLine(StatusLine::kProgress, "Working line  1");
+  EXPECT_EQ(terminal->text(13, 20, 15), "Working line  1");
+  EXPECT_FALSE(terminal->unflushedChanges());
+  screen->setStatusLine(StatusLine::kCompletion, "WHO.RIP has been created...");
+  screen->setStatusLine(StatusLine::kProgress, "");
   EXPECT_EQ(terminal->text(7, 20, 31), "Creating Bulletin.......WHO.RIP");
   EXPECT_EQ(terminal->text(9, 20, 39), "Todays callers to harbor --- 01-02-2024");
   EXPECT_EQ(terminal->text(11, 20, 27), "WHO.RIP has been created...");
@@ -80,7 +74,7 @@ TEST(TerminalScreen, ShutDownIsSafeInEveryStateAndStopsTheTerminalOnce) {
       terminal->type({InputKind::kEnter});
       screen->showMessageBox("No Activity File Found.");
     }
-    if (state == State::kShown) screen->showStatusWindow([] {});
+    if (state == State::kShown) screen->showStatusWindow();
     screen->shutDownWindows();
     screen->shutDownWindows();
     EXPECT_EQ(terminal->stopCount(), 1) << static_cast<int>(state);
