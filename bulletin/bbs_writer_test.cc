@@ -10,7 +10,7 @@
 
 #include "runtime/file_channels.h"
 #include "runtime/memory_file_system.h"
-#include "testing/value_forms.h"
+#include "testing/activity_forms.h"
 
 namespace voxmere {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/value_forms.h"
+#include "testing/bulletin_forms.h"
 
 namespace voxmere {
 namespace {

@@ -16,8 +16,8 @@
 #include "fuzz/property.h"
 #include "runtime/memory_file_system.h"
 #include "runtime/run_error.h"
+#include "testing/activity_forms.h"
 #include "testing/in_process_run.h"
-#include "testing/value_forms.h"
 
 namespace voxmere::fuzz {
 namespace {

@@ -10,7 +10,7 @@
 #include "bulletin/rip_text.h"
 #include "fuzz/property.h"
 #include "runtime/cp437.h"
-#include "testing/value_forms.h"
+#include "testing/bulletin_forms.h"
 #include "ui/display_rule.h"
 
 namespace voxmere::fuzz {
