@@ -139,7 +139,7 @@ std::optional<LeftOutReason> LogLineParser::parseLogLine(const Text& line, RowSi
 void readActivityLog(FileChannels& files, int channel, RowSink& sink) {
   Text line;
   LogLineParser parser;
-  for (int lineNumber = 1; !files.atEndOfFile(channel); ++lineNumber) {
+  for (int64_t lineNumber = 1; !files.atEndOfFile(channel); ++lineNumber) {
     stopIfInterrupted();
     if (!files.readLine(channel, line)) {
       sink.leaveOutLine(lineNumber, LeftOutReason::kLineTooLong);

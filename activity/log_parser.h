@@ -2,6 +2,7 @@
 // log-on line is cut into its five fields.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -38,7 +39,9 @@ class RowSink {
   // False when the row is not kept: the bulletin's writer, which decides,
   // found its table row longer than a text may be.
   virtual bool takeRow(const RowFields& row) = 0;
-  virtual void leaveOutLine(int lineNumber, LeftOutReason reason) = 0;
+  // Lines count from 1, in 64 bits: a log can hold more lines than 32 bits
+  // count.
+  virtual void leaveOutLine(int64_t lineNumber, LeftOutReason reason) = 0;
 };
 
 // `field` becomes `text`, one space, then spaces up to `width`; its storage

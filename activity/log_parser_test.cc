@@ -190,7 +190,7 @@ TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
   EXPECT_EQ(sink.rows[1], eventRow("09:00"));
   EXPECT_EQ(sink.rows[2].name, "BOB" + spaces(18));
   EXPECT_EQ(sink.leftOut,
-            (std::vector<std::pair<int, LeftOutReason>>{{3, LeftOutReason::kNotCallerShape}}));
+            (std::vector<std::pair<int64_t, LeftOutReason>>{{3, LeftOutReason::kNotCallerShape}}));
 }
 
 // A sink that refuses caller rows, as the run's does when a row would pass
@@ -211,7 +211,7 @@ TEST_F(ReadActivityLogTest, OddLinesAreLeftOutWithTheirReasonsAndTheRestIsRead) 
   RefusingSink sink;
   readActivityLog(channels, 1, sink);
   EXPECT_EQ(sink.rows, std::vector<RowFields>{eventRow("08:06")});
-  EXPECT_EQ(sink.leftOut, (std::vector<std::pair<int, LeftOutReason>>{
+  EXPECT_EQ(sink.leftOut, (std::vector<std::pair<int64_t, LeftOutReason>>{
                               {1, LeftOutReason::kRowTooLong},
                               {2, LeftOutReason::kLineTooLong},
                               {3, LeftOutReason::kRowTooLong},

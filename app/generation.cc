@@ -1,5 +1,6 @@
 #include "app/generation.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <optional>
 
@@ -35,7 +36,7 @@ class GenerationSink : public RowSink {
     return true;
   }
 
-  void leaveOutLine(int lineNumber, LeftOutReason reason) override {
+  void leaveOutLine(int64_t lineNumber, LeftOutReason reason) override {
     leftOut_.add(lineNumber, reason);
   }
 
@@ -61,7 +62,7 @@ StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& com
   return StartupCheck::kPassed;
 }
 
-void LeftOutLines::add(int lineNumber, LeftOutReason reason) {
+void LeftOutLines::add(int64_t lineNumber, LeftOutReason reason) {
   if (named_.size() < kNamed) named_.emplace_back(lineNumber, reason);
   ++count_;
 }
@@ -70,13 +71,14 @@ void LeftOutLines::report(int fd) const {
   char notice[160];
   for (const auto& [lineNumber, reason] : named_) {
     std::string_view why = leftOutReasonText(reason);
-    int length = std::snprintf(notice, sizeof notice, "Left out line %d of %s: %.*s\n", lineNumber,
-                               kActivityLogName, static_cast<int>(why.size()), why.data());
+    int length =
+        std::snprintf(notice, sizeof notice, "Left out line %" PRId64 " of %s: %.*s\n", lineNumber,
+                      kActivityLogName, static_cast<int>(why.size()), why.data());
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
-  if (static_cast<size_t>(count_) > named_.size()) {
-    int length = std::snprintf(notice, sizeof notice, "%zu more lines of %s left out\n",
-                               static_cast<size_t>(count_) - named_.size(), kActivityLogName);
+  if (const int64_t unnamed = count_ - static_cast<int64_t>(named_.size()); unnamed > 0) {
+    int length = std::snprintf(notice, sizeof notice, "%" PRId64 " more lines of %s left out\n",
+                               unnamed, kActivityLogName);
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }

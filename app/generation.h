@@ -36,14 +36,14 @@ StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& com
 class LeftOutLines {
  public:
   static constexpr size_t kNamed = 100;
-  void add(int lineNumber, LeftOutReason reason);
-  int count() const { return count_; }
+  void add(int64_t lineNumber, LeftOutReason reason);
+  int64_t count() const { return count_; }
   // One notice a line, in log order, on `fd`.
   void report(int fd) const;
 
  private:
-  std::vector<std::pair<int, LeftOutReason>> named_;
-  int count_ = 0;
+  std::vector<std::pair<int64_t, LeftOutReason>> named_;
+  int64_t count_ = 0;
 };
 
 // What a finished generation wrote.
