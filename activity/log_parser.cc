@@ -3,93 +3,101 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 
+#include "runtime/byte_copy.h"
+#include "runtime/byte_scan.h"
 #include "runtime/interrupt.h"
-#include "runtime/number.h"
+#include "runtime/run_error.h"
 
 namespace voxmere {
 namespace {
 
-// A cut of the line between markers: start and count as singles, the way
-// the positions are reckoned.
-struct Cut {
-  float start;
-  float count;
-};
-
-// A marker's position plus an offset, as a single. The sum is formed on the
-// 16-bit search result: one past 32,767 would overflow, and such a line is
-// no caller line of the expected shape.
-std::optional<float> position(int16_t found, int16_t offset = 0) {
-  int sum = found + offset;
-  if (sum > INT16_MAX) return std::nullopt;
-  return integerToSingle(static_cast<int16_t>(sum));
-}
-
-// The 1-based position where `marker` first stands in `line` at or after the
-// 0-based index `from`, 0 when it is missing. The scan looks for the
-// marker's byte at `anchor`, chosen to be rare in log lines.
-int16_t firstPosition(std::string_view line, std::string_view marker, size_t anchor,
-                      size_t from = 0) {
-  if (from + marker.size() > line.size()) return 0;
-  const char* end = line.data() + line.size() - (marker.size() - 1 - anchor);
-  for (const char* p = line.data() + from + anchor;
-       (p = static_cast<const char*>(std::memchr(p, marker[anchor], end - p))) != nullptr; ++p) {
-    const char* start = p - anchor;
-    if (std::equal(marker.begin(), marker.end(), start)) {
-      return static_cast<int16_t>(start - line.data() + 1);
-    }
-  }
-  return 0;
-}
-
-// Where the markers that cut a caller line first stand, 1-based, 0 when
-// missing: the same as a search for each from the start of the line.
-struct CutMarkers {
+// Where the markers first stand in a line, 1-based, 0 when missing: the same
+// as a search for each from the start of the line.
+struct LineMarkers {
+  int16_t event;      // "EVENT"
+  int16_t bps;        // "bps"
   int16_t open;       // "["
   int16_t close;      // "]"
   int16_t closeDash;  // "] -"
   int16_t at;         // " at "
-  int16_t bps;        // "bps"
 };
 
-CutMarkers findCutMarkers(std::string_view line, int16_t bps) {
-  int16_t close = firstPosition(line, "]", 0);
-  // "] -" begins with "]", so it cannot stand before the first "]".
-  int16_t closeDash = close > 0 ? firstPosition(line, "] -", 0, close - 1) : 0;
-  return {firstPosition(line, "[", 0), close, closeDash, firstPosition(line, " at ", 2), bps};
-}
-
-// The bytes of a cut, clipped at the end of the line.
-std::string_view cutOf(const Text& line, Cut cut) {
-  return textMid(line, roundToInteger(cut.start), roundToInteger(cut.count));
-}
-
-bool cutCallerLine(const Text& line, const CutMarkers& markers, RowFields& fields) {
-  std::optional<float> open = position(markers.open);
-  std::optional<float> close = position(markers.close);
-  std::optional<float> locationStart = position(markers.closeDash, 4);
-  std::optional<float> at = position(markers.at);
-  std::optional<float> baudStart = position(markers.at, 4);
-  std::optional<float> bps = position(markers.bps);
-  if (!open || !close || !locationStart || !at || !baudStart || !bps) return false;
-  // Without "] -" the location would start inside the time and the name.
-  if (markers.closeDash == 0) return false;
-  Cut security{*open + 1, *close - *open - 1};
-  Cut name{7, *open - 7};
-  Cut location{*locationStart, *at - *locationStart};
-  Cut baud{*baudStart, *bps - *baudStart};
-  if (security.count < 0 || name.count < 0 || location.count < 0 || baud.count < 0) return false;
-  fields.time.assign(textLeft(line, 5));
-  padField(fields.security, cutOf(line, security), 15);
-  padField(fields.name, cutOf(line, name), 21);
-  padField(fields.location, textLeft(cutOf(line, location), 19), 20);
-  padField(fields.baud, cutOf(line, baud), 7);
+// Whether `marker` stands in `line` from the 0-based index `start`.
+bool standsAt(std::string_view line, size_t start, std::string_view marker) {
+  if (start + marker.size() > line.size()) return false;
+  for (size_t i = 0; i < marker.size(); ++i) {
+    if (line[start + i] != marker[i]) return false;
+  }
   return true;
 }
 
-void eventRow(const Text& line, RowFields& fields) {
+// One pass over the line, a chunk at a time: in each, the first "[" and "]"
+// are taken at once, and each byte that may begin or hold another marker
+// (a byte rare in log lines: "]", "V", "p", "t") is looked at, in order,
+// until that marker is found.
+LineMarkers findMarkers(std::string_view line) {
+  LineMarkers found{};
+  auto visit = [&](size_t base, ByteChunk chunk, unsigned fresh) {
+    auto bitsOf = [&](unsigned char byte) { return laneBits(bytesEqual(chunk, byte)) & fresh; };
+    // The first lane of `bits` at which `marker`, holding its anchor byte
+    // `anchor` bytes in, stands.
+    auto first = [&](int16_t& position, unsigned bits, std::string_view marker, size_t anchor) {
+      for (; position == 0 && bits != 0; bits &= bits - 1) {
+        const size_t at = base + static_cast<size_t>(__builtin_ctz(bits));
+        if (at >= anchor && standsAt(line, at - anchor, marker)) {
+          position = static_cast<int16_t>(at - anchor + 1);
+        }
+      }
+    };
+    if (found.open == 0) first(found.open, bitsOf('['), "[", 0);
+    const unsigned closes = found.closeDash == 0 ? bitsOf(']') : 0;
+    if (found.close == 0) first(found.close, closes, "]", 0);
+    if (found.closeDash == 0) first(found.closeDash, closes, "] -", 0);
+    if (found.event == 0) first(found.event, bitsOf('V'), "EVENT", 1);
+    if (found.bps == 0) first(found.bps, bitsOf('p'), "bps", 1);
+    if (found.at == 0) first(found.at, bitsOf('t'), " at ", 2);
+  };
+  forEachChunk(line.data(), line.size(), visit);
+  return found;
+}
+
+// The bytes of a cut, clipped at the end of the line; false when the count
+// is negative. Positions and counts are whole numbers below 2^15: reckoned
+// in single precision or in integers, they come out the same.
+bool cut(std::string_view line, int start, int count, std::string_view& bytes) {
+  if (count < 0) return false;
+  bytes = textMid(line, static_cast<int16_t>(start), static_cast<int16_t>(count));
+  return true;
+}
+
+bool cutCallerLine(std::string_view line, const LineMarkers& markers, RowFields& fields) {
+  // Every marker must be there. Without "] -" the location would start
+  // inside the time and the name.
+  if (markers.open == 0 || markers.close == 0 || markers.closeDash == 0 || markers.at == 0 ||
+      markers.bps == 0) {
+    return false;
+  }
+  const int locationStart = markers.closeDash + 4;
+  const int baudStart = markers.at + 4;
+  std::string_view security, name, location, baud;
+  if (!cut(line, markers.open + 1, markers.close - markers.open - 1, security) ||
+      !cut(line, 7, markers.open - 7, name) ||
+      !cut(line, locationStart, markers.at - locationStart, location) ||
+      !cut(line, baudStart, markers.bps - baudStart, baud)) {
+    return false;
+  }
+  fields.time.assign(textLeft(line, 5));
+  padField(fields.security, security, 15);
+  padField(fields.name, name, 21);
+  padField(fields.location, textLeft(location, 19), 20);
+  padField(fields.baud, baud, 7);
+  return true;
+}
+
+void eventRow(std::string_view line, RowFields& fields) {
   fields.time.assign(textLeft(line, 5));
   fields.security.assign("Computer       ");
   fields.name.assign("System Event Thanks  ");
@@ -100,13 +108,15 @@ void eventRow(const Text& line, RowFields& fields) {
 }  // namespace
 
 void padField(Text& field, std::string_view text, int width) {
-  constexpr std::string_view kSpaces = "                                ";
-  field.clear();
-  textAppend(field, text);
-  textAppend(field, " ");
-  while (field.size() < static_cast<size_t>(width)) {
-    textAppend(field, kSpaces.substr(0, std::min(kSpaces.size(), width - field.size())));
+  const size_t length = std::max(text.size() + 1, static_cast<size_t>(width));
+  // The one space is a join that must stay within the text limit.
+  if (length > static_cast<size_t>(kTextMax)) raiseRunError(RunError::kIllegalFunctionCall);
+  try {
+    field.resize(length);
+  } catch (const std::bad_alloc&) {
+    raiseRunError(RunError::kOutOfStringSpace);
   }
+  putSpaces(putBytes(field.data(), text), length - text.size());
 }
 
 std::string_view leftOutReasonText(LeftOutReason reason) {
@@ -121,29 +131,29 @@ std::string_view leftOutReasonText(LeftOutReason reason) {
   return "left out";
 }
 
-std::optional<LeftOutReason> LogLineParser::parseLogLine(const Text& line, RowSink& sink) {
+std::optional<LeftOutReason> LogLineParser::parseLogLine(std::string_view line, RowSink& sink) {
   if (line.size() < 3 || line[2] != ':') return std::nullopt;
-  if (firstPosition(line, "EVENT", 1) > 0) {
+  const LineMarkers markers = findMarkers(line);
+  if (markers.event > 0) {
     eventRow(line, fields_);
     sink.takeRow(fields_);  // always fits: its fields are fixed
   }
-  if (int16_t bps = firstPosition(line, "bps", 1); bps > 0) {
-    if (!cutCallerLine(line, findCutMarkers(line, bps), fields_)) {
-      return LeftOutReason::kNotCallerShape;
-    }
+  if (markers.bps > 0) {
+    if (!cutCallerLine(line, markers, fields_)) return LeftOutReason::kNotCallerShape;
     if (!sink.takeRow(fields_)) return LeftOutReason::kRowTooLong;
   }
   return std::nullopt;
 }
 
 void readActivityLog(FileChannels& files, int channel, RowSink& sink) {
-  Text line;
+  Text storage;
   LogLineParser parser;
   for (int64_t lineNumber = 1; !files.atEndOfFile(channel); ++lineNumber) {
     stopIfInterrupted();
-    if (!files.readLine(channel, line)) {
+    std::optional<std::string_view> line = files.readLine(channel, storage);
+    if (!line) {
       sink.leaveOutLine(lineNumber, LeftOutReason::kLineTooLong);
-    } else if (std::optional<LeftOutReason> leftOut = parser.parseLogLine(line, sink)) {
+    } else if (std::optional<LeftOutReason> leftOut = parser.parseLogLine(*line, sink)) {
       sink.leaveOutLine(lineNumber, *leftOut);
     }
   }

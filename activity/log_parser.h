@@ -45,7 +45,7 @@ class RowSink {
 };
 
 // `field` becomes `text`, one space, then spaces up to `width`; its storage
-// is reused.
+// is reused. `text` must not lie inside `field`.
 void padField(Text& field, std::string_view text, int width);
 
 // Turns log lines into rows, reusing the storage of the fields from line to
@@ -56,7 +56,7 @@ class LogLineParser {
   // then a caller row when it holds "bps"; only lines whose third byte is
   // ":" count. A caller line whose markers are out of place (a cut would get
   // a negative count) gives no caller row: the reason it was left out.
-  std::optional<LeftOutReason> parseLogLine(const Text& line, RowSink& sink);
+  std::optional<LeftOutReason> parseLogLine(std::string_view line, RowSink& sink);
 
  private:
   RowFields fields_;

@@ -108,15 +108,12 @@ TEST_F(FileChannelsTest, ALineOverTheTextLimitIsSkippedWithoutBeingKept) {
   files.addFile("LONG", std::string(kTextMax, 'x') + "\r\n" + std::string(kTextMax + 1, 'y') +
                             "\n" + std::string(1'000'000, 'z') + "\r\nend");
   channels().openFile("LONG", 1, FileMode::kInput);
-  Text line;
-  EXPECT_TRUE(channels().readLine(1, line));
-  EXPECT_EQ(textLength(line), kTextMax);
-  EXPECT_FALSE(channels().readLine(1, line));
-  EXPECT_EQ(line, "");
-  EXPECT_FALSE(channels().readLine(1, line));
-  EXPECT_LE(line.capacity(), 2u * kTextMax) << "a long line is not kept in memory";
-  EXPECT_TRUE(channels().readLine(1, line));
-  EXPECT_EQ(line, "end") << "the lines behind it are read as ever";
+  Text storage;
+  EXPECT_EQ(channels().readLine(1, storage), std::string(kTextMax, 'x'));
+  EXPECT_EQ(channels().readLine(1, storage), std::nullopt);
+  EXPECT_EQ(channels().readLine(1, storage), std::nullopt);
+  EXPECT_LE(storage.capacity(), 2u * kTextMax) << "a long line is not kept in memory";
+  EXPECT_EQ(channels().readLine(1, storage), "end") << "the lines behind it are read as ever";
 }
 
 TEST_F(FileChannelsTest, AppendWritesOnlyANewFile) {
