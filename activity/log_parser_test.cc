@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "runtime/memory_file_system.h"
+#include "testing/activity_forms.h"
 #include "testing/raised_error.h"
-#include "testing/value_forms.h"
+#include "testing/runtime_forms.h"
 
 namespace voxmere {
 namespace {

@@ -1,4 +1,5 @@
-// The board's name, cleaned from the command tail.
+// The command line: the leading options, then the board's name, cleaned
+// from the tail.
 #pragma once
 
 #include <string>
@@ -7,6 +8,24 @@
 #include "runtime/text.h"
 
 namespace voxmere {
+
+// What the arguments ask for.
+struct CommandLine {
+  enum class Action { kRun, kHelp, kVersion, kRefused };
+  Action action = Action::kRun;
+  // The arguments after the options: the board name's words.
+  std::vector<std::string> nameArguments;
+  // For kRefused: the line for standard error, with its line end.
+  std::string refusal;
+};
+
+// Each argument from the first is an option until the first one that is
+// not, or "--"; the rest is the board name. An option is an argument of two
+// bytes that starts with "-", one that starts with "--", a dash followed by
+// ASCII letters alone (-help), or /?, /h and /help in any letter case. -h,
+// --help, -V and --version stand alone; every other option is refused,
+// with a hint where it looks like a known one typed with one dash.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // The arguments after the program's name, joined with single spaces.
 Text joinArguments(const std::vector<std::string>& arguments);

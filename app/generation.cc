@@ -72,13 +72,13 @@ void LeftOutLines::report(int fd) const {
   for (const auto& [lineNumber, reason] : named_) {
     std::string_view why = leftOutReasonText(reason);
     int length =
-        std::snprintf(notice, sizeof notice, "Left out line %" PRId64 " of %s: %.*s\n", lineNumber,
-                      kActivityLogName, static_cast<int>(why.size()), why.data());
+        std::snprintf(notice, sizeof notice, "voxmere: %s:%" PRId64 ": left out: %.*s\n",
+                      logName_.c_str(), lineNumber, static_cast<int>(why.size()), why.data());
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
   if (const int64_t unnamed = count_ - static_cast<int64_t>(named_.size()); unnamed > 0) {
-    int length = std::snprintf(notice, sizeof notice, "%" PRId64 " more lines of %s left out\n",
-                               unnamed, kActivityLogName);
+    int length = std::snprintf(notice, sizeof notice, "voxmere: %s: %" PRId64 " more lines left out\n",
+                               logName_.c_str(), unnamed);
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }
@@ -94,6 +94,7 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
 
   run.step = "writing the bulletin";
   run.channels.openFile(kActivityLogName, kLogChannel, FileMode::kInput);
+  run.leftOut.setLogName(run.channels.shownName(kLogChannel));
   run.replacement.begin(run.folderLocked);
   BulletinWriter writer(run.channels, kBulletinChannel, run.today);
   writer.writePreamble(bbsName(run.commandTail));

@@ -38,10 +38,15 @@ class LeftOutLines {
   static constexpr size_t kNamed = 100;
   void add(int64_t lineNumber, LeftOutReason reason);
   int64_t count() const { return count_; }
-  // One notice a line, in log order, on `fd`.
+  // The log's name as found in the folder, for the notices.
+  void setLogName(std::string name) { logName_ = std::move(name); }
+  const std::string& logName() const { return logName_; }
+  // One notice a line, in log order, on `fd`: "voxmere: FILE:N: left out:
+  // REASON", then "voxmere: FILE: N more lines left out".
   void report(int fd) const;
 
  private:
+  std::string logName_ = kActivityLogName;
   std::vector<std::pair<int64_t, LeftOutReason>> named_;
   int64_t count_ = 0;
 };

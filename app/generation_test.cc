@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -210,6 +211,46 @@ TEST_F(GenerationTest, CallerTextCannotInjectRipCommands) {
       << "the status window shows the name as it is";
 }
 
+// The board expands "@" codes in every file it sends: none may come from
+// the board name or a caller's text. After the title's and each row's fixed
+// command, no "@" stands; each was written as the look-alike 0xA6.
+TEST_F(GenerationTest, NoBoardCodeComesFromVariableText) {
+  InProcessRun outcome = runOnLog(
+      "08:05 @CLS@ [@PAUSE@] - @1F@TOWN at @0E@2400bps\r\n"
+      "09:00 @EVENT@ at night\r\n"
+      "09:01 J@NE [V] - T@WN at 9600bps@\r\n",
+      "@cls@ harbor@");
+  ASSERT_EQ(outcome.exitCode, 0);
+  const std::string written = bulletin();
+  EXPECT_NE(written.find("\r\n!|@0000Callers to \xA6"
+                         "CLS\xA6 HARBOR\xA6\r\n"),
+            std::string::npos);
+  const std::string a = "\xA6";
+  const std::string row = "08:05  " + a + "PAUSE" + a + std::string(9, ' ') + a + "CLS" + a +
+                          std::string(17, ' ') + a + "1F" + a + "TOWN" + std::string(13, ' ') + a +
+                          "0E" + a + "2400 ";
+  EXPECT_NE(written.find("\r\n!|@0X1S" + row + "\r\n"), std::string::npos) << written;
+  int titles = 0;
+  int rowLines = 0;
+  size_t at = 0;
+  for (size_t end; (end = written.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    const std::string line = written.substr(at, end - at);
+    size_t fixed = 0;
+    if (line.starts_with("!|@0000Callers to ")) {
+      fixed = std::string("!|@0000Callers to ").size();
+      ++titles;
+    } else if (line.starts_with("!|@0X")) {
+      fixed = std::string("!|@0X1S").size();
+      ++rowLines;
+    } else {
+      continue;
+    }
+    EXPECT_EQ(line.find('@', fixed), std::string::npos) << line;
+  }
+  EXPECT_EQ(titles, 1);
+  EXPECT_EQ(rowLines, 19);
+}
+
 TEST_F(GenerationTest, StartupChecksTouchNothingAndTellFailureByTheExitCode) {
   files.addFile("WHO.RIP", "old bulletin");
   for (const char* tail : {"", "   "}) {
@@ -273,10 +314,10 @@ TEST_F(GenerationTest, OddLinesAreLeftOutAndTheDayKeepsItsBulletin) {
   EXPECT_EQ(outcome.output, "");
   EXPECT_EQ(bulletin(), expectedBulletin(rows));
   EXPECT_EQ(outcome.notices,
-            "Left out line 26 of Activity.001: longer than 32,767 bytes\n"
-            "Left out line 27 of Activity.001: its row would be longer than 32,767 bytes\n"
-            "Left out line 28 of Activity.001: not a caller line of the expected shape\n"
-            "WHO.RIP: 26 rows on 2 pages; 3 lines of Activity.001 left out\n");
+            "voxmere: Activity.001:26: left out: longer than 32,767 bytes\n"
+            "voxmere: Activity.001:27: left out: its row would be longer than 32,767 bytes\n"
+            "voxmere: Activity.001:28: left out: not a caller line of the expected shape\n"
+            "voxmere: WHO.RIP: 26 rows on 2 pages; 3 lines of Activity.001 left out\n");
 }
 
 TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
@@ -286,20 +327,38 @@ TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
   EXPECT_EQ(outcome.exitCode, 0);
   std::string expected;
   for (int line = 1; line <= 100; ++line) {
-    expected += "Left out line " + std::to_string(line) +
-                " of Activity.001: not a caller line of the expected shape\n";
+    expected += "voxmere: Activity.001:" + std::to_string(line) +
+                ": left out: not a caller line of the expected shape\n";
   }
-  expected += "150 more lines of Activity.001 left out\n";
-  expected += "WHO.RIP: 0 rows on 1 page; 250 lines of Activity.001 left out\n";
+  expected += "voxmere: Activity.001: 150 more lines left out\n";
+  expected += "voxmere: WHO.RIP: 0 rows on 1 page; 250 lines of Activity.001 left out\n";
   EXPECT_EQ(outcome.notices, expected);
+}
+
+// Cron mails many programs' output at once: every line names the program,
+// and the log goes by the name it has in the folder.
+TEST_F(GenerationTest, NoticesNameTheProgramAndTheLogAsFound) {
+  for (const char* logName : {"ACTIVITY.001", "activity.001"}) {
+    SCOPED_TRACE(logName);
+    files = MemoryFileSystem();
+    files.addFile(logName, callerLine(1) + "\r\n12:00 JOE [U - T at 2400bps\r\n" +
+                               std::string(32768, 'x') + "\r\n");
+    InProcessRun outcome = run("HARBOR");
+    EXPECT_EQ(outcome.exitCode, 0);
+    const std::string name = logName;
+    EXPECT_EQ(outcome.notices,
+              "voxmere: " + name + ":2: left out: not a caller line of the expected shape\n" +
+                  "voxmere: " + name + ":3: left out: longer than 32,767 bytes\n" +
+                  "voxmere: WHO.RIP: 1 row on 1 page; 2 lines of " + name + " left out\n");
+  }
 }
 
 TEST_F(GenerationTest, TheSummaryIsForAShownWindowOnly) {
   std::string log;
   for (int i = 0; i < 19; ++i) log += callerLine(i) + "\r\n";
-  EXPECT_EQ(runOnLog(log).notices, "WHO.RIP: 19 rows on 2 pages\n");
+  EXPECT_EQ(runOnLog(log).notices, "voxmere: WHO.RIP: 19 rows on 2 pages\n");
   files = MemoryFileSystem();
-  EXPECT_EQ(runOnLog(callerLine(1) + "\r\n").notices, "WHO.RIP: 1 row on 1 page\n");
+  EXPECT_EQ(runOnLog(callerLine(1) + "\r\n").notices, "voxmere: WHO.RIP: 1 row on 1 page\n");
   files = MemoryFileSystem();
   files.addFile("Activity.001", log);
   EXPECT_EQ(runInProcess(files, "HARBOR LIGHT DEPOT").notices, "")
@@ -335,17 +394,17 @@ TEST_F(GenerationTest, AnOldBulletinThatCannotBeRemovedIsToldAndTheNewOneStands)
   EXPECT_EQ(files.contents("who.rip"), "old");
   EXPECT_EQ(outcome.notices,
             "voxmere: who.rip: Device or resource busy; not removed\n"
-            "WHO.RIP: 0 rows on 1 page\n");
+            "voxmere: WHO.RIP: 0 rows on 1 page\n");
 }
 
 TEST_F(GenerationTest, AFolderThatCannotBeFlushedIsToldUnlessItCannotBeAtAll) {
   files.failCall(FileCall::kFlushFolder, FileFailure::kDeviceFailure);
   EXPECT_EQ(runOnLog("").notices,
             "voxmere: flushing the board folder to disk: Input/output error\n"
-            "WHO.RIP: 0 rows on 1 page\n");
+            "voxmere: WHO.RIP: 0 rows on 1 page\n");
   files = MemoryFileSystem();
   files.failCall(FileCall::kFlushFolder, FileError{FileFailure::kDeviceFailure, EINVAL});
-  EXPECT_EQ(runOnLog("").notices, "WHO.RIP: 0 rows on 1 page\n");
+  EXPECT_EQ(runOnLog("").notices, "voxmere: WHO.RIP: 0 rows on 1 page\n");
   EXPECT_EQ(bulletin(), readTestData("no_rows.rip"));
 }
 
@@ -369,8 +428,9 @@ TEST_F(GenerationTest, RunsTakeTurnsInAFolder) {
   files.lockElsewhere();
   InProcessRun waited = runOnLog("");
   EXPECT_EQ(waited.exitCode, 0);
-  EXPECT_EQ(waited.notices,
-            "voxmere: waiting for another run in this folder\nWHO.RIP: 0 rows on 1 page\n");
+  EXPECT_EQ(
+      waited.notices,
+      "voxmere: waiting for another run in this folder\nvoxmere: WHO.RIP: 0 rows on 1 page\n");
 
   files = MemoryFileSystem();
   files.refuseLocks();

@@ -1,46 +1,31 @@
 // voxmere BOARD NAME: writes WHO.RIP, today's callers, from Activity.001.
-#include <fcntl.h>
-#include <langinfo.h>
-#include <unistd.h>
-
 #include <clocale>
-#include <cstring>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/locale_environment.h"
 #include "app/run_program.h"
 #include "runtime/interrupt.h"
 #include "runtime/number.h"
 #include "runtime/posix_file_system.h"
+#include "runtime/standard_descriptors.h"
 #include "ui/screen.h"
-
-namespace {
-
-// Standard input, output and error that are closed are opened on /dev/null,
-// so that no file of the run can take their numbers and receive a report.
-void fillClosedStandardDescriptors() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1) continue;
-    int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (null >= 0 && null != fd) {
-      ::dup2(null, fd);
-      ::close(null);
-    }
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace voxmere;
   fillClosedStandardDescriptors();
   installInterruptHandlers();
-  // Only the character type: numbers keep the C locale's form.
-  std::setlocale(LC_CTYPE, "");
+  // Only the character type: numbers keep the C locale's form. The board
+  // name's bytes follow the codeset the environment names, installed or not.
+  const bool installed = std::setlocale(LC_CTYPE, "") != nullptr;
+  const EnvironmentLocale locale =
+      environmentLocale([](const char* name) { return std::getenv(name); });
   PosixFileSystem files;
   return runProgram(std::vector<std::string>(argv + 1, argv + argc),
                     {.files = files,
                      .openScreen = openScreen,
                      .today = [] { return dateText(); },
-                     .utf8Arguments = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0});
+                     .utf8Arguments = locale.utf8,
+                     .missingLocale = installed ? std::string() : locale.name});
 }

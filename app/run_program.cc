@@ -33,7 +33,9 @@ constexpr std::string_view kUsage =
     "\n"
     "  -h, --help     show this text (only as the sole argument)\n"
     "  -V, --version  show the version (only as the sole argument)\n"
-    "  --             as the first argument: the rest is the board name\n"
+    "  --             ends the options: the rest is the board name\n"
+    "Options come before the board name; a dash and letters alone (-help, -X),\n"
+    "/?, /h or /help is refused as an unknown option, never taken as a name.\n"
     "\n"
     "Exit status:\n"
     "  0      the bulletin was written (left-out log lines are named on stderr)\n"
@@ -135,11 +137,11 @@ class Run {
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
-      std::string summary = std::string(kBulletinName) + ": " +
+      std::string summary = "voxmere: " + std::string(kBulletinName) + ": " +
                             counted(written_.rows, "row", "rows") + " on " +
                             counted(written_.pages, "page", "pages");
       if (leftOut_.count() > 0) {
-        summary += "; " + counted(leftOut_.count(), "line", "lines") + " of " + kActivityLogName +
+        summary += "; " + counted(leftOut_.count(), "line", "lines") + " of " + leftOut_.logName() +
                    " left out";
       }
       notice(summary);
@@ -193,22 +195,8 @@ int usageError(const RunSurroundings& surroundings, std::string_view line) {
   return kExitUsage;
 }
 
-// -h/--help or -V/--version, only as the sole argument.
-int runOption(const std::vector<std::string>& arguments, const RunSurroundings& surroundings) {
-  const std::string& option = arguments[0];
-  std::string_view text;
-  if (option == "-h" || option == "--help") {
-    text = kUsage;
-  } else if (option == "-V" || option == "--version") {
-    text = kVersion;
-  } else {
-    return usageError(surroundings,
-                      "voxmere: unknown option '" + option + "'; try 'voxmere --help'\n");
-  }
-  if (arguments.size() > 1) {
-    return usageError(surroundings,
-                      "voxmere: " + option + " takes no arguments; try 'voxmere --help'\n");
-  }
+// The help or the version text on standard output.
+int showText(const RunSurroundings& surroundings, std::string_view text) {
   if (!writeFully(surroundings.outputFd, text)) {
     writeFully(surroundings.noticeFd,
                std::string("voxmere: standard output: ") + std::strerror(errno) + "\n");
@@ -217,20 +205,28 @@ int runOption(const std::vector<std::string>& arguments, const RunSurroundings& 
   return kExitNormal;
 }
 
-// An argument of two bytes starting with "-", or one starting with "--".
-bool isOption(const std::string& argument) {
-  return (argument.size() == 2 && argument[0] == '-') || argument.starts_with("--");
-}
-
 }  // namespace
 
 int runProgram(const std::vector<std::string>& arguments, const RunSurroundings& surroundings) {
-  std::vector<std::string> name = arguments;
-  if (!arguments.empty() && arguments[0] == "--") {
-    name.erase(name.begin());
-  } else if (!arguments.empty() && isOption(arguments[0])) {
-    return runOption(arguments, surroundings);
+  CommandLine command = parseCommandLine(arguments);
+  switch (command.action) {
+    case CommandLine::Action::kHelp:
+      return showText(surroundings, kUsage);
+    case CommandLine::Action::kVersion:
+      return showText(surroundings, kVersion);
+    case CommandLine::Action::kRefused:
+      return usageError(surroundings, command.refusal);
+    case CommandLine::Action::kRun:
+      break;
   }
+  if (!surroundings.missingLocale.empty()) {
+    writeFully(
+        surroundings.noticeFd,
+        "voxmere: the locale " + surroundings.missingLocale + " is not installed; " +
+            (surroundings.utf8Arguments ? "the board name is read as UTF-8, as its name says\n"
+                                        : "the board name is taken byte for byte\n"));
+  }
+  std::vector<std::string>& name = command.nameArguments;
   if (surroundings.utf8Arguments) {
     for (std::string& argument : name) {
       Utf8InCp437 converted = cp437FromUtf8(argument);

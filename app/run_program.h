@@ -30,9 +30,11 @@ struct RunSurroundings {
   std::function<Text()> today;
   int outputFd = STDOUT_FILENO;  // the run-time error report, --help, --version
   int noticeFd = STDERR_FILENO;  // notices for the sysop
-  // The locale's character set is UTF-8: a board name typed in it is taken
-  // into the code page.
+  // The character set the environment's locale names is UTF-8: a board
+  // name typed in it is taken into the code page.
   bool utf8Arguments = false;
+  // The environment's locale when it is not installed: a run says so.
+  std::string missingLocale = {};
 };
 
 // Runs the program for the arguments after its name and gives the exit code:

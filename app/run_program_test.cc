@@ -123,50 +123,78 @@ struct ArgumentsCase {
   std::vector<std::string> arguments;
   int exitCode;
   const char* output;   // the start of standard output
-  const char* notices;  // all of standard error
-  bool writesTheBulletin;
+  std::string notices;  // all of standard error
+  const char* title;    // the bulletin's title after "Callers to "; null: no bulletin
 };
+
+constexpr const char* kNoBulletin = nullptr;
+
+std::string unknownOptionLine(const std::string& option, const char* meant = nullptr) {
+  return "voxmere: unknown option '" + option + "'; " +
+         (meant ? "did you mean '" + std::string(meant) + "'?\n" : "try 'voxmere --help'\n");
+}
 
 TEST(RunProgram, OptionsCannotBecomeABoardName) {
   const ArgumentsCase cases[] = {
-      {"-h", {"-h"}, 0, "Usage: voxmere [--] BOARD NAME\n", "", false},
-      {"--help", {"--help"}, 0, "Usage: voxmere [--] BOARD NAME\n", "", false},
-      {"-V", {"-V"}, 0, "voxmere ", "", false},
-      {"--version", {"--version"}, 0, "voxmere ", "", false},
-      {"letter case counts",
-       {"--Help"},
-       2,
-       "",
-       "voxmere: unknown option '--Help'; try 'voxmere --help'\n",
-       false},
-      {"an unknown short option",
-       {"-x", "BOARD"},
-       2,
-       "",
-       "voxmere: unknown option '-x'; try 'voxmere --help'\n",
-       false},
-      {"-H", {"-H"}, 2, "", "voxmere: unknown option '-H'; try 'voxmere --help'\n", false},
+      {"-h", {"-h"}, 0, "Usage: voxmere [--] BOARD NAME\n", "", kNoBulletin},
+      {"--help", {"--help"}, 0, "Usage: voxmere [--] BOARD NAME\n", "", kNoBulletin},
+      {"-V", {"-V"}, 0, "voxmere ", "", kNoBulletin},
+      {"--version", {"--version"}, 0, "voxmere ", "", kNoBulletin},
+      {"letter case counts", {"--Help"}, 2, "", unknownOptionLine("--Help"), kNoBulletin},
+      {"an unknown short option", {"-x", "BOARD"}, 2, "", unknownOptionLine("-x"), kNoBulletin},
+      {"-H", {"-H"}, 2, "", unknownOptionLine("-H"), kNoBulletin},
       {"an option with more",
        {"--help", "extra"},
        2,
        "",
        "voxmere: --help takes no arguments; try 'voxmere --help'\n",
-       false},
+       kNoBulletin},
       {"-V with more",
        {"-V", "x"},
        2,
        "",
        "voxmere: -V takes no arguments; try 'voxmere --help'\n",
-       false},
+       kNoBulletin},
       {"-- alone is no name",
        {"--"},
        2,
        "",
-       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
-       false},
-      {"-- ends the options", {"--", "--help"}, 0, "", "", true},
-      {"- is a name", {"-"}, 0, "", "", true},
-      {"a name in the style of -=THE EDGE=-", {"-=THE", "EDGE=-"}, 0, "", "", true},
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       kNoBulletin},
+      {"-- ends the options", {"--", "--help"}, 0, "", "", "--HELP"},
+      {"any name after --", {"--", "-XYZ"}, 0, "", "", "-XYZ"},
+      {"-- after -- is a name", {"--", "--", "-help"}, 0, "", "", "-- -HELP"},
+      {"- is a name", {"-"}, 0, "", "", "-"},
+      {"a name in the style of -=THE EDGE=-", {"-=THE", "EDGE=-"}, 0, "", "", "-=THE EDGE=-"},
+      {"a dash and more than letters", {"-DARK-SIDE-"}, 0, "", "", "-DARK-SIDE-"},
+      {"a dash, letters and a digit", {"-X1"}, 0, "", "", "-X1"},
+      {"options lead: a one-dash word later is part of the name",
+       {"HARBOR", "-help"},
+       0,
+       "",
+       "",
+       "HARBOR -HELP"},
+      {"/ and a word other than help", {"/hv"}, 0, "", "", "/HV"},
+      // A typed option with one dash, or a DOS sysop's way of asking.
+      {"-help", {"-help"}, 2, "", unknownOptionLine("-help", "--help"), kNoBulletin},
+      {"-HELP", {"-HELP"}, 2, "", unknownOptionLine("-HELP", "--help"), kNoBulletin},
+      {"-Help with a name",
+       {"-Help", "HARBOR"},
+       2,
+       "",
+       unknownOptionLine("-Help", "--help"),
+       kNoBulletin},
+      {"/?", {"/?"}, 2, "", unknownOptionLine("/?", "--help"), kNoBulletin},
+      {"/h", {"/h"}, 2, "", unknownOptionLine("/h", "--help"), kNoBulletin},
+      {"/H", {"/H"}, 2, "", unknownOptionLine("/H", "--help"), kNoBulletin},
+      {"/help", {"/help"}, 2, "", unknownOptionLine("/help", "--help"), kNoBulletin},
+      {"/HeLp", {"/HeLp"}, 2, "", unknownOptionLine("/HeLp", "--help"), kNoBulletin},
+      {"-version", {"-version"}, 2, "", unknownOptionLine("-version", "--version"), kNoBulletin},
+      {"-VERSION", {"-VERSION"}, 2, "", unknownOptionLine("-VERSION", "--version"), kNoBulletin},
+      {"-hV", {"-hV"}, 2, "", unknownOptionLine("-hV"), kNoBulletin},
+      {"-X", {"-X"}, 2, "", unknownOptionLine("-X"), kNoBulletin},
+      {"-bbs", {"-bbs", "HARBOR"}, 2, "", unknownOptionLine("-bbs"), kNoBulletin},
+      {"-harbor", {"-harbor"}, 2, "", unknownOptionLine("-harbor"), kNoBulletin},
   };
   for (const ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,17 +205,16 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(run.output.starts_with(c.output)) << run.output;
     EXPECT_EQ(run.notices, c.notices);
-    if (c.writesTheBulletin) {
-      EXPECT_NE(files.contents("WHO.RIP"), "yesterday");
+    if (c.title != kNoBulletin) {
+      EXPECT_NE(
+          files.contents("WHO.RIP")->find("!|@0000Callers to " + std::string(c.title) + "\r\n"),
+          std::string::npos)
+          << *files.contents("WHO.RIP");
     } else {
       EXPECT_EQ(files.contents("WHO.RIP"), "yesterday") << "no file touched";
       EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
     }
   }
-  MemoryFileSystem files;
-  files.addFile("Activity.001", "");
-  runInProcess(files, std::vector<std::string>{"--", "--help"});
-  EXPECT_NE(files.contents("WHO.RIP")->find("!|@0000Callers to --HELP\r\n"), std::string::npos);
 }
 
 TEST(RunProgram, AFailedWriteOfTheHelpIsExit1) {

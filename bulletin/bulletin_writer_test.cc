@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/memory_file_system.h"
-#include "testing/value_forms.h"
+#include "testing/activity_forms.h"
 
 namespace voxmere {
 namespace {

@@ -6,12 +6,12 @@ namespace voxmere {
 
 namespace {
 
-// How many bytes pass before one that needs care: a control byte, "\", "!"
-// or "|".
+// How many bytes pass before one that needs care: a control byte, "\", "!",
+// "|" or "@".
 size_t plainRun(std::string_view text) {
   return runOutside(text.data(), text.size(), [](ByteChunk chunk) {
     return bytesBelow(chunk, 0x20) | bytesEqual(chunk, 0x7F) | bytesEqual(chunk, '\\') |
-           bytesEqual(chunk, '!') | bytesEqual(chunk, '|');
+           bytesEqual(chunk, '!') | bytesEqual(chunk, '|') | bytesEqual(chunk, '@');
   });
 }
 
@@ -31,6 +31,8 @@ void appendInertRipText(std::string& out, std::string_view text) {
       out += "\\\\";
     } else if (c == '!' || c == '|') {
       out += "\\!";
+    } else if (c == '@') {
+      out += kAtLookAlike;
     } else {
       out += ' ';  // a control byte
     }

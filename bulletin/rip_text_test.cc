@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/value_forms.h"
+#include "testing/bulletin_forms.h"
 
 namespace voxmere {
 namespace {
@@ -19,6 +19,16 @@ TEST(InertRipText, NothingCanStartOrEndACommand) {
       {"\\|", "\\\\\\!"},
       {std::string("\x01\x02\n\r\t\x1F\x7F", 7), "       "},
       {"\x80\xB3\xFF", "\x80\xB3\xFF"},
+      // No board code (@CLS@, @PAUSE@, a colour) can be formed from it.
+      {"@CLS@",
+       "\xA6"
+       "CLS\xA6"},
+      {"@PAUSE@ @1F@",
+       "\xA6"
+       "PAUSE\xA6 \xA6"
+       "1F\xA6"},
+      {"jane@home", "jane\xA6home"},
+      {"\xA6", "\xA6"},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(inertRipText(c.text), c.inert) << c.text;
@@ -32,12 +42,15 @@ namespace {
 
 // Every byte that needs care, at every place of a longer text.
 TEST(InertRipText, CareBytesAnywhereInALongText) {
-  const std::string care = std::string("\\!|\x7F\x01\x1F", 6) + '\0';
+  const std::string care = std::string("\\!|@\x7F\x01\x1F", 7) + '\0';
   for (char byte : care) {
     for (size_t at = 0; at < 40; ++at) {
       std::string text(40, 'x');
       text[at] = byte;
-      std::string replacement = byte == '\\' ? "\\\\" : (byte == '!' || byte == '|') ? "\\!" : " ";
+      std::string replacement = byte == '\\'                   ? "\\\\"
+                                : (byte == '!' || byte == '|') ? "\\!"
+                                : byte == '@'                  ? "\xA6"
+                                                               : " ";
       std::string expected = std::string(at, 'x') + replacement + std::string(39 - at, 'x');
       EXPECT_EQ(inertRipText(text), expected) << "byte " << int(byte) << " at " << at;
     }

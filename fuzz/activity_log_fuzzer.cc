@@ -16,8 +16,8 @@
 #include "fuzz/property.h"
 #include "runtime/memory_file_system.h"
 #include "runtime/run_error.h"
+#include "testing/activity_forms.h"
 #include "testing/in_process_run.h"
-#include "testing/value_forms.h"
 
 namespace voxmere::fuzz {
 namespace {
@@ -75,6 +75,8 @@ std::string inert(const std::string& text) {
       out += "\\\\";
     } else if (c == '!' || c == '|') {
       out += "\\!";
+    } else if (c == '@') {
+      out += '\xA6';  // never the start of a board code
     } else if (byte < 0x20 || byte == 0x7F) {
       out += ' ';
     } else {
@@ -161,7 +163,7 @@ ModelRun modelRun(const std::string& log) {
   auto leaveOut = [&](int lineNumber, const char* reason) {
     if (++leftOut <= 100) {
       model.notices +=
-          "Left out line " + std::to_string(lineNumber) + " of Activity.001: " + reason + "\n";
+          "voxmere: Activity.001:" + std::to_string(lineNumber) + ": left out: " + reason + "\n";
     }
   };
   LogLines log_lines(log);
@@ -214,7 +216,8 @@ ModelRun modelRun(const std::string& log) {
     }
   }
   if (leftOut > 100) {
-    model.notices += std::to_string(leftOut - 100) + " more lines of Activity.001 left out\n";
+    model.notices +=
+        "voxmere: Activity.001: " + std::to_string(leftOut - 100) + " more lines left out\n";
   }
   writePage(kLastPageRegion);
   for (int i = 0; i < 3; ++i) model.lines.push_back(kEndOfScene);
@@ -252,6 +255,7 @@ void checkShape(const std::vector<std::string>& lines, bool complete, int rows) 
         if (byte == '|' || byte < 0x20 || byte == 0x7F) {
           propertyFailed("caller text that could start a RIPscrip command: " + line.substr(0, 200));
         }
+        if (byte == '@') propertyFailed("caller text that could form a board code: " + line);
       }
       if (fullPages > 0 && k == 1 && line != prefix) propertyFailed("slot 1 of a later page used");
     }

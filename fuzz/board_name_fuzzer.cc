@@ -10,7 +10,7 @@
 #include "bulletin/rip_text.h"
 #include "fuzz/property.h"
 #include "runtime/cp437.h"
-#include "testing/value_forms.h"
+#include "testing/bulletin_forms.h"
 #include "ui/display_rule.h"
 
 namespace voxmere::fuzz {
@@ -70,14 +70,16 @@ void checkUtf8Name(const std::string& bytes) {
   if (!nonAscii) propertyFailed("plain ASCII was converted");
 }
 
-// Undoing the escapes gives the name back, with "|" read as "!" and control
-// bytes as spaces; nothing left can start a RIPscrip command.
+// Undoing the escapes gives the name back, with "|" read as "!", "@" as its
+// look-alike 0xA6 and control bytes as spaces; nothing left can start a
+// RIPscrip command or a board code.
 void checkInertText(const std::string& text) {
   std::string inert = inertRipText(text);
   std::string undone;
   for (size_t i = 0; i < inert.size(); ++i) {
     auto byte = static_cast<unsigned char>(inert[i]);
     if (byte == '|' || byte < 0x20 || byte == 0x7F) propertyFailed("live byte in inert text");
+    if (byte == '@') propertyFailed("an @ that could start a board code");
     if (inert[i] == '!') propertyFailed("an unescaped !");
     if (inert[i] == '\\') {
       if (i + 1 == inert.size() || (inert[i + 1] != '\\' && inert[i + 1] != '!')) {
@@ -90,7 +92,7 @@ void checkInertText(const std::string& text) {
   std::string expected;
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
-    expected += c == '|' ? '!' : (byte < 0x20 || byte == 0x7F) ? ' ' : c;
+    expected += c == '|' ? '!' : c == '@' ? '\xA6' : (byte < 0x20 || byte == 0x7F) ? ' ' : c;
   }
   if (undone != expected) propertyFailed("inert text does not give the text back");
 }

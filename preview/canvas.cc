@@ -69,4 +69,47 @@ void Canvas::scrollUp(Rect area, int rows, uint8_t fill) {
   }
 }
 
+Image Canvas::copy(const Rect& area) const {
+  Image image;
+  if (area.empty()) return image;
+  image.width = area.x1 - area.x0 + 1;
+  image.height = area.y1 - area.y0 + 1;
+  image.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y) {
+    std::memcpy(&image.pixels[static_cast<size_t>(y) * image.width],
+                &pixels_[(area.y0 + y) * kScreenWidth + area.x0], image.width);
+  }
+  return image;
+}
+
+void Canvas::paste(const Rect& clip, int x, int y, const Image& image, PasteMode mode) {
+  Rect area = intersect({x, y, x + image.width - 1, y + image.height - 1}, clip);
+  if (area.empty()) return;
+  for (int row = area.y0; row <= area.y1; ++row) {
+    const uint8_t* from = image.pixels.data() + static_cast<size_t>(row - y) * image.width;
+    uint8_t* out = &pixels_[row * kScreenWidth];
+    for (int column = area.x0; column <= area.x1; ++column) {
+      uint8_t source = from[column - x];
+      uint8_t& pixel = out[column];
+      switch (mode) {
+        case PasteMode::kCopy:
+          pixel = source;
+          break;
+        case PasteMode::kXor:
+          pixel ^= source;
+          break;
+        case PasteMode::kOr:
+          pixel |= source;
+          break;
+        case PasteMode::kAnd:
+          pixel &= source;
+          break;
+        case PasteMode::kNot:
+          pixel = ~source & 0x0F;
+          break;
+      }
+    }
+  }
+}
+
 }  // namespace voxmere::preview

@@ -29,6 +29,16 @@ Rect intersect(const Rect& r, const Rect& within);
 
 enum class WriteMode { kCopy, kXor };
 
+// How a pasted image meets the screen: BGI's putimage operations.
+enum class PasteMode { kCopy, kXor, kOr, kAnd, kNot };
+
+// A rectangle of palette indexes, row by row from the top-left pixel.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;
+  bool operator==(const Image&) const = default;
+};
+
 // 16 bits, the most significant one at the line's start.
 using LinePattern = uint16_t;
 inline constexpr LinePattern kSolidLine = 0xFFFF;
@@ -60,6 +70,11 @@ class Canvas {
             bool thick, WriteMode mode);
   // Moves `area` up by `rows` pixels and fills the rows freed at its bottom.
   void scrollUp(Rect area, int rows, uint8_t fill);
+
+  // The pixels of `area`, which lies inside the screen.
+  Image copy(const Rect& area) const;
+  // `image` with its top-left pixel at (x, y), only where it meets `clip`.
+  void paste(const Rect& clip, int x, int y, const Image& image, PasteMode mode);
 
  private:
   std::vector<uint8_t> pixels_;

@@ -158,5 +158,46 @@ TEST(Canvas, ScrollUpMovesAnAreaAndClearsItsBottom) {
   EXPECT_EQ(pixelsOf(canvas, 3), rectangle({8, 0, 15, 7}));
 }
 
+TEST(Canvas, ACopiedImageIsPastedInEachOfThePutImageModes) {
+  Canvas source;
+  source.fill(kScreen, {10, 20, 12, 21}, 0b1010);          // a 3x2 image of colour 10 ...
+  source.plot(kScreen, 12, 21, 0b0110, WriteMode::kCopy);  // ... with one pixel of 6
+  Image image = source.copy({10, 20, 12, 21});
+  ASSERT_EQ(image.width, 3);
+  ASSERT_EQ(image.height, 2);
+  EXPECT_EQ(image.pixels, (std::vector<uint8_t>{10, 10, 10, 10, 10, 6}));
+
+  const struct {
+    PasteMode mode;
+    uint8_t ten, six;  // what 10 and 6 become on a screen of colour 0b1100
+  } kCases[] = {
+      {PasteMode::kCopy, 0b1010, 0b0110}, {PasteMode::kXor, 0b0110, 0b1010},
+      {PasteMode::kOr, 0b1110, 0b1110},   {PasteMode::kAnd, 0b1000, 0b0100},
+      {PasteMode::kNot, 0b0101, 0b1001},
+  };
+  for (const auto& c : kCases) {
+    Canvas canvas;
+    canvas.fill(kScreen, kScreen, 0b1100);
+    canvas.paste(kScreen, 100, 200, image, c.mode);
+    Canvas expected;
+    expected.fill(kScreen, kScreen, 0b1100);
+    expected.fill(kScreen, {100, 200, 102, 201}, c.ten);
+    expected.plot(kScreen, 102, 201, c.six, WriteMode::kCopy);
+    EXPECT_TRUE(screenColours(canvas) == screenColours(expected)) << static_cast<int>(c.mode);
+  }
+}
+
+TEST(Canvas, APastedImageIsCutAtTheClip) {
+  Canvas source;
+  source.fill(kScreen, {0, 0, 9, 9}, 5);
+  Image image = source.copy({0, 0, 9, 9});
+  Canvas canvas;
+  canvas.paste({0, 0, 634, 345}, 630, 340, image, PasteMode::kCopy);
+  EXPECT_EQ(pixelsOf(canvas, 5), rectangle({630, 340, 634, 345}));
+  Canvas left;
+  left.paste(kScreen, -5, -8, image, PasteMode::kCopy);
+  EXPECT_EQ(pixelsOf(left, 5), rectangle({0, 0, 4, 1}));
+}
+
 }  // namespace
 }  // namespace voxmere::preview

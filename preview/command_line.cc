@@ -9,14 +9,17 @@
 
 #include "preview/drawing.h"
 #include "preview/png_writer.h"
+#include "runtime/file_system.h"
+#include "runtime/write_fully.h"
 
 namespace voxmere::preview {
 namespace {
 
-constexpr const char* kProgram = "voxmere-preview";
+constexpr std::string_view kProgram = "voxmere-preview";
 
-constexpr const char* kUsage =
+constexpr std::string_view kHelp =
     "Usage: voxmere-preview [--page N] FILE [OUTPUT]\n"
+    "       voxmere-preview -h | --help | -V | --version\n"
     "\n"
     "Draws the RIPscrip file FILE (WHO.RIP or any other) the way a RIPscrip 1.54\n"
     "terminal shows it on its 640x350 EGA screen, one PNG image per page. A page is\n"
@@ -27,9 +30,12 @@ constexpr const char* kUsage =
     "(out.png gives out-1.png ...); with --page only page N is written, to OUTPUT\n"
     "when given. FILE - reads standard input and needs OUTPUT.\n"
     "\n"
-    "  --page N   write only page N\n"
-    "  --help     show this text\n"
-    "  --version  show the version\n"
+    "  --page N       write only page N\n"
+    "  -h, --help     show this text (only as the sole argument)\n"
+    "  -V, --version  show the version (only as the sole argument)\n"
+    "  --             ends the options: the rest are FILE and OUTPUT\n"
+    "Any other argument that starts with a dash, and /?, /h or /help, is refused\n"
+    "as an unknown option; a file of such a name follows --.\n"
     "\n"
     "Font-0 cells (the 8x8 font, from the console font Uni2-VGA8) and all bars,\n"
     "lines, rectangles and buttons are exact, to the pixel. Stroked fonts are\n"
@@ -38,19 +44,53 @@ constexpr const char* kUsage =
     "differ from a RIPscrip terminal's. Commands it does not draw are counted in\n"
     "one line on standard error.\n"
     "\n"
-    "Exit status: 0 done; 1 a file could not be read or written, a font file is\n"
-    "missing, or the page asked for does not exist; 2 a usage error.\n";
+    "Exit status:\n"
+    "  0  the pages were written\n"
+    "  1  a file could not be read or written, a font file is missing, the page\n"
+    "     asked for does not exist, or --help or --version could not write its text\n"
+    "  2  a usage error\n";
 
-struct Options {
-  std::optional<int> page;
-  std::string input;
-  std::optional<std::string> output;
-  bool help = false;
-  bool version = false;
+// The options that take a value, and those that stand alone.
+struct OptionName {
+  std::string_view name;  // without its two dashes
+  bool takesValue;
+};
+constexpr OptionName kOptionNames[] = {
+    {"page", true},
+    {"help", false},
+    {"version", false},
 };
 
-std::string usageError(const std::string& what) {
-  return std::string(kProgram) + ": " + what + " (see voxmere-preview --help)\n";
+std::string line(std::string_view text) {
+  return std::string(kProgram) + ": " + std::string(text) + "\n";
+}
+
+std::string tryHelp(std::string_view what) {
+  return line(std::string(what) + "; try '" + std::string(kProgram) + " --help'");
+}
+
+// A DOS sysop's way of asking for help.
+bool isSlashHelp(std::string_view argument) {
+  return argument == "/?" || equalsIgnoringAsciiCase(argument, "/h") ||
+         equalsIgnoringAsciiCase(argument, "/help");
+}
+
+bool isOption(std::string_view argument) {
+  return (argument.size() >= 2 && argument[0] == '-') || isSlashHelp(argument);
+}
+
+// The refusal of an option that is not one, with a hint where it looks like
+// a known one mistyped (one dash, other letter case).
+std::string unknownOption(std::string_view argument) {
+  std::string refusal = "unknown option '" + std::string(argument) + "'; ";
+  if (isSlashHelp(argument)) return line(refusal + "did you mean '--help'?");
+  std::string_view word = argument.substr(argument.starts_with("--") ? 2 : 1);
+  for (const OptionName& option : kOptionNames) {
+    if (equalsIgnoringAsciiCase(word.substr(0, word.find('=')), option.name)) {
+      return line(refusal + "did you mean '--" + std::string(option.name) + "'?");
+    }
+  }
+  return tryHelp(refusal.substr(0, refusal.size() - 2));
 }
 
 std::optional<int> pageNumber(std::string_view text) {
@@ -60,50 +100,88 @@ std::optional<int> pageNumber(std::string_view text) {
   return value;
 }
 
-// Nothing when the arguments are in order, else the usage error.
-std::optional<std::string> parse(const std::vector<std::string>& arguments, Options& options) {
+PreviewRequest refused(std::string line) {
+  PreviewRequest request;
+  request.action = PreviewRequest::Action::kRefused;
+  request.refusal = std::move(line);
+  return request;
+}
+
+}  // namespace
+
+std::string_view helpText() { return kHelp; }
+
+std::string versionText() { return std::string(kProgram) + " " + VOXMERE_PREVIEW_VERSION + "\n"; }
+
+PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
+  PreviewRequest request;
   std::vector<std::string> names;
-  bool optionsEnd = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& argument = arguments[i];
-    if (optionsEnd || argument == "-" || !argument.starts_with("-")) {
+  bool optionsEnded = false;
+  for (size_t at = 0; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
+    if (optionsEnded || !isOption(argument)) {
       names.push_back(argument);
-    } else if (argument == "--") {
-      optionsEnd = true;
-    } else if (argument == "--help" || argument == "-h") {
-      options.help = true;
-    } else if (argument == "--version") {
-      options.version = true;
-    } else if (argument == "--page" || argument.starts_with("--page=")) {
-      std::string value;
-      if (argument == "--page") {
-        if (i + 1 == arguments.size()) return usageError("--page needs a page number");
-        value = arguments[++i];
-      } else {
-        value = argument.substr(7);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "-h" || argument == "--help" || argument == "-V" || argument == "--version") {
+      if (arguments.size() > 1) {
+        bool afterOption = at > 0 && isOption(arguments[0]);
+        return refused(tryHelp(
+            argument + (afterOption ? " cannot follow another option" : " takes no arguments")));
       }
-      options.page = pageNumber(value);
-      if (!options.page) return usageError("'" + value + "' is not a page number");
+      bool help = argument == "-h" || argument == "--help";
+      request.action = help ? PreviewRequest::Action::kHelp : PreviewRequest::Action::kVersion;
+      return request;
+    }
+    std::string_view name = argument;
+    std::optional<std::string> value;
+    if (size_t equals = name.find('='); argument.starts_with("--") && equals != name.npos) {
+      value = argument.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    if (name == "--page") {
+      if (!value) {
+        if (at + 1 == arguments.size()) return refused(tryHelp("--page needs a page number"));
+        value = arguments[++at];
+      }
+      request.page = pageNumber(*value);
+      if (!request.page) return refused(tryHelp("'" + *value + "' is not a page number"));
     } else {
-      return usageError("unknown option '" + argument + "'");
+      return refused(unknownOption(argument));
     }
   }
-  if (options.help || options.version) return std::nullopt;
-  if (names.empty()) return usageError("no RIPscrip file named");
-  if (names.size() > 2) return usageError("too many names: '" + names[2] + "'");
-  options.input = names[0];
-  if (names.size() == 2) options.output = names[1];
-  if (options.input == "-" && !options.output) {
-    return usageError("standard input needs an output name");
+  if (names.empty()) return refused(tryHelp("no file named"));
+  if (names.size() > 2) return refused(tryHelp("too many names: '" + names[2] + "'"));
+  request.input = names[0];
+  if (names.size() == 2) request.output = names[1];
+  if (request.input == "-" && !request.output) {
+    return refused(tryHelp("standard input needs an output name"));
   }
-  return std::nullopt;
+  return request;
 }
+
+int deliver(const Outcome& outcome, int outputFd, int errorFd) {
+  int exitCode = outcome.exitCode;
+  std::string errors = outcome.standardError;
+  if (!writeFully(outputFd, outcome.standardOutput)) {
+    errors += line(std::string("standard output: ") + std::strerror(errno));
+    if (exitCode == kExitDone) exitCode = kExitFileFailed;
+  }
+  writeFully(errorFd, errors);
+  return exitCode;
+}
+
+namespace {
 
 // Writes the pages asked for as they end.
 class PageFiles : public PageSink {
  public:
   // `input`: the input file's status, so that no page overwrites it.
-  PageFiles(const Options& options, const struct stat& input)
+  PageFiles(const PreviewRequest& options, const struct stat& input)
       : page_(options.page),
         named_(options.output.value_or(options.input)),
         exactName_(options.page && options.output),
@@ -157,8 +235,6 @@ class PageFiles : public PageSink {
   std::string error_;
 };
 
-std::string line(const std::string& text) { return std::string(kProgram) + ": " + text + "\n"; }
-
 }  // namespace
 
 std::string withoutExtension(std::string_view path) {
@@ -176,19 +252,20 @@ std::string pageFileName(std::string_view named, int page) {
 Outcome runPreview(const std::vector<std::string>& arguments, std::FILE* standardInput,
                    const FontFiles& fontFiles) {
   Outcome outcome;
-  Options options;
-  if (std::optional<std::string> error = parse(arguments, options)) {
-    outcome.exitCode = kExitUsage;
-    outcome.standardError = *error;
-    return outcome;
-  }
-  if (options.help) {
-    outcome.standardOutput = kUsage;
-    return outcome;
-  }
-  if (options.version) {
-    outcome.standardOutput = std::string(kProgram) + " " + VOXMERE_PREVIEW_VERSION + "\n";
-    return outcome;
+  PreviewRequest options = parseArguments(arguments);
+  switch (options.action) {
+    case PreviewRequest::Action::kRefused:
+      outcome.exitCode = kExitUsage;
+      outcome.standardError = options.refusal;
+      return outcome;
+    case PreviewRequest::Action::kHelp:
+      outcome.standardOutput = helpText();
+      return outcome;
+    case PreviewRequest::Action::kVersion:
+      outcome.standardOutput = versionText();
+      return outcome;
+    case PreviewRequest::Action::kDraw:
+      break;
   }
   auto fail = [&outcome](const std::string& text) {
     outcome.exitCode = kExitFileFailed;

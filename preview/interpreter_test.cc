@@ -232,10 +232,27 @@ TEST(Interpreter, ButtonsInTheButtonStyle) {
   EXPECT_TRUE(screenColours(labelled.last()) == screenColours(expected));
 }
 
-TEST(Interpreter, MouseRegionsAndSceneEndsDrawNothing) {
-  Drawn drawn = draw("!|1K|1M005Q7PB88R1000000R^M|#|#|#\r\n");
+TEST(Interpreter, MouseRegionsQueriesTransfersAndSceneEndsDrawNothing) {
+  Drawn drawn = draw(
+      "!|1K|1M005Q7PB88R1000000R^M|#|#|#\r\n"
+      "!|1\x1B"
+      "0000$DATE$|1F00WHO.RIP|1RMENU.RIP|9\x1B"
+      "00000000\r\n");
   EXPECT_EQ(pixelsOf(drawn.last(), 0).size(), size_t{kScreenWidth * kScreenHeight});
   EXPECT_EQ(drawn.skipped, "");
+}
+
+TEST(Interpreter, TheLastNumberOfACommandMayHaveFewerDigits) {
+  // "!|cA" is the protocol's own example of a colour: 10, as "!|c0A".
+  EXPECT_EQ(pixelsOf(draw("!|cA|L00000300\r\n").last(), 10), rectangle({0, 0, 3, 0}));
+  Drawn xor_ = draw("!|S010F|B00000505|W1|c3|L00000A00|W0|L00020A02\r\n");
+  EXPECT_EQ(pixelsOf(xor_.last(), 15 ^ 3), rectangle({0, 0, 5, 0}));
+  Points copied = rectangle({6, 0, 10, 0});  // XOR on the background, then copy mode
+  copied.merge(rectangle({0, 2, 10, 2}));
+  EXPECT_EQ(pixelsOf(xor_.last(), 3), copied);
+  // Digits past the width, and bytes after the digits, are not the number's.
+  EXPECT_EQ(pixelsOf(draw("!|c0Cx|L00000300\r\n").last(), 12), rectangle({0, 0, 3, 0}));
+  EXPECT_EQ(draw("!|c|W\r\n").skipped, "skipped 1 |c (truncated), 1 |W (truncated)");
 }
 
 TEST(Interpreter, TheTextWindowShowsTextLines) {
@@ -281,10 +298,10 @@ TEST(Interpreter, WhatIsSkippedIsCountedByCommand) {
   } kCases[] = {
       {"!|C1E180M|Z0A0B0C0D0E0F0G0H1G|C0000\r\n", "skipped 2 |C, 1 |Z"},
       {"!|L0102|L01020304\r\n", "skipped 1 |L (truncated)"},
-      {"!|c0g|cZZ|c\r\n", "skipped 1 |c (bad number), 1 |c (out of range), 1 |c (truncated)"},
+      {"!|cg|cZZ|c\r\n", "skipped 1 |c (bad number), 1 |c (out of range), 1 |c (truncated)"},
       {"!|Y05000100|Y0B000100|Y00020100\r\n",
        "skipped 1 |Y (font not available), 2 |Y (out of range)"},
-      {"!|1G080G140M0005|15L|1|9\x1B\r\n", "skipped 1 |1G, 1 |15L, 1 |1, 1 |9\\x1B"},
+      {"!|1G080G140M0005|15L|1|8\x1B\r\n", "skipped 1 |1G, 1 |15L, 1 |1, 1 |8\\x1B"},
       {"!|1B0000\r\n!|1U0A0A\r\n", "skipped 1 |1B (truncated), 1 |1U (truncated)"},
       {"!|1B000000003K00000000000000000000000000\r\n!|1U0A0A1010000<>x<>\r\n",
        "skipped 1 |1U (icon or clipboard image)"},

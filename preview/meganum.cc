@@ -34,4 +34,20 @@ int ArgumentReader::number(int width) {
   return *value;
 }
 
+int ArgumentReader::lastNumber(int width) {
+  if (fault_ != ArgumentFault::kNone) return 0;
+  size_t digits = 0;
+  while (digits < rest_.size() && digits < static_cast<size_t>(width) &&
+         megaNum(rest_.substr(digits, 1))) {
+    ++digits;
+  }
+  if (digits == 0) {
+    fault_ = rest_.empty() ? ArgumentFault::kTruncated : ArgumentFault::kBadNumber;
+    return 0;
+  }
+  int value = *megaNum(rest_.substr(0, digits));
+  rest_.remove_prefix(digits);
+  return value;
+}
+
 }  // namespace voxmere::preview

@@ -21,6 +21,10 @@ class ArgumentReader {
   explicit ArgumentReader(std::string_view arguments) : rest_(arguments) {}
 
   int number(int width);
+  // The last number of a command whose arguments are numbers alone: up to
+  // `width` digits, at least one ("!|cA" is colour 10). What follows the
+  // digits is left for text().
+  int lastNumber(int width);
   // Whatever follows the numbers read so far.
   std::string_view text() const { return rest_; }
   ArgumentFault fault() const { return fault_; }

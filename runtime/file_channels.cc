@@ -229,6 +229,8 @@ void FileChannels::openFile(std::string_view name, int number, FileMode mode,
   channels_[number] = std::move(channel);
 }
 
+const std::string& FileChannels::shownName(int number) { return openChannel(number).namedInErrors; }
+
 std::optional<std::string_view> FileChannels::readLine(int number, Text& storage) {
   Channel& channel = openChannel(number);
   if (channel.mode != FileMode::kInput) raiseRunError(RunError::kInputPastEndOfFile);

@@ -49,6 +49,9 @@ class FileChannels {
   // until the channel is used again.
   std::optional<std::string_view> readLine(int channel, Text& storage);
   bool atEndOfFile(int channel);
+  // The name the channel's file goes by in errors: for input the name found
+  // on disk unless another was given.
+  const std::string& shownName(int channel);
 
   // The text's bytes, then CR LF.
   void writeLine(int channel, std::string_view text);

@@ -9,7 +9,7 @@
 
 #include "runtime/memory_file_system.h"
 #include "testing/raised_error.h"
-#include "testing/value_forms.h"
+#include "testing/runtime_forms.h"
 
 namespace voxmere {
 namespace {

@@ -12,7 +12,7 @@
 #include "runtime/file_channels.h"
 #include "runtime/posix_file_system.h"
 #include "testing/raised_error.h"
-#include "testing/value_forms.h"
+#include "testing/runtime_forms.h"
 
 namespace voxmere {
 namespace {

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#if __has_include(<source_location>)  // libc++ 14 has none
 #include <source_location>
+#endif
 #include <string>
 #include <string_view>
 
@@ -38,8 +40,8 @@ std::string_view runErrorMessage(RunError error);
 #if defined(__cpp_lib_source_location)
 using SourcePlace = std::source_location;
 #else
-// clang 14 over libstdc++ has no std::source_location; its builtins give the
-// same two facts.
+// clang 14 has no std::source_location (its libc++ lacks the header; over
+// libstdc++ it lacks the builtin); its builtins give the same two facts.
 struct SourcePlace {
   static constexpr SourcePlace current(const char* file = __builtin_FILE(),
                                        unsigned line = __builtin_LINE()) {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/raised_error.h"
-#include "testing/value_forms.h"
+#include "testing/runtime_forms.h"
 
 namespace voxmere {
 namespace {

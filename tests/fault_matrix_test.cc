@@ -178,7 +178,7 @@ TEST(FaultMatrix, ALineOverTheTextLimitIsLeftOut) {
   ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "Left out line 26 of Activity.001: longer than 32,767 bytes\n");
+  EXPECT_EQ(result.err, "voxmere: Activity.001:26: left out: longer than 32,767 bytes\n");
   EXPECT_EQ(board.read("WHO.RIP"), completeBulletin(before + after));
 }
 
@@ -564,7 +564,7 @@ TEST_F(FaultMatrixWithTheDouble, QuietCallsReportNothing) {
     InProcessRun probe = run();
     EXPECT_EQ(probe.exitCode, 1);
     EXPECT_EQ(probe.output, "");
-    EXPECT_EQ(probe.notices, "No Activity File Found.\n");
+    EXPECT_EQ(probe.notices, "voxmere: No Activity File Found.\n");
     EXPECT_EQ(bulletin(), "old bulletin\r\n") << "the log counts as missing";
 
     files = MemoryFileSystem();

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -111,6 +112,11 @@ ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments,
     }
     if (options.user && ::setuid(*options.user) != 0) ::_exit(125);
     if (options.umask) ::umask(*options.umask);
+    // The C locale whatever the tests' own: one that is not installed here
+    // would add a line to standard error (beforeStart may set another).
+    ::unsetenv("LC_CTYPE");
+    ::unsetenv("LANG");
+    ::setenv("LC_ALL", "C", 1);
     if (options.beforeStart) options.beforeStart();
     std::vector<char*> argv;
     std::string program = options.program.empty() ? VOXMERE_BIN : options.program;

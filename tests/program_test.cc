@@ -44,6 +44,50 @@ TEST(Program, HelpAndVersionTouchNothing) {
   EXPECT_TRUE(board.names().empty());
 }
 
+// The board name's bytes follow the codeset that the environment names,
+// whether or not that locale is installed here; a missing one is told.
+TEST(Program, TheLocaleNamedDecidesTheBoardNamesBytesInstalledOrNot) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> environment;
+    std::string title;  // after "Callers to "
+    std::string err;
+  } cases[] = {
+      {"a UTF-8 locale that is not installed",
+       {{"LC_ALL", "xx_XX.UTF-8"}},
+       "M\x9A"
+       "NCHEN",
+       "voxmere: the locale xx_XX.UTF-8 is not installed; the board name is read as UTF-8, as "
+       "its name says\n"},
+      {"LC_CTYPE before LANG",
+       {{"LC_ALL", ""}, {"LC_CTYPE", "xx_XX.utf8"}, {"LANG", "C"}},
+       "M\x9A"
+       "NCHEN",
+       "voxmere: the locale xx_XX.utf8 is not installed; the board name is read as UTF-8, as its "
+       "name says\n"},
+      {"a name without a codeset is not UTF-8",
+       {{"LC_ALL", "xx_XX"}},
+       "M\xC3\x9CNCHEN",
+       "voxmere: the locale xx_XX is not installed; the board name is taken byte for byte\n"},
+      {"the installed C.UTF-8", {{"LC_ALL", "C.UTF-8"}}, "M\x9ANCHEN", ""},
+      {"the C locale", {{"LC_ALL", "C"}}, "M\xC3\x9CNCHEN", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchBoard board;
+    board.write("Activity.001", kCaller);
+    RunOptions options;
+    options.beforeStart = [&] {
+      for (const auto& [name, value] : c.environment) ::setenv(name, value, 1);
+    };
+    ProgramResult result = board.run({"M\xC3\x9Cnchen"}, options);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_NE(board.read("WHO.RIP").find("!|@0000Callers to " + c.title + "\r\n"),
+              std::string::npos);
+  }
+}
+
 TEST(Program, StartupChecksShowTheirMessageAndTouchNothing) {
   struct Case {
     const char* what;
@@ -57,21 +101,26 @@ TEST(Program, StartupChecksShowTheirMessageAndTouchNothing) {
        {},
        true,
        false,
-       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
        2},
       {"spaces-only tail",
        {"  ", " "},
        true,
        false,
-       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
        2},
-      {"no log", {"HARBOR"}, false, false, "No Activity File Found.\n", 1},
-      {"a directory named Activity.001", {"HARBOR"}, false, true, "No Activity File Found.\n", 1},
+      {"no log", {"HARBOR"}, false, false, "voxmere: No Activity File Found.\n", 1},
+      {"a directory named Activity.001",
+       {"HARBOR"},
+       false,
+       true,
+       "voxmere: No Activity File Found.\n",
+       1},
       {"empty tail and no log",
        {},
        false,
        false,
-       "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
        2},
   };
   for (const Case& c : cases) {
@@ -135,7 +184,7 @@ TEST(Program, ALineOverTheTextLimitIsLeftOutAndTheRestIsWritten) {
   ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "Left out line 21 of Activity.001: longer than 32,767 bytes\n");
+  EXPECT_EQ(result.err, "voxmere: Activity.001:21: left out: longer than 32,767 bytes\n");
   std::string written = board.read("WHO.RIP");
   EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 19 + 22 + 21 + 3)
       << "one full page of 19 rows and a last page with the other 2";
@@ -149,8 +198,8 @@ TEST(Program, LeftOutLinesAreNamedOnStandardError) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
-            "Left out line 2 of Activity.001: not a caller line of the expected shape\n"
-            "Left out line 4 of Activity.001: not a caller line of the expected shape\n");
+            "voxmere: Activity.001:2: left out: not a caller line of the expected shape\n"
+            "voxmere: Activity.001:4: left out: not a caller line of the expected shape\n");
 }
 
 // Every name in the folder with the bytes it holds.
@@ -227,8 +276,8 @@ TEST(Program, StandardDescriptorsClosedOrBrokenChangeNoFileAndNoExitCode) {
     std::string err;  // when captured
   } outcomes[] = {
       {"a bulletin with a left-out line", kCaller + overLong, false, 0, 0, "",
-       "Left out line 2 of Activity.001: longer than 32,767 bytes\n"},
-      {"no activity log", "", false, 0, 1, "", "No Activity File Found.\n"},
+       "voxmere: Activity.001:2: left out: longer than 32,767 bytes\n"},
+      {"no activity log", "", false, 0, 1, "", "voxmere: No Activity File Found.\n"},
       {"a read-only old bulletin, error 75", kCaller, true, 0, 255,
        reportStart("Path/File access error"), "voxmere: WHO.RIP: Permission denied\n"},
       {"a file size limit met in mid-write, error 61", manyCallers, false, 16384, 255,
@@ -394,6 +443,12 @@ class SignalInMidRun : public testing::TestWithParam<SignalCase> {};
 // stays ignored. SIGPIPE and SIGXFSZ are ignored by the program itself.
 TEST_P(SignalInMidRun, EndsTheRunLeavingTheFolderOrIsIgnored) {
   const SignalCase& c = GetParam();
+#ifdef VOXMERE_UNDER_EMULATION
+  // qemu-user keeps the host's last two real-time signals for itself, so an
+  // emulated program is never sent SIGRTMAX - 1 or SIGRTMAX.
+  if (c.signal >= SIGRTMAX - 1)
+    GTEST_SKIP() << "qemu-user cannot deliver the last two real-time signals";
+#endif
   SignalledRun signalled = runSignalledInMidRun(c.signal, nullptr);
   if (!signalled.board) return;
   EXPECT_EQ(signalled.result.signal, 0) << "the program ends itself";

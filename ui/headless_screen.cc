@@ -3,6 +3,8 @@
 
 namespace voxmere {
 
-void HeadlessScreen::showMessageBox(const Text& message) { writeFully(messageFd_, message + "\n"); }
+void HeadlessScreen::showMessageBox(const Text& message) {
+  writeFully(messageFd_, "voxmere: " + message + "\n");
+}
 
 }  // namespace voxmere

@@ -42,7 +42,7 @@ class Screen {
 };
 
 // The screen used when there is no terminal to draw on: nothing is drawn and
-// a message box is one line on `messageFd` (standard error).
+// a message box is one line on `messageFd` (standard error), after "voxmere: ".
 class HeadlessScreen : public Screen {
  public:
   explicit HeadlessScreen(int messageFd = STDERR_FILENO) : messageFd_(messageFd) {}

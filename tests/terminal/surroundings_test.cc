@@ -297,7 +297,7 @@ TEST_P(StartupMessageInASmallPane, IsALineOnStandardErrorWithoutAWait) {
   std::optional<PaneRun> run = pane.waitForExit();
   ASSERT_TRUE(run) << "waited for a key?" << screenDump(pane.capture());
   EXPECT_EQ(run->exitCode, c.exitCode);
-  EXPECT_EQ(pane.readFile("err.txt"), std::string(c.message) + "\n");
+  EXPECT_EQ(pane.readFile("err.txt"), "voxmere: " + std::string(c.message) + "\n");
   const std::vector<std::string> rows = pane.capture();
   for (const char* piece : {"┌", "│", "└", "OK"}) {
     EXPECT_FALSE(onScreen(rows, piece)) << "nothing of the box drawn" << screenDump(rows);

@@ -240,7 +240,7 @@ TEST_P(StatusWindowInTerminal, ShowsTheFinishedRunAtItsEnd) {
   EXPECT_CELLS(rows, top + 8, 20, statusLine("WHO.RIP has been created..."));
   EXPECT_CELLS(rows, top + 10, 16, blanks(49));
   for (int row : {1, 5, 7, 9, 11, 15}) EXPECT_CELLS(rows, top + row, 16, blanks(49));
-  EXPECT_TRUE(rows[23].starts_with("WHO.RIP: 3 rows on 1 page")) << screenDump(rows);
+  EXPECT_TRUE(rows[23].starts_with("voxmere: WHO.RIP: 3 rows on 1 page")) << screenDump(rows);
 
   const std::vector<std::string> escaped = pane.capture(true);
   for (int row : {1, 6, 10, 15}) {
@@ -323,7 +323,7 @@ TEST(StatusWindowInTerminal, SmallTerminalClipsTheWindow) {
   EXPECT_CELLS(rows, 2, 0, blanks(15) + "╔" + repeated("═", 13) + "Wildcat 3.+");
   EXPECT_CELLS(rows, 6, 0, blanks(15) + "║    Creating Bulletin...");
   for (int row = 3; row <= 9; ++row) EXPECT_CELLS(rows, row, 0, blanks(15) + "║");
-  EXPECT_TRUE(rows[10].starts_with("WHO.RIP: 3 rows on 1 page")) << screenDump(rows);
+  EXPECT_TRUE(rows[10].starts_with("voxmere: WHO.RIP: 3 rows on 1 page")) << screenDump(rows);
   EXPECT_CELLS(rows, 1, 0, blanks(40));
   expectTerminalRestored(*run);
 }
@@ -472,15 +472,15 @@ TEST_P(NoAlternateScreen, LeavesNothingOfTheWindowOnTheScreen) {
   expectTerminalRestored(*run);
 }
 
-INSTANTIATE_TEST_SUITE_P(OnTheLinuxConsole, NoAlternateScreen,
-                         testing::Values(NoAlternateScreenCase{"StatusWindow", "voxmere HARBOR", 3,
-                                                               "Wildcat", nullptr, 0, 3,
-                                                               "WHO.RIP: 3 rows on 1 page"},
-                                         NoAlternateScreenCase{"MessageBox", "voxmere", 0,
-                                                               kUsageMessage, "Enter", 2, 8, ""}),
-                         [](const testing::TestParamInfo<NoAlternateScreenCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    OnTheLinuxConsole, NoAlternateScreen,
+    testing::Values(NoAlternateScreenCase{"StatusWindow", "voxmere HARBOR", 3, "Wildcat", nullptr,
+                                          0, 3, "voxmere: WHO.RIP: 3 rows on 1 page"},
+                    NoAlternateScreenCase{"MessageBox", "voxmere", 0, kUsageMessage, "Enter", 2, 8,
+                                          ""}),
+    [](const testing::TestParamInfo<NoAlternateScreenCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // --- the end after a run-time error
 

@@ -1,0 +1,67 @@
+#include "preview/button_commands.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace voxmere::preview {
+namespace {
+
+// The blocks of a button's text: icon<>label<>host command.
+std::string_view buttonLabel(std::string_view text) {
+  size_t first = text.find("<>");
+  if (first == std::string_view::npos) return {};
+  std::string_view rest = text.substr(first + 2);
+  return rest.substr(0, rest.find("<>"));
+}
+
+}  // namespace
+
+void ButtonCommands::enlist(CommandTable& table) {
+  table.add("1B", handler(this, &ButtonCommands::style));
+  table.add("1U", handler(this, &ButtonCommands::button));
+}
+
+void ButtonCommands::style(const RipCommand& command, ArgumentReader& args) {
+  ButtonStyle style;
+  style.width = args.number(2);
+  style.height = args.number(2);
+  style.orientation = args.number(2);
+  style.flags = args.number(4);
+  style.bevelSize = args.number(2);
+  style.labelColour = args.number(2);
+  style.shadowColour = args.number(2);
+  style.bright = args.number(2);
+  style.dark = args.number(2);
+  style.surface = args.number(2);
+  args.number(2);  // the button group
+  style.flags2 = args.number(2);
+  args.number(2);  // the hot key's underline colour
+  style.cornerColour = args.number(2);
+  if (scene_.faulty(command, args)) return;
+  int colours[] = {style.labelColour, style.shadowColour, style.bright,
+                   style.dark,        style.surface,      style.cornerColour};
+  if (style.orientation > 4 ||
+      std::any_of(std::begin(colours), std::end(colours), [](int c) { return c > 15; })) {
+    return scene_.outOfRange(command);
+  }
+  style_ = style;
+}
+
+void ButtonCommands::button(const RipCommand& command, ArgumentReader& args) {
+  int x0 = args.number(2), y0 = args.number(2), x1 = args.number(2), y1 = args.number(2);
+  args.number(2);  // the hot key
+  args.number(1);  // drawn as selected or as the default: the same picture here
+  if (scene_.faulty(command, args) || !scene_.drawing()) return;
+  std::string_view text = args.text();
+  if (!text.empty() && !text.starts_with("<>")) text.remove_prefix(1);  // reserved
+  if (style_.has(ButtonStyle::kIcon) || style_.has(ButtonStyle::kClipboard)) {
+    scene_.skip(command, "icon or clipboard image");
+  }
+  Rect base = style_.width > 0 && style_.height > 0
+                  ? scene_.toScreen(x0, y0, x0 + style_.width - 1, y0 + style_.height - 1)
+                  : scene_.toScreen(x0, y0, x1, y1);
+  drawButton(scene_.canvas, scene_.clip(), base, decodeText(buttonLabel(text)), style_,
+             scene_.state.textStyle, painter_);
+}
+
+}  // namespace voxmere::preview

@@ -1,0 +1,32 @@
+// The room of graphics text: the font style and text drawn at a place or
+// at the drawing position (Y @ T m), in the drawing colour and write mode.
+#pragma once
+
+#include <string_view>
+
+#include "preview/command_table.h"
+#include "preview/scene.h"
+#include "preview/text_painter.h"
+
+namespace voxmere::preview {
+
+class TextCommands {
+ public:
+  TextCommands(Scene& scene, TextPainter& painter) : scene_(scene), painter_(painter) {}
+  void enlist(CommandTable& table);
+
+ private:
+  void fontStyle(const RipCommand& command, ArgumentReader& args);
+  void move(const RipCommand& command, ArgumentReader& args);
+  void textAt(const RipCommand& command, ArgumentReader& args);
+  void textHere(const RipCommand& command, ArgumentReader& args);
+
+  // `text` as a command holds it, escapes and all, from (x, y) of the
+  // viewport; the drawing position moves past it.
+  void draw(int x, int y, std::string_view text);
+
+  Scene& scene_;
+  TextPainter& painter_;
+};
+
+}  // namespace voxmere::preview

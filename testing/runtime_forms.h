@@ -1,0 +1,33 @@
+// Value forms of the runtime's in-place operations, and the plain text
+// primitives that its faster paths are checked against: for tests.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/file_channels.h"
+#include "runtime/text.h"
+
+namespace voxmere {
+
+inline int16_t textLength(const Text& text) { return static_cast<int16_t>(text.size()); }
+
+inline bool textEquals(const Text& a, const Text& b) { return a == b; }
+
+// 1-based position of the first `pattern` in `text`, searching from
+// position 1; 0 when there is none; the empty pattern is found at 1 unless
+// the text is empty.
+inline int16_t textFind(std::string_view text, std::string_view pattern) {
+  if (text.empty()) return 0;
+  if (pattern.empty()) return 1;
+  size_t found = text.find(pattern);
+  return found == std::string_view::npos ? 0 : static_cast<int16_t>(found + 1);
+}
+
+// The next line, or the empty text for one that is too long.
+inline Text readLine(FileChannels& files, int channel) {
+  Text storage;
+  return Text(files.readLine(channel, storage).value_or(""));
+}
+
+}  // namespace voxmere
