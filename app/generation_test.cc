@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/file_channels.h"
 #include "runtime/memory_file_system.h"
 #include "testing/in_process_run.h"
 
@@ -410,7 +411,9 @@ TEST_F(GenerationTest, AFolderThatCannotBeFlushedIsToldUnlessItCannotBeAtAll) {
 
 TEST_F(GenerationTest, AFailureBeforeTheRenameLeavesTheFolderAsItWas) {
   std::string log;
-  for (int i = 0; i < 20; ++i) log += callerLine(i) + "\r\n";  // over one 512-byte read
+  for (int i = 0; log.size() < kChannelBufferSize + 1000; ++i) {
+    log += callerLine(i) + "\r\n";  // the second read in mid-log
+  }
   files.addFile("WHO.RIP", "yesterday");
   files.addFile("Activity.001", log);
   files.failCall(FileCall::kRead, FileFailure::kDeviceFailure, 2);

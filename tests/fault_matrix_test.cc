@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/file_channels.h"
 #include "runtime/interrupt.h"
 #include "runtime/memory_file_system.h"
 #include "runtime/run_error.h"
@@ -45,7 +46,8 @@ void expectReport(const std::string& out, int error) {
   EXPECT_TRUE(out.ends_with("\r\n")) << out;
 }
 
-// Caller lines of exactly 64 bytes with their CR LF: 8 to a 512-byte block.
+// Caller lines of exactly 64 bytes with their CR LF, a whole number of
+// them to a block of the file layer.
 std::string callerLines(int count) {
   std::string log;
   for (int i = 0; i < count; ++i) {
@@ -57,6 +59,10 @@ std::string callerLines(int count) {
   }
   return log;
 }
+
+// Lines for five blocks of the file layer: the log is read in five reads
+// (a sixth finds its end), the bulletin written in several more.
+constexpr int kFiveBlocksOfLines = 5 * static_cast<int>(kChannelBufferSize) / 64;
 
 std::string eventLines(int count) {
   std::string log;
@@ -364,8 +370,7 @@ constexpr ErrorsOf kErrors[] = {
 // Before the new bulletin takes the old one's place, every failure is a
 // numbered error, and the folder is left exactly as it was found.
 TEST_F(FaultMatrixWithTheDouble, EveryFailureOfEveryFileCallBeforeTheRename) {
-  const int rows = 40;
-  const std::string log = callerLines(rows);  // 5 blocks; the 6th read finds the end
+  const std::string log = callerLines(kFiveBlocksOfLines);
   completeInMemory(log);
   const int writes = writesOfACompleteRun;
   ASSERT_GE(writes, 4);
@@ -492,7 +497,7 @@ class SignalAfterCall : public MemoryFileSystem {
 // normally with the new bulletin in place. Each run is in a process of its
 // own, as a signal once taken stays pending for the rest of the process.
 TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
-  const std::string log = callerLines(40);
+  const std::string log = callerLines(kFiveBlocksOfLines);
   const std::string complete = completeInMemory(log);
   const int writes = writesOfACompleteRun;
   struct Site {
@@ -533,9 +538,10 @@ TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
 }
 
 TEST_F(FaultMatrixWithTheDouble, AShortWriteIsDiskFullAndLeavesTheFolderAsItWas) {
-  const std::string log = callerLines(40);
+  const std::string log = callerLines(kFiveBlocksOfLines);
   const std::string complete = completeInMemory(log);
-  for (size_t room : {size_t{0}, size_t{300}, size_t{512}, size_t{1000}, complete.size() - 1}) {
+  for (size_t room : {size_t{0}, size_t{300}, kChannelBufferSize, kChannelBufferSize + 1000,
+                      complete.size() - 1}) {
     SCOPED_TRACE(room);
     files = MemoryFileSystem();
     files.addFile("Activity.001", log);
