@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "runtime/file_channels.h"
+#include "runtime/interrupt.h"
 #include "runtime/memory_file_system.h"
 #include "testing/in_process_run.h"
 
@@ -364,6 +366,48 @@ TEST_F(GenerationTest, TheSummaryIsForAShownWindowOnly) {
   files.addFile("Activity.001", log);
   EXPECT_EQ(runInProcess(files, "HARBOR LIGHT DEPOT").notices, "")
       << "without a terminal a run that succeeds is silent";
+}
+
+TEST_F(GenerationTest, OneLeftOutLineIsNamedInTheSingular) {
+  EXPECT_EQ(runOnLog(callerLine(1) + "\r\n12:00 JOE [U - T at 2400bps\r\n").notices,
+            "voxmere: Activity.001:2: left out: not a caller line of the expected shape\n"
+            "voxmere: WHO.RIP: 1 row on 1 page; 1 line of Activity.001 left out\n");
+}
+
+// Raises SIGINT once the progress line shows the first row; counts the rows
+// it is shown.
+class InterruptingScreen : public RecordingScreen {
+ public:
+  void setStatusLine(StatusLine line, const Text& text) override {
+    RecordingScreen::setStatusLine(line, text);
+    if (line == StatusLine::kProgress && !text.empty() && ++rowsShown == 1) ::raise(SIGINT);
+  }
+  int rowsShown = 0;
+};
+
+// A signal stops the run before the next log line: the row that was being
+// added when it came is the last. In a process of its own, as a signal once
+// taken stays pending.
+TEST(GenerationSignal, StopsTheRunBeforeTheNextLogLine) {
+  auto runAndExit = [] {
+    installInterruptHandlers();
+    MemoryFileSystem files;
+    std::string log;
+    for (int i = 0; i < 5; ++i) log += callerLine(i) + "\r\n";
+    files.addFile("Activity.001", log);
+    files.addFile("WHO.RIP", "yesterday");
+    InterruptingScreen screen;
+    InProcessRun outcome = runInProcess(files, "HARBOR", &screen);
+    const bool asBefore = files.names() == std::vector<std::string>{"Activity.001", "WHO.RIP"} &&
+                          files.contents("WHO.RIP") == "yesterday";
+    if (!asBefore || screen.rowsShown != 1 || !outcome.output.empty()) {
+      std::fprintf(stderr, "rows %d, folder as before %d, report '%s'\n", screen.rowsShown,
+                   asBefore, outcome.output.c_str());
+      std::_Exit(99);
+    }
+    std::_Exit(outcome.exitCode);
+  };
+  EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGINT), "");
 }
 
 TEST_F(GenerationTest, UnixAndOldMacLineEndsGiveTheSameBulletin) {

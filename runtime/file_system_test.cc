@@ -139,6 +139,21 @@ TEST_F(RealFilesTest, ACreatedFileIsWritableByItsOwnerWhateverTheUmask) {
   EXPECT_EQ(status.st_mode & 0777, 0644u) << "the owner's write bit, the rest by the umask";
 }
 
+// The flush asks the system to put the file on the disk: a handle that
+// cannot be flushed is an error, never a quiet success.
+TEST_F(RealFilesTest, FlushingToDiskAsksTheSystem) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const FileError pipe = real.flushToDisk(pipeEnds[1]);
+  EXPECT_FALSE(pipe.ok());
+  EXPECT_EQ(pipe.systemError, EINVAL) << "a pipe is no file on a disk";
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  const FileError closed = real.flushToDisk(pipeEnds[1]);
+  EXPECT_FALSE(closed.ok());
+  EXPECT_EQ(closed.systemError, EBADF);
+}
+
 TEST_F(RealFilesTest, TheFolderLockIsExclusive) {
   PosixFileSystem other;
   EXPECT_EQ(real.lockFolder(false), FolderLock::kTaken);
