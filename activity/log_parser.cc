@@ -157,10 +157,10 @@ std::optional<LeftOutReason> LogLineParser::parseLogLine(std::string_view line, 
   return std::nullopt;
 }
 
-void readActivityLog(FileChannels& files, int channel, RowSink& sink) {
+void readActivityLog(FileChannels& files, int channel, RowSink& sink, int64_t firstLineNumber) {
   Text storage;
   LogLineParser parser;
-  for (int64_t lineNumber = 1; !files.atEndOfFile(channel); ++lineNumber) {
+  for (int64_t lineNumber = firstLineNumber; !files.atEndOfFile(channel); ++lineNumber) {
     stopIfInterrupted();
     std::optional<std::string_view> line = files.readLine(channel, storage);
     if (!line) {

@@ -65,6 +65,8 @@ class LogLineParser {
 // Reads the log on `channel` to its end, line by line, into `sink`, which
 // also hears of each line left out, by its number. An empty log gives no
 // rows. A signal that asks the run to stop stops it before the next line.
-void readActivityLog(FileChannels& files, int channel, RowSink& sink);
+// `firstLineNumber` is the number of the log's first line: 1, but for tests
+// that count from near the edge of 32 bits without reading 2^31 lines.
+void readActivityLog(FileChannels& files, int channel, RowSink& sink, int64_t firstLineNumber = 1);
 
 }  // namespace voxmere

@@ -175,6 +175,34 @@ class ReadActivityLogTest : public ::testing::Test {
   MemoryFileSystem files;
 };
 
+// Line numbers go past 2^31 without wrapping. Reading 2^31 lines takes half
+// a minute even without the sanitizers, so this log of 2^20 lines, made as
+// it is read, is numbered from 2^19 short of 2^31: every 2^18-th line is
+// one to leave out, the others are empty.
+TEST_F(ReadActivityLogTest, LineNumbersPast32BitsAreCountedRightly) {
+  constexpr int64_t kStretch = int64_t{1} << 18;
+  constexpr int64_t kFirst = (int64_t{1} << 31) - 2 * kStretch;
+  const std::string odd = "12:00 JOE [U - T at 2400bps\n";
+  const uint64_t stretchBytes = odd.size() + kStretch - 1;
+  files.addGeneratedFile("Activity.001", 4 * stretchBytes,
+                         [&](uint64_t offset, char* out, size_t count) {
+                           for (size_t i = 0; i < count; ++i) {
+                             const uint64_t at = (offset + i) % stretchBytes;
+                             out[i] = at < odd.size() ? odd[at] : '\n';
+                           }
+                         });
+  FileChannels channels(files);
+  channels.openFile("Activity.001", 1, FileMode::kInput);
+  CollectingSink sink;
+  readActivityLog(channels, 1, sink, kFirst);
+  const auto leftOut = [](int64_t number) {
+    return std::pair(number, LeftOutReason::kNotCallerShape);
+  };
+  EXPECT_EQ(sink.leftOut,
+            (std::vector{leftOut(kFirst), leftOut(kFirst + kStretch), leftOut(int64_t{1} << 31),
+                         leftOut((int64_t{1} << 31) + kStretch)}));
+}
+
 TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
   files.addFile("Activity.001",
                 "Board up\r\n"

@@ -3,6 +3,8 @@
 #include "app/generation.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -366,6 +368,22 @@ TEST_F(GenerationTest, TheSummaryIsForAShownWindowOnly) {
   files.addFile("Activity.001", log);
   EXPECT_EQ(runInProcess(files, "HARBOR LIGHT DEPOT").notices, "")
       << "without a terminal a run that succeeds is silent";
+}
+
+TEST(LeftOutLines, NumbersPast32BitsAreWrittenWhole) {
+  LeftOutLines leftOut;
+  leftOut.add(int64_t{1} << 31, LeftOutReason::kLineTooLong);
+  leftOut.add((int64_t{1} << 32) + 5, LeftOutReason::kNotCallerShape);
+  const int fd = ::memfd_create("notices", MFD_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  leftOut.report(fd);
+  char written[256] = {};
+  ASSERT_GT(::pread(fd, written, sizeof written - 1, 0), 0);
+  ::close(fd);
+  EXPECT_EQ(
+      std::string(written),
+      "voxmere: Activity.001:2147483648: left out: longer than 32,767 bytes\n"
+      "voxmere: Activity.001:4294967301: left out: not a caller line of the expected shape\n");
 }
 
 TEST_F(GenerationTest, OneLeftOutLineIsNamedInTheSingular) {

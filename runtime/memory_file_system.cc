@@ -57,10 +57,17 @@ void MemoryFileSystem::addSpecialFile(const std::string& name) {
   entries_[name] = Entry{"", EntryKind::kOther, ""};
 }
 
+void MemoryFileSystem::addGeneratedFile(const std::string& name, uint64_t size, ByteSource bytes) {
+  Entry entry;
+  entry.generatedSize = size;
+  entry.generated = std::move(bytes);
+  entries_[name] = std::move(entry);
+}
+
 std::optional<std::string> MemoryFileSystem::contents(const std::string& name) const {
   auto it = entries_.find(name);
   if (it == entries_.end() || it->second.kind == EntryKind::kDirectory ||
-      it->second.kind == EntryKind::kLink) {
+      it->second.kind == EntryKind::kLink || it->second.generated) {
     return std::nullopt;
   }
   return it->second.bytes;
@@ -171,6 +178,14 @@ FileResult<size_t> MemoryFileSystem::read(FileHandle handle, char* buffer, size_
   if (FileError error = enter(FileCall::kRead); !error.ok()) return {0, error};
   OpenFile& file = handles_.at(handle);
   const Entry* entry = reached(file.name);
+  if (entry->generated) {
+    const uint64_t left =
+        entry->generatedSize - std::min<uint64_t>(file.position, entry->generatedSize);
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(size, left));
+    entry->generated(file.position, buffer, count);
+    file.position += count;
+    return {count, {}};
+  }
   const std::string& bytes = entry->bytes;
   size_t count = file.position < bytes.size() ? std::min(size, bytes.size() - file.position) : 0;
   std::memcpy(buffer, bytes.data() + file.position, count);

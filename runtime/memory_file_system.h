@@ -1,6 +1,8 @@
 // An in-memory file system for tests, with every call able to fail.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -36,6 +38,11 @@ class MemoryFileSystem : public FileSystem {
   void addLink(const std::string& name, const std::string& target);
   // A FIFO or a device: an entry that is neither a file, a link nor a folder.
   void addSpecialFile(const std::string& name);
+  // Fills `count` bytes at `out` with a file's bytes from `offset` on.
+  using ByteSource = std::function<void(uint64_t offset, char* out, size_t count)>;
+  // A file of `size` bytes made as they are read and never held whole, so
+  // that a log far bigger than the memory can be read; it has no contents().
+  void addGeneratedFile(const std::string& name, uint64_t size, ByteSource bytes);
   // The bytes of the file of exactly this name, if there is one.
   std::optional<std::string> contents(const std::string& name) const;
   // Every name, files, links and directories, in byte order.
@@ -77,6 +84,8 @@ class MemoryFileSystem : public FileSystem {
     std::string bytes;
     EntryKind kind = EntryKind::kFile;
     std::string target;  // of a link
+    uint64_t generatedSize = 0;
+    ByteSource generated;  // set for a generated file
   };
   struct OpenFile {
     std::string name;
