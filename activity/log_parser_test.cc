@@ -162,6 +162,11 @@ TEST(ParseLogLine, WhichLinesGiveRows) {
       {"12:00 EVENT JOE [U - T at 2400bps", {eventRow("12:00")}, LeftOutReason::kNotCallerShape},
       {"12:00 JOE [U - T at 2400bps", {}, LeftOutReason::kNotCallerShape},
       {"10:07 BOB - X [Y] at 300bps", {}, LeftOutReason::kNotCallerShape},
+      // Only the whole markers count.
+      {"12:00 EVENING NEWS", {}, std::nullopt},
+      {"12:00 EVENTUALLY", {eventRow("12:00")}, std::nullopt},
+      {"12:00 A [B] - C at 2400bp", {}, std::nullopt},
+      {"12:00 A [B] - C at2400bps", {}, LeftOutReason::kNotCallerShape},
   };
   for (const Case& c : cases) {
     CollectingSink sink;
