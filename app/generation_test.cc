@@ -428,6 +428,35 @@ TEST(GenerationSignal, StopsTheRunBeforeTheNextLogLine) {
   EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGINT), "");
 }
 
+// The in-memory file system raising SIGINT as it closes the log, after its
+// last line was read.
+class SignalAtTheLogsClose : public MemoryFileSystem {
+ public:
+  void close(FileHandle handle) override {
+    MemoryFileSystem::close(handle);
+    if (callCount(FileCall::kClose) == 1) ::raise(SIGINT);
+  }
+};
+
+// A signal that comes after the last log line, while the bulletin's last
+// lines are written, ends the run before its flush to the disk, which can
+// take long.
+TEST(GenerationSignal, AfterTheLastLineSavesTheFlushToTheDisk) {
+  auto runAndExit = [] {
+    installInterruptHandlers();
+    SignalAtTheLogsClose files;
+    files.addFile("Activity.001", callerLine(1) + "\r\n");
+    InProcessRun outcome = runInProcess(files, "HARBOR");
+    if (files.callCount(FileCall::kFlushToDisk) != 0 ||
+        files.names() != std::vector<std::string>{"Activity.001"}) {
+      std::fprintf(stderr, "flushed %d times\n", files.callCount(FileCall::kFlushToDisk));
+      std::_Exit(99);
+    }
+    std::_Exit(outcome.exitCode);
+  };
+  EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGINT), "");
+}
+
 TEST_F(GenerationTest, UnixAndOldMacLineEndsGiveTheSameBulletin) {
   std::string crlf;
   for (int i = 0; i < 43; ++i) crlf += callerLine(i) + (i % 7 == 3 ? "\r\n\r\n" : "\r\n");

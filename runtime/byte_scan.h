@@ -3,7 +3,6 @@
 // that passes.
 #pragma once
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
@@ -67,8 +66,9 @@ template <typename Members>
 size_t runOutside(const char* bytes, size_t size, Members members) {
   if (size < kByteChunkSize) {
     if (size == 0) return 0;
+    // A padding lane is a member only when the last byte is one.
     const unsigned bits = laneBits(members(shortChunk(bytes, size)));
-    return bits == 0 ? size : std::min(size, static_cast<size_t>(__builtin_ctz(bits)));
+    return bits == 0 ? size : static_cast<size_t>(__builtin_ctz(bits));
   }
   for (size_t at = 0; at < size; at += kByteChunkSize) {
     if (const unsigned bits = memberBits(bytes, size, at, members); bits != 0) {

@@ -175,6 +175,22 @@ TEST_F(RealFilesTest, AFolderListedAndAnOpenFileKnownByItsEntry) {
   }
 }
 
+// Read-only is a file whose permission bits grant write access to nobody:
+// a write bit for the group or the others is enough to be writable.
+TEST_F(RealFilesTest, ReadOnlyIsNoWriteBitForAnybody) {
+  for (mode_t mode : {0444, 0464, 0446, 0644}) {
+    write("WHO.RIP", "old");
+    ::chmod("WHO.RIP", mode);
+    FileResult<std::vector<DirectoryEntry>> found = real.findEntries("WHO.RIP");
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value,
+              (std::vector<DirectoryEntry>{
+                  {"WHO.RIP", mode == 0444 ? EntryKind::kReadOnlyFile : EntryKind::kFile}}))
+        << std::oct << mode;
+    fs::remove("WHO.RIP");
+  }
+}
+
 TEST_F(RealFilesTest, ACreatedFileIsWritableByItsOwnerWhateverTheUmask) {
   mode_t previous = ::umask(0222);
   FileResult<FileHandle> created = real.createNew("WHO.TMP");
