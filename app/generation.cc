@@ -77,8 +77,9 @@ void LeftOutLines::report(int fd) const {
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
   if (const int64_t unnamed = count_ - static_cast<int64_t>(named_.size()); unnamed > 0) {
-    int length = std::snprintf(notice, sizeof notice, "voxmere: %s: %" PRId64 " more lines left out\n",
-                               logName_.c_str(), unnamed);
+    int length =
+        std::snprintf(notice, sizeof notice, "voxmere: %s: %" PRId64 " more lines left out\n",
+                      logName_.c_str(), unnamed);
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }
