@@ -621,7 +621,7 @@ MemoryFileSystem folderWith(const OldFiles& old) {
 }
 
 TEST(FaultMatrixForTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas) {
-  const int lines = 40;  // five 512-byte blocks for each file, written in turn
+  const int lines = 5 * kLinesPerBlock;  // five blocks for each file, written in turn
   enum Kind { kGeneral, kCreate, kFlush };
   struct Site {
     const char* call;
@@ -666,11 +666,12 @@ TEST(FaultMatrixForTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsIt
 }
 
 TEST(FaultMatrixForTwoFiles, ADiskThatFillsNamesTheFileThatDidNotFit) {
-  const int lines = 40;
+  const int lines = 5 * kLinesPerBlock;
   struct Case {
     size_t room;
     const char* file;
-  } cases[] = {{0, "WHO.RIP"}, {512, "WHO.BBS"}, {2 * 2560 - 1, "WHO.BBS"}};
+  } cases[] = {
+      {0, "WHO.RIP"}, {kChannelBufferSize, "WHO.BBS"}, {2 * 5 * kChannelBufferSize - 1, "WHO.BBS"}};
   for (const Case& c : cases) {
     for (const OldFiles& old : kOldFiles) {
       SCOPED_TRACE(std::to_string(c.room) + " bytes free, " + old.what);
@@ -689,7 +690,7 @@ TEST(FaultMatrixForTwoFiles, ADiskThatFillsNamesTheFileThatDidNotFit) {
 // Past the point of no return the run goes through: the new bulletin stands,
 // the old text bulletin stays whole, and the line says why.
 TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewBulletinAndTheOldTextBulletin) {
-  const int lines = 40;
+  const int lines = 5 * kLinesPerBlock;
   for (const ErrorsOf& errors : kErrors) {
     for (const char* oldTextBulletin : {"", "WHO.BBS", "who.bbs"}) {
       SCOPED_TRACE(std::string(fileFailureName(errors.failure)) + ", old text bulletin " +
@@ -727,7 +728,7 @@ TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewBulletinAndTheOld
 // that comes after it, between the two renames or later, waits until both
 // files are in place. Each case runs in a process of its own.
 TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
-  const int lines = 40;
+  const int lines = 5 * kLinesPerBlock;
   const SignalSite sites[] = {
       {"a write of WHO.TMP", FileCall::kWrite, 3, true},
       {"the last write of WHO.TMB", FileCall::kWrite, 10, true},
