@@ -7,6 +7,7 @@
 
 #include "preview/display_file.h"
 #include "preview/drawing.h"
+#include "preview/icon_library.h"
 #include "preview/page_files.h"
 #include "runtime/file_system.h"
 #include "runtime/write_fully.h"
@@ -45,20 +46,29 @@ constexpr std::string_view kHelp =
     "  --page N       write only page N\n"
     "  --all-pages    write every page, past the first 100\n"
     "  --as rip|bbs   draw FILE as RIPscrip or as a text display file\n"
+    "  --icons DIR    look for the scene's icons (.ICN files) in DIR first; given\n"
+    "                 again, in each DIR in turn\n"
     "  -h, --help     show this text (only as the sole argument)\n"
     "  -V, --version  show the version (only as the sole argument)\n"
     "  --             ends the options: the rest are FILE and OUTPUT\n"
     "Any other argument that starts with a dash, and /?, /h or /help, is refused\n"
     "as an unknown option; a file of such a name follows --.\n"
     "\n"
-    "Font-0 cells (the 8x8 font, from the console font Uni2-VGA8) and all bars,\n"
-    "lines, rectangles and buttons are exact, to the pixel. Stroked fonts are\n"
-    "approximations from the Hershey fonts: triplex, small, sans serif and gothic\n"
-    "are drawn with rowmant, futural, futuram and gothiceng, whose shapes and widths\n"
-    "differ from a RIPscrip terminal's. A text display file's cells are drawn with\n"
-    "the console font Uni2-VGA16 (and Uni2-VGA8's glyphs, rows doubled, for the\n"
-    "characters it lacks) in the 16 text-mode colours. Commands and board codes\n"
-    "it does not draw are counted in one line on standard error.\n"
+    "Drawn to the pixel as a DOS RIPscrip terminal (RIPterm 1.54) draws them, by\n"
+    "BGI's rules: font-0 cells (the 8x8 console font Uni2-VGA8), pixels, lines,\n"
+    "rectangles, bars, polygons, polylines and Bezier curves (line style, user\n"
+    "pattern, thickness), fill patterns, flood fills, the clipboard and icons in\n"
+    "the five paste modes, and buttons. Circles, ovals, arcs and pie slices have\n"
+    "BGI's shapes and the screen's aspect (0.775) to within a pixel when thin, and\n"
+    "come close when thick. Stroked fonts are approximations from the Hershey fonts:\n"
+    "triplex, small, sans serif and gothic are drawn with rowmant, futural, futuram\n"
+    "and gothiceng, whose shapes and widths differ from a RIPscrip terminal's.\n"
+    "Icons (.ICN) are found by bare DOS names only, in the --icons folders, then in\n"
+    "FILE's folder and an ICONS folder beside it, in any letter case. A text display\n"
+    "file's cells are drawn with the console font Uni2-VGA16 (and Uni2-VGA8's glyphs,\n"
+    "rows doubled, for the characters it lacks) in the 16 text-mode colours.\n"
+    "Commands and board codes it does not draw, icons not found and file names\n"
+    "refused are counted in one line on standard error.\n"
     "\n"
     "Exit status:\n"
     "  0      the pages were written\n"
@@ -74,7 +84,8 @@ struct OptionName {
   bool takesValue;
 };
 constexpr OptionName kOptionNames[] = {
-    {"page", true}, {"all-pages", false}, {"as", true}, {"help", false}, {"version", false},
+    {"page", true},  {"all-pages", false}, {"as", true},
+    {"icons", true}, {"help", false},      {"version", false},
 };
 
 std::string line(std::string_view text) {
@@ -166,6 +177,12 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
       }
       request.page = pageNumber(*value);
       if (!request.page) return refused(tryHelp("'" + *value + "' is not a page number"));
+    } else if (name == "--icons") {
+      if (!value) {
+        if (at + 1 == arguments.size()) return refused(tryHelp("--icons needs a folder"));
+        value = arguments[++at];
+      }
+      request.iconFolders.push_back(*value);
     } else if (argument == "--all-pages") {
       request.allPages = true;
     } else if (name == "--as") {
@@ -311,6 +328,11 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   };
   FileSystem& files = surroundings.files;
 
+  for (const std::string& folder : request.iconFolders) {
+    FileResult<std::vector<DirectoryEntry>> listed = files.listFolder(folder);
+    if (!listed.ok()) return fail(folder + ": " + std::strerror(listed.error.systemError));
+  }
+
   bool fromStandardInput = request.input == "-";
   std::string shownInput = fromStandardInput ? "standard input" : request.input;
   FileResult<FileHandle> opened = fromStandardInput
@@ -345,7 +367,15 @@ Outcome runPreview(const std::vector<std::string>& arguments,
     skipped = display.skipped();
   } else {
     RipPages sink(pages);
-    Interpreter interpreter(*fonts, sink);
+    // The icons: in the folders given, then beside the scene.
+    std::vector<std::string> iconFolders = request.iconFolders;
+    if (!fromStandardInput) {
+      for (std::string& folder : IconLibrary::besideScene(files, request.input)) {
+        iconFolders.push_back(std::move(folder));
+      }
+    }
+    IconLibrary icons(files, iconFolders);
+    Interpreter interpreter(*fonts, sink, &icons);
     RipDrawing drawing(interpreter);
     input.drawAll(drawing);
     count = interpreter.pages();
@@ -353,8 +383,9 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   }
 
   if (!pages.error().empty()) return fail(pages.error());
-  if (!input.error().ok())
+  if (!input.error().ok()) {
     return fail(shownInput + ": " + std::strerror(input.error().systemError));
+  }
   if (request.page && pages.written() == 0) {
     return fail(shownInput + " has " + counted(count, "page", "pages"));
   }

@@ -26,7 +26,8 @@ struct PreviewRequest {
   std::string refusal;  // for kRefused: the line for standard error, with its line end
   std::optional<int> page;
   bool allPages = false;
-  std::optional<InputKind> kind;  // --as; else told by the content
+  std::optional<InputKind> kind;         // --as; else told by the content
+  std::vector<std::string> iconFolders;  // --icons, in the order given
   std::string input;
   std::optional<std::string> output;
 };
