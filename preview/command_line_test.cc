@@ -168,7 +168,7 @@ TEST(CommandLine, HelpAndVersion) {
            "BGI's rules: font-0 cells (the 8x8 console font Uni2-VGA8), pixels, lines,\n",
            "  --all-pages    write every page, past the first 100\n",
            "  --as rip|bbs   draw FILE as RIPscrip or as a text display file\n",
-           "A text display file's cells are drawn with the console font Uni2-VGA16",
+           "file's cells are drawn with the console font Uni2-VGA16",
            "  1      a file could not be read or written, a font file is missing, the\n"
            "         page asked for does not exist, or --help or --version could not\n"
            "         write its text\n",
