@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 
 #include "preview/input_kind.h"
@@ -185,6 +187,42 @@ TEST(DisplayFile, ACellIsItsGlyphInItsColours) {
 
 // Each byte's glyph from the 16-row console font; where it has none, font
 // 0's glyph with each row twice; where neither has one, the hollow box.
+// Random bytes rich in the board's code characters, in random pieces: no
+// more pages than pauses and one, a colour within the table, a printable
+// skipped line.
+TEST(DisplayFile, GarbageIsDrawnAsFarAsItGoes) {
+  std::mt19937 random(18);
+  const std::string alphabet = "@@@@PAUSECL07F1fA:_ \r\n\x1B\x01\xDB";
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    int length = std::uniform_int_distribution<int>(0, 3000)(random);
+    for (int i = 0; i < length; ++i) {
+      bytes += random() % 4 ? alphabet[random() % alphabet.size()] : static_cast<char>(random());
+    }
+    KeptPages sink;
+    DisplayFile file(testCellFont(), sink);
+    for (size_t at = 0; at < bytes.size();) {
+      size_t piece = std::min<size_t>(bytes.size() - at, random() % 50 + 1);
+      if (!file.feed(std::string_view(bytes).substr(at, piece))) break;
+      at += piece;
+    }
+    file.finish();
+    size_t pauses = 0;
+    for (size_t at = bytes.find("@PAUSE@"); at != std::string::npos;
+         at = bytes.find("@PAUSE@", at + 1)) {
+      ++pauses;
+    }
+    ASSERT_GE(file.pages(), 1);
+    ASSERT_LE(static_cast<size_t>(file.pages()), pauses + 1) << bytes;
+    for (int row = 0; row < kTextRows; ++row) {
+      for (int column = 0; column < kTextColumns; ++column) {
+        ASSERT_LT(file.cell(column, row).colour >> 4, 8);
+      }
+    }
+    for (char c : file.skipped()) ASSERT_TRUE(c >= 0x20 && c < 0x7F) << file.skipped();
+  }
+}
+
 TEST(CellFont, EachCp437ByteShowsTheConsoleFontsGlyph) {
   const CellFont& font = testCellFont();
   std::set<int> doubled, without;
