@@ -230,6 +230,9 @@ int createNewWithFchmodFailing(int error, mode_t umask) {
 // whose owner may write needs no fchmod, and one that lacks the bit is kept
 // all the same. Other failures stay failures, and the file goes again.
 TEST_F(RealFilesTest, AFileSystemWithoutPermissionBitsIsNoError) {
+#ifdef VOXMERE_UNDER_EMULATION
+  GTEST_SKIP() << "under qemu-user a seccomp filter would see the emulator's own system calls";
+#endif
   struct Case {
     int fchmodError;
     mode_t umask;
