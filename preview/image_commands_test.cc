@@ -109,8 +109,8 @@ TEST(ImageCommands, ButtonsShowTheClipboardOrAnIcon) {
       "8W"
       "000F000A080A00000000000000\r\n!|1U0A0A0J0G0000<><>\r\n"
       "!|1B0000020001000F000F080700000000000000\r\n!|1U2S2S00000000<><>\r\n");
-  Points faces = rectangle({10, 10, 19, 16});
-  faces.merge(rectangle({100, 100, 109, 106}));
+  Points faces = rectangle({10, 10, 18, 15});
+  faces.merge(rectangle({100, 100, 108, 105}));
   EXPECT_EQ(pixelsOf(clipButton.last(), 10), faces);
 }
 
