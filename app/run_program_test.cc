@@ -137,8 +137,8 @@ std::string unknownOptionLine(const std::string& option, const char* meant = nul
 
 TEST(RunProgram, OptionsCannotBecomeABoardName) {
   const ArgumentsCase cases[] = {
-      {"-h", {"-h"}, 0, "Usage: voxmere [--] BOARD NAME\n", "", kNoBulletin},
-      {"--help", {"--help"}, 0, "Usage: voxmere [--] BOARD NAME\n", "", kNoBulletin},
+      {"-h", {"-h"}, 0, "Usage: voxmere [--bbs] [--] BOARD NAME\n", "", kNoBulletin},
+      {"--help", {"--help"}, 0, "Usage: voxmere [--bbs] [--] BOARD NAME\n", "", kNoBulletin},
       {"-V", {"-V"}, 0, "voxmere ", "", kNoBulletin},
       {"--version", {"--version"}, 0, "voxmere ", "", kNoBulletin},
       {"letter case counts", {"--Help"}, 2, "", unknownOptionLine("--Help"), kNoBulletin},
