@@ -1,7 +1,4 @@
 // voxmere BOARD NAME: writes WHO.RIP, today's callers, from Activity.001.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -12,24 +9,8 @@
 #include "runtime/interrupt.h"
 #include "runtime/number.h"
 #include "runtime/posix_file_system.h"
+#include "runtime/standard_descriptors.h"
 #include "ui/screen.h"
-
-namespace {
-
-// Standard input, output and error that are closed are opened on /dev/null,
-// so that no file of the run can take their numbers and receive a report.
-void fillClosedStandardDescriptors() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (::fcntl(fd, F_GETFD) != -1) continue;
-    int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (null >= 0 && null != fd) {
-      ::dup2(null, fd);
-      ::close(null);
-    }
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace voxmere;

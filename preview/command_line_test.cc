@@ -1,7 +1,9 @@
 #include "preview/command_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,60 +11,111 @@
 #include <fstream>
 
 #include "preview/test_support.h"
+#include "runtime/posix_file_system.h"
 
 namespace voxmere::preview {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(OutputNames, TheInputWithoutItsLastExtension) {
-  const struct {
-    const char* path;
-    const char* stem;
-  } kCases[] = {
-      {"WHO.RIP", "WHO"},
-      {"dir/WHO.RIP", "dir/WHO"},
-      {"./WHO.RIP", "./WHO"},
-      {"a.tar.rip", "a.tar"},
-      {"WHO", "WHO"},
-      {"WHO.", "WHO"},
-      {".hidden", ".hidden"},
-      {"dir/.rip", "dir/.rip"},
-      {"dir.x/WHO", "dir.x/WHO"},
-      {"out.png", "out"},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(withoutExtension(c.path), c.stem) << c.path;
-  EXPECT_EQ(pageFileName("dir/WHO.RIP", 3), "dir/WHO-3.png");
-  EXPECT_EQ(pageFileName("WHO", 12), "WHO-12.png");
+// The preview on the real file system, signals never waiting.
+Outcome run(const std::vector<std::string>& arguments, FileHandle input = -1,
+            const FontFiles& fonts = debianFontFiles()) {
+  PosixFileSystem files;
+  CountingSignalHold signals;
+  return runPreview(arguments, {files, input, fonts, signals, 42});
 }
 
-Outcome run(const std::vector<std::string>& arguments, std::FILE* input = stdin) {
-  return runPreview(arguments, input, debianFontFiles());
-}
+// `path` opened for reading as standard input would be.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY)) {
+    EXPECT_GE(fd_, 0) << path;
+  }
+  ~InputFile() { ::close(fd_); }
+  int fd() const { return fd_; }
 
-TEST(CommandLine, UsageErrorsExitWithTwo) {
+ private:
+  int fd_;
+};
+
+// Each case as the arguments are refused: exit 2 and this one line.
+TEST(CommandLine, RefusedArguments) {
+  const std::string kTry = "; try 'voxmere-preview --help'\n";
   const struct {
     std::vector<std::string> arguments;
-    const char* error;
+    std::string line;
   } kCases[] = {
-      {{}, "no RIPscrip file named"},
-      {{"--page"}, "--page needs a page number"},
-      {{"--page", "0", "WHO.RIP"}, "'0' is not a page number"},
-      {{"--page=-1", "WHO.RIP"}, "'-1' is not a page number"},
-      {{"--page", "2x", "WHO.RIP"}, "'2x' is not a page number"},
-      {{"--page", "99999999999", "WHO.RIP"}, "'99999999999' is not a page number"},
-      {{"--bogus", "WHO.RIP"}, "unknown option '--bogus'"},
-      {{"-x", "WHO.RIP"}, "unknown option '-x'"},
-      {{"a.rip", "b.png", "c"}, "too many names: 'c'"},
-      {{"-"}, "standard input needs an output name"},
-      {{"--page", "1", "-"}, "standard input needs an output name"},
+      {{}, "no file named" + kTry},
+      {{"--"}, "no file named" + kTry},
+      {{"--page"}, "--page needs a page number" + kTry},
+      {{"--page", "0", "WHO.RIP"}, "'0' is not a page number" + kTry},
+      {{"--page=-1", "WHO.RIP"}, "'-1' is not a page number" + kTry},
+      {{"--page", "2x", "WHO.RIP"}, "'2x' is not a page number" + kTry},
+      {{"--page", "99999999999", "WHO.RIP"}, "'99999999999' is not a page number" + kTry},
+      {{"--page=", "WHO.RIP"}, "'' is not a page number" + kTry},
+      {{"--bogus", "WHO.RIP"}, "unknown option '--bogus'" + kTry},
+      {{"-x", "WHO.RIP"}, "unknown option '-x'" + kTry},
+      {{"-hV", "WHO.RIP"}, "unknown option '-hV'" + kTry},
+      {{"WHO.RIP", "-X"}, "unknown option '-X'" + kTry},
+      {{"-help"}, "unknown option '-help'; did you mean '--help'?\n"},
+      {{"-HELP"}, "unknown option '-HELP'; did you mean '--help'?\n"},
+      {{"--Help"}, "unknown option '--Help'; did you mean '--help'?\n"},
+      {{"/?"}, "unknown option '/?'; did you mean '--help'?\n"},
+      {{"/h"}, "unknown option '/h'; did you mean '--help'?\n"},
+      {{"/H"}, "unknown option '/H'; did you mean '--help'?\n"},
+      {{"/help"}, "unknown option '/help'; did you mean '--help'?\n"},
+      {{"WHO.RIP", "/HELP"}, "unknown option '/HELP'; did you mean '--help'?\n"},
+      {{"-version"}, "unknown option '-version'; did you mean '--version'?\n"},
+      {{"-VERSION"}, "unknown option '-VERSION'; did you mean '--version'?\n"},
+      {{"-page", "2", "WHO.RIP"}, "unknown option '-page'; did you mean '--page'?\n"},
+      {{"-page=2", "WHO.RIP"}, "unknown option '-page=2'; did you mean '--page'?\n"},
+      {{"a.rip", "b.png", "c"}, "too many names: 'c'" + kTry},
+      {{"a.rip", "--", "b.png", "c"}, "too many names: 'c'" + kTry},
+      {{"-"}, "standard input needs an output name" + kTry},
+      {{"--page", "1", "-"}, "standard input needs an output name" + kTry},
+      {{"--help", "x"}, "--help takes no arguments" + kTry},
+      {{"-h", "WHO.RIP"}, "-h takes no arguments" + kTry},
+      {{"-V", "-h"}, "-V takes no arguments" + kTry},
+      {{"WHO.RIP", "--version"}, "--version takes no arguments" + kTry},
+      {{"--page", "2", "--help"}, "--help cannot follow another option" + kTry},
+      {{"--help=x"}, "unknown option '--help=x'; did you mean '--help'?\n"},
   };
   for (const auto& c : kCases) {
-    Outcome outcome = run(c.arguments);
-    EXPECT_EQ(outcome.exitCode, kExitUsage) << c.error;
-    EXPECT_EQ(outcome.standardError,
-              std::string("voxmere-preview: ") + c.error + " (see voxmere-preview --help)\n");
-    EXPECT_EQ(outcome.standardOutput, "");
+    PreviewRequest request = parseArguments(c.arguments);
+    EXPECT_EQ(request.action, PreviewRequest::Action::kRefused) << c.line;
+    EXPECT_EQ(request.refusal, "voxmere-preview: " + c.line);
+  }
+  Outcome outcome = run({"-help"});
+  EXPECT_EQ(outcome.exitCode, kExitUsage);
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: unknown option '-help'; did you mean '--help'?\n");
+  EXPECT_EQ(outcome.standardOutput, "");
+}
+
+TEST(CommandLine, AcceptedArguments) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<int> page;
+    std::string input;
+    std::optional<std::string> output;
+  } kCases[] = {
+      {{"WHO.RIP"}, std::nullopt, "WHO.RIP", std::nullopt},
+      {{"WHO.RIP", "out.png"}, std::nullopt, "WHO.RIP", "out.png"},
+      {{"--page", "2", "WHO.RIP"}, 2, "WHO.RIP", std::nullopt},
+      {{"WHO.RIP", "--page=3", "out.png"}, 3, "WHO.RIP", "out.png"},
+      {{"--page", "1", "--page", "4", "WHO.RIP"}, 4, "WHO.RIP", std::nullopt},
+      {{"-", "out.png"}, std::nullopt, "-", "out.png"},
+      {{"--", "-x"}, std::nullopt, "-x", std::nullopt},
+      {{"--", "--help", "/h"}, std::nullopt, "--help", "/h"},
+      {{"./-help"}, std::nullopt, "./-help", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    PreviewRequest request = parseArguments(c.arguments);
+    EXPECT_EQ(request.action, PreviewRequest::Action::kDraw) << request.refusal;
+    EXPECT_EQ(request.page, c.page) << c.input;
+    EXPECT_EQ(request.input, c.input);
+    EXPECT_EQ(request.output, c.output) << c.input;
   }
 }
 
@@ -71,15 +124,17 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(help.exitCode, kExitDone);
   EXPECT_EQ(help.standardError, "");
   for (const char* part : {
-           "Usage: voxmere-preview [--page N] FILE [OUTPUT]\n",
-           "  --page N   write only page N\n",
-           "  --help     show this text\n",
-           "  --version  show the version\n",
+           "Usage: voxmere-preview [--page N | --all-pages] FILE [OUTPUT]\n"
+           "       voxmere-preview -h | --help | -V | --version\n",
+           "  --page N       write only page N\n",
+           "  -h, --help     show this text (only as the sole argument)\n",
+           "  -V, --version  show the version (only as the sole argument)\n",
+           "  --             ends the options: the rest are FILE and OUTPUT\n",
            "Font-0 cells (the 8x8 font, from the console font Uni2-VGA8) and all bars,\n"
            "lines, rectangles and buttons are exact, to the pixel. Stroked fonts are\n"
            "approximations from the Hershey fonts",
-           "Exit status: 0 done; 1 a file could not be read or written, a font file is\n"
-           "missing, or the page asked for does not exist; 2 a usage error.\n",
+           "  1  a file could not be read or written, a font file is missing, the page\n"
+           "     asked for does not exist, or --help or --version could not write its text\n",
        }) {
     EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
   }
@@ -89,6 +144,7 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(version.exitCode, kExitDone);
   EXPECT_TRUE(version.standardOutput.starts_with("voxmere-preview 1.")) << version.standardOutput;
   EXPECT_TRUE(version.standardOutput.ends_with("\n"));
+  EXPECT_EQ(run({"-V"}).standardOutput, version.standardOutput);
 }
 
 class PreviewFiles : public ::testing::Test {
@@ -143,10 +199,8 @@ TEST_F(PreviewFiles, AnOutputNameNamesEveryPage) {
 
 TEST_F(PreviewFiles, StandardInput) {
   run({"--page", "3", bulletin, scratch.file("from-file.png")});
-  std::FILE* input = std::fopen(bulletin.c_str(), "rb");
-  ASSERT_NE(input, nullptr);
-  Outcome outcome = run({"--page", "3", "-", scratch.file("from-input.png")}, input);
-  std::fclose(input);
+  InputFile input(bulletin);
+  Outcome outcome = run({"--page", "3", "-", scratch.file("from-input.png")}, input.fd());
   EXPECT_EQ(outcome.exitCode, kExitDone);
   EXPECT_EQ(readFile(scratch.file("from-input.png")), readFile(scratch.file("from-file.png")));
 }
@@ -161,10 +215,8 @@ TEST_F(PreviewFiles, APageOutsideTheFile) {
   EXPECT_EQ(run({"--page", "2", scratch.file("one.rip")}).standardError,
             "voxmere-preview: " + scratch.file("one.rip") + " has 1 page\n");
 
-  std::FILE* input = std::fopen(bulletin.c_str(), "rb");
-  ASSERT_NE(input, nullptr);
-  Outcome piped = run({"--page", "7", "-", scratch.file("x.png")}, input);
-  std::fclose(input);
+  InputFile input(bulletin);
+  Outcome piped = run({"--page", "7", "-", scratch.file("x.png")}, input.fd());
   EXPECT_EQ(piped.standardError, "voxmere-preview: standard input has 3 pages\n");
 }
 
@@ -192,7 +244,7 @@ TEST_F(PreviewFiles, FilesThatCannotBeReadOrWritten) {
 TEST_F(PreviewFiles, AMissingFontNamesItsPackage) {
   FontFiles fonts = debianFontFiles();
   fonts.stroked[2].path = scratch.file("futuram.jhf");
-  Outcome outcome = runPreview({bulletin}, stdin, fonts);
+  Outcome outcome = run({bulletin}, -1, fonts);
   EXPECT_EQ(outcome.exitCode, kExitFileFailed);
   EXPECT_EQ(outcome.standardError, "voxmere-preview: " + scratch.file("futuram.jhf") +
                                        ": No such file or directory (from the Debian package "
@@ -227,9 +279,45 @@ TEST_F(PreviewFiles, TheProgram) {
   std::string errors = scratch.file("errors");
   EXPECT_EQ(shell(program + " --page 9 " + bulletin + " 2>" + errors), 1);
   EXPECT_EQ(readFile(errors), "voxmere-preview: " + bulletin + " has 3 pages\n");
-  EXPECT_EQ(shell(program + " --nonsense 2>" + errors), 2);
-  EXPECT_EQ(shell(program + " --help >" + errors), 0);
-  EXPECT_TRUE(readFile(errors).starts_with("Usage: voxmere-preview"));
+}
+
+// What the program itself prints and exits with, standard output and error
+// going to files (or to a full device).
+TEST_F(PreviewFiles, TheProgramsTextsAndExitCodes) {
+  std::string program = VOXMERE_PREVIEW_BIN;
+  std::string out = scratch.file("out"), err = scratch.file("err");
+  const struct {
+    std::string arguments;
+    std::string output;  // where standard output goes
+    int exitCode;
+    std::string outputStart;
+    std::string errors;
+  } kCases[] = {
+      {"--help", out, 0, "Usage: voxmere-preview", ""},
+      {"-h", out, 0, "Usage: voxmere-preview", ""},
+      {"--version", out, 0, "voxmere-preview 1.", ""},
+      {"-V", out, 0, "voxmere-preview 1.", ""},
+      {"--help", "/dev/full", 1, "", "voxmere-preview: standard output: No space left on device\n"},
+      {"--version", "/dev/full", 1, "",
+       "voxmere-preview: standard output: No space left on device\n"},
+      {"-V x", out, 2, "",
+       "voxmere-preview: -V takes no arguments; try 'voxmere-preview --help'\n"},
+      {"-help", out, 2, "", "voxmere-preview: unknown option '-help'; did you mean '--help'?\n"},
+      {"/?", out, 2, "", "voxmere-preview: unknown option '/?'; did you mean '--help'?\n"},
+      {"--nonsense", out, 2, "",
+       "voxmere-preview: unknown option '--nonsense'; try 'voxmere-preview --help'\n"},
+      {"a b c", out, 2, "", "voxmere-preview: too many names: 'c'; try 'voxmere-preview --help'\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments + " >" + c.output);
+    EXPECT_EQ(shell(program + " " + c.arguments + " >" + c.output + " 2>" + err), c.exitCode);
+    if (c.output == out) {
+      std::string shown = readFile(out);
+      EXPECT_TRUE(c.outputStart.empty() ? shown.empty() : shown.starts_with(c.outputStart))
+          << shown;
+    }
+    EXPECT_EQ(readFile(err), c.errors);
+  }
 }
 
 }  // namespace

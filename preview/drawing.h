@@ -1,19 +1,31 @@
 // A whole input through the interpreter: bytes to lines to pictures.
 #pragma once
 
-#include <cstdio>
 #include <string_view>
 
 #include "preview/interpreter.h"
+#include "preview/line_reader.h"
 
 namespace voxmere::preview {
 
-// Draws `input` to its end, or until the page sink stops the drawing, and
-// finishes the last page. False after a read error, errno's value then in
-// `readError`.
-bool drawStream(std::FILE* input, Interpreter& interpreter, int& readError);
+// Bytes as they come, cut into lines for the interpreter.
+class RipDrawing {
+ public:
+  explicit RipDrawing(Interpreter& interpreter);
 
-// The same for bytes in memory.
+  // The next bytes of the input. False once the page sink stopped the drawing.
+  bool feed(std::string_view bytes);
+  // The input ended: its last line, then the last page.
+  void finish();
+
+ private:
+  Interpreter& interpreter_;
+  LineReader reader_;
+  bool going_ = true;
+};
+
+// Draws all of `bytes`, or until the page sink stops the drawing, and
+// finishes the last page.
 void drawBytes(std::string_view bytes, Interpreter& interpreter);
 
 }  // namespace voxmere::preview

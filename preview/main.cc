@@ -1,15 +1,29 @@
-// voxmere-preview [--page N] FILE [OUTPUT]: a RIPscrip file as PNG pages.
-#include <cstdio>
+// voxmere-preview [--page N | --all-pages] FILE [OUTPUT]: a RIPscrip file as
+// PNG pages.
+#include <unistd.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "preview/command_line.h"
+#include "runtime/posix_file_system.h"
+#include "runtime/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace voxmere::preview;
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  Outcome outcome = runPreview(arguments, stdin, debianFontFiles());
-  std::fputs(outcome.standardOutput.c_str(), stdout);
-  std::fputs(outcome.standardError.c_str(), stderr);
-  return outcome.exitCode;
+  voxmere::fillClosedStandardDescriptors();
+  // A closed pipe and a file size limit come back as the write's error,
+  // which names them, rather than ending the program mid-page.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  voxmere::PosixFileSystem files;
+  ProcessSignalHold signals;
+  Outcome outcome = runPreview(std::vector<std::string>(argv + 1, argv + argc),
+                               {.files = files,
+                                .standardInput = STDIN_FILENO,
+                                .fontFiles = debianFontFiles(),
+                                .signals = signals,
+                                .processId = static_cast<long>(::getpid())});
+  return deliver(outcome, STDOUT_FILENO, STDERR_FILENO);
 }
