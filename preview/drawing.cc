@@ -6,15 +6,18 @@ RipDrawing::RipDrawing(Interpreter& interpreter)
     : interpreter_(interpreter), reader_(kLongestLine) {}
 
 bool RipDrawing::feed(std::string_view bytes) {
-  if (!going_) return false;
+  if (!going_ || finished_) return false;
   reader_.feed(bytes, [this](const Line& line) {
     if (going_) going_ = interpreter_.line(line);
   });
-  return going_;
+  // After the end-of-file byte the drawing is complete: nothing more to read.
+  if (reader_.ended()) finish();
+  return going_ && !finished_;
 }
 
 void RipDrawing::finish() {
-  if (!going_) return;
+  if (!going_ || finished_) return;
+  finished_ = true;
   reader_.finish([this](const Line& line) {
     if (going_) going_ = interpreter_.line(line);
   });

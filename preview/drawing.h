@@ -13,15 +13,18 @@ class RipDrawing {
  public:
   explicit RipDrawing(Interpreter& interpreter);
 
-  // The next bytes of the input. False once the page sink stopped the drawing.
+  // The next bytes of the input. False once the page sink stopped the
+  // drawing, or once the DOS end-of-file byte 0x1A finished it (nothing
+  // after it counts, so there is no more to read).
   bool feed(std::string_view bytes);
-  // The input ended: its last line, then the last page.
+  // The input ended: its last line, then the last page (once).
   void finish();
 
  private:
   Interpreter& interpreter_;
   LineReader reader_;
   bool going_ = true;
+  bool finished_ = false;
 };
 
 // Draws all of `bytes`, or until the page sink stops the drawing, and

@@ -11,17 +11,19 @@ constexpr std::string_view kClearScreen = "@CLS@";
 
 }  // namespace
 
-Interpreter::Interpreter(const Fonts& fonts, PageSink& pages)
+Interpreter::Interpreter(const Fonts& fonts, PageSink& pages, IconLibrary* icons)
     : sink_(pages),
       painter_(fonts),
       state_(scene_),
       shapes_(scene_),
+      images_(scene_, icons),
       text_(scene_, painter_),
       window_(scene_, fonts.bitmap),
-      buttons_(scene_, painter_) {
+      buttons_(scene_, painter_, images_) {
   commands_.add("*", [this](const RipCommand&, ArgumentReader&) { resetScene(); });
   state_.enlist(commands_);
   shapes_.enlist(commands_);
+  images_.enlist(commands_);
   text_.enlist(commands_);
   window_.enlist(commands_);
   buttons_.enlist(commands_);
@@ -32,11 +34,18 @@ bool Interpreter::line(const Line& line) {
   if (stopped_) return false;
   drawnSincePage_ = true;
   if (line.cut) scene_.tally.add("line cut at 1 MiB");
-  if (scene_.ripscripOn && isCommandLine(line.text)) {
-    commandLine(line.text);
-  } else {
-    textLine(line);
+  if (line.endsWithLf) {
+    scene_.tally.addNote("lines end in LF only: terminals that need CR show this file as text");
   }
+  size_t start = scene_.ripscripOn ? commandStart(line.text) : std::string_view::npos;
+  if (start == std::string_view::npos) {
+    textLine(line);
+    return !stopped_;
+  }
+  // Text before a command start that a host put mid-line shows as text;
+  // the commands swallow the line's end.
+  if (start > 0) textLine({line.text.substr(0, start), false, false, false});
+  if (!stopped_) commandLine(line.text.substr(start));
   return !stopped_;
 }
 

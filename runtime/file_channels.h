@@ -58,6 +58,8 @@ class FileChannels {
   void closeFiles(std::initializer_list<int> channels = {});
   // Closes the channel without writing out what it holds.
   void discardFile(int channel);
+  // Whether the entry `name` is the very file open on the channel.
+  FileResult<bool> sameFile(int channel, const std::string& name);
 
  private:
   struct Channel;
