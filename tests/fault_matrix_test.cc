@@ -785,8 +785,9 @@ TEST_F(FaultMatrixWithTheDouble, ALogThatVanishesAfterTheCheckIsError53) {
 }
 
 // ---------------------------------------------------------------------------
-// With --bbs: two files, each written to its own temporary file and renamed,
-// WHO.RIP first (the point of no return), then WHO.BBS.
+// The whole program with --bbs over the double: the two writers, the
+// report, the reason line and the exit code of each failure, with the old
+// files above.
 
 InProcessRun runWithTextBulletin(FileSystem& on) {
   return runInProcess(on, std::vector<std::string>{"--bbs", "HARBOR LIGHT DEPOT"});
@@ -853,25 +854,9 @@ TwoFiles completeTwoFiles(const std::string& log) {
           clean.contents("WHO.BBS").value_or("<no WHO.BBS>"), clean.seen()};
 }
 
-// The old files a folder may hold: none, either, both, in another letter
-// case.
-const std::vector<std::vector<std::pair<const char*, const char*>>> kOldFiles = {
-    {},
-    {{"WHO.RIP", "old bulletin"}},
-    {{"WHO.BBS", "old text bulletin"}},
-    {{"WHO.RIP", "old bulletin"}, {"WHO.BBS", "old text bulletin"}},
-    {{"who.rip", "old bulletin"}, {"Who.Bbs", "old text bulletin"}},
-};
-
-std::string describe(const std::vector<std::pair<const char*, const char*>>& oldFiles) {
-  std::string names = "old files:";
-  for (const auto& [name, bytes] : oldFiles) names += std::string(" ") + name;
-  return oldFiles.empty() ? "no old files" : names;
-}
-
 // Before WHO.RIP's rename every failure of either file is a numbered error
 // that names the file it concerns, and the folder is as it was.
-TEST(FaultMatrixOfTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas) {
+TEST(FaultMatrixWithBbs, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas) {
   const std::string log = callerLines(120);
   const TwoFiles complete = completeTwoFiles(log);
   ASSERT_GE(complete.textWrites, 3);
@@ -898,12 +883,12 @@ TEST(FaultMatrixOfTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItW
   };
   for (const Site& site : sites) {
     for (const ErrorsOf& errors : kErrors) {
-      for (const auto& oldFiles : kOldFiles) {
+      for (const OldFiles& old : kOldFiles) {
         SCOPED_TRACE(std::string(site.call) + ": " + std::string(fileFailureName(errors.failure)) +
-                     "; " + describe(oldFiles));
+                     ", " + old.what);
         FailingForFile files(site.kind, site.name, site.occurrence, errors.failure);
         files.addFile("Activity.001", log);
-        for (const auto& [name, bytes] : oldFiles) files.addFile(name, bytes);
+        for (const auto& [name, bytes] : old.files) files.addFile(name, bytes);
         const Folder before = folderOf(files);
         InProcessRun outcome = runWithTextBulletin(files);
         const int error = site.errors == kGeneral  ? errors.general
@@ -925,7 +910,7 @@ TEST(FaultMatrixOfTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItW
 // After WHO.RIP's rename the run goes through: a failed rename of WHO.BBS
 // leaves the new WHO.RIP and the old WHO.BBS, each whole, says why, and the
 // run succeeds, as after any failure past the point of no return.
-TEST(FaultMatrixOfTwoFiles, AFailedSecondRenameLeavesTheNewBulletinAndTheOldTextBulletin) {
+TEST(FaultMatrixWithBbs, AFailedSecondRenameLeavesTheNewBulletinAndTheOldTextBulletin) {
   const std::string log = callerLines(40);
   const TwoFiles complete = completeTwoFiles(log);
   for (const ErrorsOf& errors : kErrors) {
@@ -951,7 +936,7 @@ TEST(FaultMatrixOfTwoFiles, AFailedSecondRenameLeavesTheNewBulletinAndTheOldText
 
 // A signal up to WHO.RIP's rename ends the run with the folder as it was;
 // one between the two renames, or after them, waits: both new files stand.
-TEST(FaultMatrixOfTwoFiles, ASignalBetweenTheRenamesWaitsForBoth) {
+TEST(FaultMatrixWithBbs, ASignalBetweenTheRenamesWaitsForBoth) {
   const std::string log = callerLines(40);
   const TwoFiles complete = completeTwoFiles(log);
   struct Site {
@@ -996,7 +981,7 @@ TEST(FaultMatrixOfTwoFiles, ASignalBetweenTheRenamesWaitsForBoth) {
 // On disk: a read-only old WHO.BBS stops the run before anything is
 // written, and a disk that fills while the two files are written leaves the
 // folder as it was.
-TEST(FaultMatrixOfTwoFiles, FaultsOnDisk) {
+TEST(FaultMatrixWithBbs, FaultsOnDisk) {
   {
     SCOPED_TRACE("a read-only old WHO.BBS");
     ScratchBoard board;
