@@ -864,7 +864,8 @@ TwoFiles completeTwoFiles(const std::string& log) {
 // Before WHO.RIP's rename every failure of either file is a numbered error
 // that names the file it concerns, and the folder is as it was.
 TEST(FaultMatrixWithBbs, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas) {
-  const std::string log = callerLines(120);
+  // Enough rows for three buffers of WHO.TMB.
+  const std::string log = callerLines(static_cast<int>(3 * kChannelBufferSize / 80));
   const TwoFiles complete = completeTwoFiles(log);
   ASSERT_GE(complete.textWrites, 3);
   enum Kind { kGeneral, kCreate, kFlush };
