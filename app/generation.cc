@@ -8,7 +8,6 @@
 #include "app/file_probe.h"
 #include "bulletin/bbs_writer.h"
 #include "bulletin/bulletin_writer.h"
-#include "runtime/interrupt.h"
 #include "runtime/number.h"
 #include "runtime/write_fully.h"
 
@@ -114,15 +113,15 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
         bbsName(run.commandTail), date);
   }
   GenerationSink sink(writer, textWriter ? &*textWriter : nullptr, run.screen, run.leftOut);
-  readActivityLog(run.channels, kLogChannel, sink);
+  readActivityLog(run.channels, kLogChannel, sink, run.interrupts);
   writer.writeLastPage();
   if (textWriter) textWriter->writeLastPage();
   run.channels.closeFiles({kLogChannel});
   writer.writeClosing();
   // A signal that came by now saves the flush to the disk (commit looks
   // once more after it).
-  stopIfInterrupted();
-  warnings = run.replacement.commit();
+  run.interrupts.stopIfInterrupted();
+  warnings = run.replacement.commit(run.interrupts);
 
   run.screen.setStatusLine(StatusLine::kCompletion,
                            textConcat(kBulletinName, " has been created..."));

@@ -13,6 +13,7 @@
 #include "app/bulletin_replacement.h"
 #include "runtime/file_channels.h"
 #include "runtime/file_system.h"
+#include "runtime/interrupt.h"
 #include "runtime/text.h"
 #include "ui/screen.h"
 
@@ -71,6 +72,7 @@ struct Generation {
   LeftOutLines& leftOut;
   // Where the run is, named in the report of an error that concerns no file.
   std::string_view& step;
+  const Interrupts& interrupts;
 };
 
 // Writes the new bulletin from the log and puts it in the old one's place,

@@ -78,7 +78,7 @@ class Run {
         textBulletin_(textBulletin),
         channels_(surroundings.files),
         replacement_(surroundings.files, channels_, replacedFiles(textBulletin)),
-        screen_(surroundings.openScreen()) {}
+        screen_(surroundings.openScreen(surroundings.interrupts)) {}
 
   int go() {
     try {
@@ -91,13 +91,14 @@ class Run {
         case StartupCheck::kPassed:
           break;
       }
-      stopIfInterrupted();
+      surroundings_.interrupts.stopIfInterrupted();
       lockFolder();
       // The window's first focus is the moment the work starts.
       if (screen_->showStatusWindow()) {
-        written_ = generateBulletin({channels_, replacement_, locked_, *screen_, commandTail_,
-                                     textBulletin_, surroundings_.today, leftOut_, step_},
-                                    warnings_);
+        written_ = generateBulletin(
+            {channels_, replacement_, locked_, *screen_, commandTail_, textBulletin_,
+             surroundings_.today, leftOut_, step_, surroundings_.interrupts},
+            warnings_);
         generated_ = true;
       }
       return endNormally(kExitNormal);
@@ -121,8 +122,8 @@ class Run {
     if (lock == FolderLock::kBusy) {
       notice("voxmere: waiting for another run in this folder");
       do {
+        surroundings_.interrupts.stopIfInterrupted();
         lock = files.lockFolder(true);
-        if (lock == FolderLock::kInterrupted) stopIfInterrupted();
       } while (lock == FolderLock::kInterrupted || lock == FolderLock::kBusy);
     }
     if (lock == FolderLock::kUnsupported) {
@@ -187,7 +188,9 @@ class Run {
     leftOut_.report(surroundings_.noticeFd);
     screen_->errorKeyPrompt();
     // A signal that ended the wait for a key ends the run as it would have.
-    if (int signalNumber = pendingInterrupt(); signalNumber != 0) return 128 + signalNumber;
+    if (int signalNumber = surroundings_.interrupts.pending(); signalNumber != 0) {
+      return 128 + signalNumber;
+    }
     return kExitRunError;
   }
 

@@ -751,7 +751,7 @@ TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
       bool right = site.beforeTheRename
                        ? outcome.signal == SIGTERM && folderOf(signalled) == before
                        : outcome.signal == 0 && !outcome.error && folderOf(signalled) == after &&
-                             pendingInterrupt() == SIGTERM;
+                             ProcessInterrupts().pending() == SIGTERM;
       if (!right) {
         std::fprintf(stderr, "signal %d; folder or outcome not as they should be\n",
                      outcome.signal);
