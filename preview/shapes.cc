@@ -265,7 +265,7 @@ void drawFilledPolygon(Canvas& canvas, const Rect& clip, const std::vector<Point
     }
     std::sort(crossings.begin(), crossings.end());
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-      fillSpan(canvas, clip, y, static_cast<int>(std::ceil(crossings[i])),
+      fillSpan(canvas, clip, y, static_cast<int>(std::floor(crossings[i])),
                static_cast<int>(std::floor(crossings[i + 1])), fill);
     }
   }
