@@ -32,10 +32,10 @@ class FileChannels {
   FileChannels(const FileChannels&) = delete;
   FileChannels& operator=(const FileChannels&) = delete;
 
-  // Opens `name` on channel 1..255: for input the file found for it (letter
+  // Opens `name` on channel `number` (1..255): for input the file found for it (letter
   // case not significant), for append a new file of exactly that name.
   // Errors name the file as found, or as `namedInErrors` when it is given.
-  void openFile(std::string_view name, int channel, FileMode mode,
+  void openFile(std::string_view name, int number, FileMode mode,
                 std::string_view namedInErrors = {});
 
   // The next line without its line end, into `line` (its storage is
@@ -43,21 +43,21 @@ class FileChannels {
   // wherever they stand; the first 0x1A ends the data. A line of more than
   // 32,767 bytes is skipped to its end without being kept: false, and `line`
   // is empty.
-  bool readLine(int channel, Text& line);
-  bool atEndOfFile(int channel);
+  bool readLine(int number, Text& line);
+  bool atEndOfFile(int number);
   // The name the channel's file goes by in errors: for input the name found
   // on disk unless another was given.
-  const std::string& shownName(int channel);
+  const std::string& shownName(int number);
 
   // The text's bytes, then CR LF.
-  void writeLine(int channel, std::string_view text);
+  void writeLine(int number, std::string_view text);
   // Writes out what is buffered and has the file's bytes put on the disk.
-  void flushToDisk(int channel);
+  void flushToDisk(int number);
 
   // Writes out and closes the listed channels; an empty list closes all.
-  void closeFiles(std::initializer_list<int> channels = {});
+  void closeFiles(std::initializer_list<int> numbers = {});
   // Closes the channel without writing out what it holds.
-  void discardFile(int channel);
+  void discardFile(int number);
 
  private:
   struct Channel;

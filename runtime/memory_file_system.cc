@@ -132,7 +132,7 @@ FileResult<FileHandle> MemoryFileSystem::openForReading(const std::string& name)
 
 FileResult<FileHandle> MemoryFileSystem::createNew(const std::string& name) {
   if (FileError error = enter(FileCall::kCreateNew); !error.ok()) return {-1, error};
-  if (entries_.count(name)) return {-1, {FileFailure::kAccessRefused, EEXIST}};
+  if (entries_.contains(name)) return {-1, {FileFailure::kAccessRefused, EEXIST}};
   entries_[name] = Entry{};
   FileHandle handle = nextHandle_++;
   handles_[handle] = OpenFile{name, 0};
