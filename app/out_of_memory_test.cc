@@ -53,17 +53,19 @@ TEST(OutOfMemory, ANewTextIsError14) {
   ASSERT_GE(report, 0);
   for (const Case& c : cases) {
     RunError error{};
+    int truncated = -1;
     failAllocations = true;
     try {
       c.make();
     } catch (const RaisedRunError& raised) {
       error = raised.error;
-      ::ftruncate(report, 0);
+      truncated = ::ftruncate(report, 0);
       ::lseek(report, 0, SEEK_SET);
       writeRunErrorReport(report, raised.error, raised.place);  // memory still fails
     }
     failAllocations = false;
     EXPECT_EQ(error, RunError::kOutOfStringSpace) << c.what;
+    ASSERT_EQ(truncated, 0) << c.what;
     char written[128] = {};
     ASSERT_GT(::pread(report, written, sizeof written - 1, 0), 0);
     EXPECT_TRUE(std::string_view(written).starts_with("\r\nOut of string space in module QUIL "))

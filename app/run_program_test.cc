@@ -30,6 +30,12 @@ class SecondReadFails final : public FileSystem {
   FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) override {
     return real_.findEntries(name);
   }
+  FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) override {
+    return real_.listFolder(folder);
+  }
+  FileResult<bool> sameFile(FileHandle handle, const std::string& name) override {
+    return real_.sameFile(handle, name);
+  }
   FileResult<FileHandle> openForReading(const std::string& name) override {
     return real_.openForReading(name);
   }

@@ -1,31 +1,14 @@
-# The Debian package: `cpack -G DEB` in a build tree (scripts/package uses the
-# package preset: Release, no debug info). Everything installed goes in.
+# The Debian packages: `cpack -G DEB` in a build tree (scripts/package uses
+# the package preset: Release, no debug info) makes one package of each
+# install component of cmake/Install.cmake: voxmere and voxmere-preview.
 
 set(VOXMERE_PACKAGE_MAINTAINER "The voxmere developers <voxmere@example.org>"
-    CACHE STRING "Maintainer field of the Debian package: Name <address>")
-
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+    CACHE STRING "Maintainer field of the Debian packages: Name <address>")
 
 set(CPACK_PACKAGE_NAME voxmere)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the voxmere developers")
 set(CPACK_PACKAGE_CONTACT "${VOXMERE_PACKAGE_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "today's callers of a Wildcat! BBS as a RIPscrip bulletin")
-# The long description, already broken into lines: dpkg shows them as they are.
-set(CPACK_PACKAGE_DESCRIPTION [[
-voxmere reads the activity log Activity.001 of a Wildcat! 3.x bulletin
-board and writes WHO.RIP, a paged table of the day's callers and system
-events in RIPscrip that callers' graphical terminals draw. It runs in the
-board's folder, by hand, from cron or from the board's own nightly event;
-letter case of file names does not matter, so a board kept under a DOS
-emulator works as well.
-
-voxmere-preview draws a RIPscrip file, WHO.RIP or any other, as PNG
-images page by page, the way a RIPscrip terminal shows it on its 640x350
-EGA screen, with the console font and the Hershey fonts of Debian.
-
-This product uses RIPscrip. RIPscrip, RIPaint, RIPdraw and RIPterm are
-trademarks of TeleGrafix Communications, Inc.]])
 set(CPACK_PACKAGE_INSTALL_DIRECTORY voxmere)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
@@ -35,14 +18,82 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL voxmere preview)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION comm)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps adds the libraries the programs link (libc6, libncursesw6,
-# libtinfo6, libpng16-16, ...) after these: voxmere-preview's fonts (font 0
-# from console-setup-linux, the stroked fonts from hershey-fonts-data).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "console-setup-linux, hershey-fonts-data")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# dpkg-shlibdeps finds the libraries each package's program links.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# The first line of each description is its summary; the rest is shown by
+# dpkg as it is broken here.
+set(CPACK_DEBIAN_VOXMERE_PACKAGE_NAME voxmere)
+set(CPACK_DEBIAN_VOXMERE_DESCRIPTION [[
+today's callers of a Wildcat! BBS as a RIPscrip bulletin
+voxmere reads the activity log Activity.001 of a Wildcat! 3.x bulletin
+board and writes WHO.RIP, a paged table of the day's callers and system
+events in RIPscrip that callers' graphical terminals draw. It runs in the
+board's folder, by hand, from cron or from the board's own nightly event;
+letter case of file names does not matter, so a board kept under a DOS
+emulator works as well.
+
+The package voxmere-preview draws the bulletin as PNG images.
+
+This product uses RIPscrip. RIPscrip, RIPaint, RIPdraw and RIPterm are
+trademarks of TeleGrafix Communications, Inc.]])
+
+# voxmere 1.0.0 was one package holding /usr/bin/voxmere-preview too: this
+# package takes the file over, and that voxmere must not stay half of a pair.
+set(CPACK_DEBIAN_PREVIEW_PACKAGE_NAME voxmere-preview)
+set(CPACK_DEBIAN_PREVIEW_PACKAGE_BREAKS "voxmere (<< ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_PREVIEW_PACKAGE_REPLACES "voxmere (<< ${PROJECT_VERSION})")
+# Recommended rather than required: console-setup-linux brings
+# keyboard-configuration and its debconf question to a machine that may only
+# write files. apt installs recommended packages unless told not to; without
+# a font the preview stops at once, naming the package to install.
+set(CPACK_DEBIAN_PREVIEW_PACKAGE_RECOMMENDS "console-setup-linux, hershey-fonts-data")
+set(CPACK_DEBIAN_PREVIEW_DESCRIPTION [[
+RIPscrip screens drawn as PNG images
+voxmere-preview draws a RIPscrip file, the WHO.RIP bulletin of voxmere or
+any other, as PNG images page by page, the way a RIPscrip terminal shows it
+on its 640x350 EGA screen, with the console font of console-setup-linux and
+the Hershey fonts of hershey-fonts-data.
+
+This product uses RIPscrip. RIPscrip, RIPaint, RIPdraw and RIPterm are
+trademarks of TeleGrafix Communications, Inc.]])
+
+# The architecture is the one the programs are built for: CPack would ask
+# the build machine, which is wrong for a cross-build. dpkg-shlibdeps then
+# looks up that architecture's libraries, so cpack gets it too (the file
+# read by cpack, below).
+set(VOXMERE_PACKAGE_ARCHITECTURE "")
+if(CMAKE_CROSSCOMPILING)
+  set(target_triplet "${CMAKE_CXX_COMPILER_TARGET}")
+  if(NOT target_triplet)
+    set(target_triplet "${CMAKE_LIBRARY_ARCHITECTURE}")
+  endif()
+  if(NOT target_triplet)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dumpmachine
+                    OUTPUT_VARIABLE target_triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  if(target_triplet)
+    # It warns that CC is not a compiler for that triplet, which is true and
+    # beside the point.
+    execute_process(COMMAND dpkg-architecture -t ${target_triplet} -qDEB_HOST_ARCH
+                    OUTPUT_VARIABLE VOXMERE_PACKAGE_ARCHITECTURE
+                    OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE "${VOXMERE_PACKAGE_ARCHITECTURE}")
+  if(NOT VOXMERE_PACKAGE_ARCHITECTURE)
+    message(WARNING "No Debian architecture for the target '${target_triplet}' "
+                    "(dpkg-architecture, from dpkg-dev): cpack will refuse to package")
+  endif()
+endif()
+set(VOXMERE_CROSSCOMPILING ${CMAKE_CROSSCOMPILING})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/CPackProjectConfig.cmake.in
+               ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake)
 
 include(CPack)

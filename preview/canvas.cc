@@ -44,7 +44,7 @@ void Canvas::fillPattern(const Rect& clip, Rect area, const FillPattern& pattern
 void Canvas::line(const Rect& clip, int x0, int y0, int x1, int y1, uint8_t colour,
                   LinePattern pattern, bool thick, WriteMode mode) {
   walkLine(x0, y0, x1, y1, [&](int step, int x, int y, bool wide) {
-    if (!((pattern >> (15 - step % 16)) & 1)) return;
+    if (!((pattern >> (step % 16)) & 1)) return;
     if (!thick) {
       plot(clip, x, y, colour, mode);
     } else if (wide) {

@@ -39,7 +39,8 @@ struct Image {
   bool operator==(const Image&) const = default;
 };
 
-// 16 bits, the most significant one at the line's start.
+// 16 bits as BGI takes them: the least significant one for a line's first
+// pixel (RIPscrip's dotted style 0x3333 is 0xCCCC here).
 using LinePattern = uint16_t;
 inline constexpr LinePattern kSolidLine = 0xFFFF;
 
@@ -63,9 +64,10 @@ class Canvas {
   // `on` where the pattern has a bit, `off` elsewhere.
   void fillPattern(const Rect& clip, Rect area, const FillPattern& pattern, uint8_t on,
                    uint8_t off);
-  // From (x0,y0) to (x1,y1), both ends drawn; bit i of the pattern (from the
-  // top) decides the i-th pixel, modulo 16. A thick line is three pixels
-  // wide: three rows for a line that is wider than high, else three columns.
+  // From (x0,y0) to (x1,y1), both ends drawn, stepped as walkLine steps;
+  // bit i % 16 of the pattern decides the i-th pixel from the line's upper
+  // end. A thick line is three pixels wide: three rows for a line that is
+  // wider than high, else three columns.
   void line(const Rect& clip, int x0, int y0, int x1, int y1, uint8_t colour, LinePattern pattern,
             bool thick, WriteMode mode);
   // Moves `area` up by `rows` pixels and fills the rows freed at its bottom.

@@ -70,13 +70,32 @@ TEST(Canvas, ThinLinesFromEndToEnd) {
       {"vertical", 4, 9, 4, 6, {{4, 6}, {4, 7}, {4, 8}, {4, 9}}},
       {"one point", 7, 7, 7, 7, {{7, 7}}},
       {"diagonal", 0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
-      {"shallow", 0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}}},
-      {"steep", 0, 0, 1, 4, {{0, 0}, {0, 1}, {0, 2}, {1, 3}, {1, 4}}},
+      {"shallow", 0, 0, 4, 1, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}}},
+      {"steep", 0, 0, 1, 4, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}}},
+      {"steep, upwards", 1, 4, 0, 0, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {1, 4}}},
+      {"shallow, leftwards and up", 4, 0, 0, 1, {{4, 0}, {3, 0}, {2, 1}, {1, 1}, {0, 1}}},
+      {"two thirds", 0, 0, 3, 2, {{0, 0}, {1, 1}, {2, 1}, {3, 2}}},
   };
   for (const LineCase& c : kCases) {
     Canvas canvas;
     canvas.line(kScreen, c.x0, c.y0, c.x1, c.y1, 4, kSolidLine, false, WriteMode::kCopy);
     EXPECT_EQ(pixelsOf(canvas, 4), c.pixels) << c.name;
+  }
+}
+
+TEST(Canvas, ALineMovesOverAtTheExactMidpoint) {
+  // x = 120.5 at y = 30: the line is in column 121 from row 30 on, drawn
+  // either way.
+  for (bool upwards : {false, true}) {
+    Canvas canvas;
+    if (upwards) {
+      canvas.line(kScreen, 121, 50, 120, 10, 4, kSolidLine, false, WriteMode::kCopy);
+    } else {
+      canvas.line(kScreen, 120, 10, 121, 50, 4, kSolidLine, false, WriteMode::kCopy);
+    }
+    Points expected = rectangle({120, 10, 120, 29});
+    expected.merge(rectangle({121, 30, 121, 50}));
+    EXPECT_EQ(pixelsOf(canvas, 4), expected) << (upwards ? "upwards" : "downwards");
   }
 }
 
@@ -89,15 +108,19 @@ TEST(Canvas, ThickLinesAreThreePixelsAcross) {
   EXPECT_EQ(pixelsOf(high, 4), rectangle({99, 10, 101, 20}));
 }
 
-TEST(Canvas, LinePatternsStartAtTheFirstPoint) {
+TEST(Canvas, LinePatternsRunFromTheLowestBit) {
   const struct {
     LinePattern pattern;
     const char* along;  // 20 pixels from x = 10
-  } kCases[] = {
-      {0xFFFF, "####################"}, {0x3333, "..##..##..##..##..##"},
-      {0x1E3F, "...####...######...#"}, {0x1F1F, "...#####...#####...#"},
-      {0x8001, "#..............##..."},
-  };
+  } kCases[] = {{0xFFFF, "####################"},
+                {0xCCCC, "..##..##..##..##..##"},
+                {0xFC78, "...####...######...#"},
+                {0xF8F8, "...#####...#####...#"},
+                {0x8001, "#..............##..."},
+                {
+                    0x0510,
+                    "....#...#.#.........",
+                }};
   for (const auto& c : kCases) {
     for (bool leftwards : {false, true}) {
       Canvas canvas;
@@ -111,6 +134,19 @@ TEST(Canvas, LinePatternsStartAtTheFirstPoint) {
         along += canvas.pixel(leftwards ? 29 - i : 10 + i, 5) ? '#' : '.';
       EXPECT_EQ(along, c.along) << std::hex << c.pattern << (leftwards ? " leftwards" : "");
     }
+  }
+}
+
+TEST(Canvas, APatternRunsFromTheUpperEndOfALine) {
+  // Pixel 0 of 0x0001 is the upper end, whichever end the line starts at.
+  for (bool upwards : {false, true}) {
+    Canvas canvas;
+    if (upwards) {
+      canvas.line(kScreen, 50, 30, 50, 5, 4, 0x0001, false, WriteMode::kCopy);
+    } else {
+      canvas.line(kScreen, 50, 5, 50, 30, 4, 0x0001, false, WriteMode::kCopy);
+    }
+    EXPECT_EQ(pixelsOf(canvas, 4), (Points{{50, 5}, {50, 21}})) << upwards;
   }
 }
 

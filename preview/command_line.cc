@@ -1,14 +1,12 @@
 #include "preview/command_line.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <optional>
 
 #include "preview/drawing.h"
-#include "preview/png_writer.h"
+#include "preview/page_files.h"
 #include "runtime/file_system.h"
 #include "runtime/write_fully.h"
 
@@ -18,7 +16,7 @@ namespace {
 constexpr std::string_view kProgram = "voxmere-preview";
 
 constexpr std::string_view kHelp =
-    "Usage: voxmere-preview [--page N] FILE [OUTPUT]\n"
+    "Usage: voxmere-preview [--page N | --all-pages] FILE [OUTPUT]\n"
     "       voxmere-preview -h | --help | -V | --version\n"
     "\n"
     "Draws the RIPscrip file FILE (WHO.RIP or any other) the way a RIPscrip 1.54\n"
@@ -30,7 +28,16 @@ constexpr std::string_view kHelp =
     "(out.png gives out-1.png ...); with --page only page N is written, to OUTPUT\n"
     "when given. FILE - reads standard input and needs OUTPUT.\n"
     "\n"
+    "Each page is written to a temporary file beside it (NAME-N.png.PID.tmp),\n"
+    "flushed and renamed over its name, so a page is whole or not written; one\n"
+    "that cannot be written ends the run, and the pages before it stay. A link,\n"
+    "folder, FIFO, device or read-only file of a page's name is never replaced.\n"
+    "At most 100 pages are written unless --all-pages is given. Files of the\n"
+    "same name with a higher page number than the last one written are named\n"
+    "on standard error and left as they are.\n"
+    "\n"
     "  --page N       write only page N\n"
+    "  --all-pages    write every page, past the first 100\n"
     "  -h, --help     show this text (only as the sole argument)\n"
     "  -V, --version  show the version (only as the sole argument)\n"
     "  --             ends the options: the rest are FILE and OUTPUT\n"
@@ -57,6 +64,7 @@ struct OptionName {
 };
 constexpr OptionName kOptionNames[] = {
     {"page", true},
+    {"all-pages", false},
     {"help", false},
     {"version", false},
 };
@@ -150,9 +158,14 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
       }
       request.page = pageNumber(*value);
       if (!request.page) return refused(tryHelp("'" + *value + "' is not a page number"));
+    } else if (argument == "--all-pages") {
+      request.allPages = true;
     } else {
       return refused(unknownOption(argument));
     }
+  }
+  if (request.page && request.allPages) {
+    return refused(tryHelp("--page and --all-pages do not go together"));
   }
   if (names.empty()) return refused(tryHelp("no file named"));
   if (names.size() > 2) return refused(tryHelp("too many names: '" + names[2] + "'"));
@@ -177,86 +190,32 @@ int deliver(const Outcome& outcome, int outputFd, int errorFd) {
 
 namespace {
 
-// Writes the pages asked for as they end.
-class PageFiles : public PageSink {
+// The interpreter's pages to their files.
+class RipPages : public PageSink {
  public:
-  // `input`: the input file's status, so that no page overwrites it.
-  PageFiles(const PreviewRequest& options, const struct stat& input)
-      : page_(options.page),
-        named_(options.output.value_or(options.input)),
-        exactName_(options.page && options.output),
-        input_(input) {}
-
+  explicit RipPages(PageFiles& files) : files_(files) {}
   bool pageEnds(const Canvas& screen, int number) override {
-    if (page_ && number != *page_) return true;
-    std::string path = exactName_ ? named_ : pageFileName(named_, number);
-    if (!write(screen, path)) return false;
-    return !page_;  // the one page asked for is done
+    return files_.pageEnds(pageImage(screen), number);
   }
-
-  bool written() const { return written_; }
-  const std::string& error() const { return error_; }
 
  private:
-  bool write(const Canvas& screen, const std::string& path) {
-    struct stat existing;
-    if (S_ISREG(input_.st_mode) && stat(path.c_str(), &existing) == 0 &&
-        existing.st_dev == input_.st_dev && existing.st_ino == input_.st_ino) {
-      error_ = path + ": is the file being drawn";
-      return false;
-    }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-      error_ = path + ": " + std::strerror(errno);
-      return false;
-    }
-    std::string reason;
-    bool ok = writePng(screen, file, reason);
-    if (std::fclose(file) != 0 && ok) {
-      ok = false;
-      reason = std::strerror(errno);
-    }
-    if (!ok) {
-      // A half-written image is no use; a device or pipe stays as it is.
-      struct stat status;
-      if (stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) std::remove(path.c_str());
-      error_ = path + ": " + reason;
-      return false;
-    }
-    written_ = true;
-    return true;
-  }
-
-  std::optional<int> page_;
-  std::string named_;
-  bool exactName_;
-  struct stat input_;
-  bool written_ = false;
-  std::string error_;
+  PageFiles& files_;
 };
+
+std::string counted(long long count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
 
 }  // namespace
 
-std::string withoutExtension(std::string_view path) {
-  size_t slash = path.rfind('/');
-  size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
-  size_t dot = path.rfind('.');
-  if (dot == std::string_view::npos || dot <= nameStart) return std::string(path);
-  return std::string(path.substr(0, dot));
-}
-
-std::string pageFileName(std::string_view named, int page) {
-  return withoutExtension(named) + "-" + std::to_string(page) + ".png";
-}
-
-Outcome runPreview(const std::vector<std::string>& arguments, std::FILE* standardInput,
-                   const FontFiles& fontFiles) {
+Outcome runPreview(const std::vector<std::string>& arguments,
+                   const PreviewSurroundings& surroundings) {
   Outcome outcome;
-  PreviewRequest options = parseArguments(arguments);
-  switch (options.action) {
+  PreviewRequest request = parseArguments(arguments);
+  switch (request.action) {
     case PreviewRequest::Action::kRefused:
       outcome.exitCode = kExitUsage;
-      outcome.standardError = options.refusal;
+      outcome.standardError = request.refusal;
       return outcome;
     case PreviewRequest::Action::kHelp:
       outcome.standardOutput = helpText();
@@ -272,34 +231,59 @@ Outcome runPreview(const std::vector<std::string>& arguments, std::FILE* standar
     outcome.standardError = line(text);
     return outcome;
   };
+  FileSystem& files = surroundings.files;
 
   std::string fontError;
-  std::optional<Fonts> fonts = loadFonts(fontFiles, fontError);
+  std::optional<Fonts> fonts = loadFonts(surroundings.fontFiles, fontError);
   if (!fonts) return fail(fontError);
 
-  bool fromStandardInput = options.input == "-";
-  std::string shownInput = fromStandardInput ? "standard input" : options.input;
-  std::FILE* input = fromStandardInput ? standardInput : std::fopen(options.input.c_str(), "rb");
-  if (input == nullptr) return fail(shownInput + ": " + std::strerror(errno));
-  struct stat status {};
-  if (fstat(fileno(input), &status) == 0 && S_ISDIR(status.st_mode)) {
-    if (!fromStandardInput) std::fclose(input);
-    return fail(shownInput + ": " + std::strerror(EISDIR));
-  }
+  bool fromStandardInput = request.input == "-";
+  std::string shownInput = fromStandardInput ? "standard input" : request.input;
+  FileResult<FileHandle> input = fromStandardInput
+                                     ? FileResult<FileHandle>{surroundings.standardInput, {}}
+                                     : files.openForReading(request.input);
+  if (!input.ok()) return fail(shownInput + ": " + std::strerror(input.error.systemError));
 
-  PageFiles pages(options, status);
-  Interpreter interpreter(*fonts, pages);
-  int readError = 0;
-  bool read = drawStream(input, interpreter, readError);
-  if (!fromStandardInput) std::fclose(input);
-  if (!read) return fail(shownInput + ": " + std::strerror(readError));
-  if (!pages.error().empty()) return fail(pages.error());
-  if (options.page && !pages.written()) {
-    int count = interpreter.pages();
-    return fail(shownInput + " has " + std::to_string(count) + (count == 1 ? " page" : " pages"));
+  PageFiles pages(files, surroundings.signals,
+                  {.named = request.output.value_or(request.input),
+                   .onlyPage = request.page,
+                   .exactName = request.page && request.output,
+                   .allPages = request.allPages},
+                  input.value, surroundings.processId);
+  RipPages sink(pages);
+  Interpreter interpreter(*fonts, sink);
+  RipDrawing drawing(interpreter);
+  std::vector<char> buffer(64 * 1024);
+  FileError readError;
+  for (bool going = true; going;) {
+    FileResult<size_t> got = files.read(input.value, buffer.data(), buffer.size());
+    if (!got.ok()) {
+      readError = got.error;
+      break;
+    }
+    if (got.value == 0) {
+      drawing.finish();
+      break;
+    }
+    going = drawing.feed({buffer.data(), got.value});
   }
-  std::string skipped = interpreter.skipped();
-  if (!skipped.empty()) outcome.standardError = line(shownInput + ": " + skipped);
+  if (!fromStandardInput) files.close(input.value);
+
+  if (!pages.error().empty()) return fail(pages.error());
+  if (!readError.ok()) return fail(shownInput + ": " + std::strerror(readError.systemError));
+  int count = interpreter.pages();
+  if (request.page && pages.written() == 0) {
+    return fail(shownInput + " has " + counted(count, "page", "pages"));
+  }
+  if (std::string skipped = interpreter.skipped(); !skipped.empty()) {
+    outcome.standardError += line(shownInput + ": " + skipped);
+  }
+  if (!request.page && !request.allPages && count > kMostPagesByDefault) {
+    outcome.standardError +=
+        line(shownInput + ": " + counted(count, "page", "pages") + "; wrote 1-" +
+             std::to_string(kMostPagesByDefault) + " (--all-pages writes every one)");
+  }
+  if (std::string older = pages.olderPages(); !older.empty()) outcome.standardError += line(older);
   return outcome;
 }
 

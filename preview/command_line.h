@@ -1,13 +1,14 @@
 // voxmere-preview's command line: which file, which pages, which names.
 #pragma once
 
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "preview/font_files.h"
+#include "preview/signal_hold.h"
+#include "runtime/file_system.h"
 
 namespace voxmere::preview {
 
@@ -23,6 +24,7 @@ struct PreviewRequest {
   Action action = Action::kDraw;
   std::string refusal;  // for kRefused: the line for standard error, with its line end
   std::optional<int> page;
+  bool allPages = false;
   std::string input;
   std::optional<std::string> output;
 };
@@ -47,16 +49,17 @@ struct Outcome {
 // standard output is told on standard error and makes the exit code 1.
 int deliver(const Outcome& outcome, int outputFd, int errorFd);
 
-// `path` without the last extension of its last part: "dir/WHO.RIP" ->
-// "dir/WHO"; a leading dot starts no extension.
-std::string withoutExtension(std::string_view path);
+// Where voxmere-preview runs.
+struct PreviewSurroundings {
+  FileSystem& files;         // FILE is read and the pages written through it
+  FileHandle standardInput;  // read for FILE "-"
+  FontFiles fontFiles;
+  SignalHold& signals;  // waiting while a page's temporary file exists
+  long processId;       // makes the temporary names this run's own
+};
 
-// "dir/WHO.RIP", 3 -> "dir/WHO-3.png".
-std::string pageFileName(std::string_view named, int page);
-
-// Runs voxmere-preview with `arguments` (without the program's name),
-// reading "-" from `standardInput`.
-Outcome runPreview(const std::vector<std::string>& arguments, std::FILE* standardInput,
-                   const FontFiles& fontFiles);
+// Runs voxmere-preview with `arguments` (without the program's name).
+Outcome runPreview(const std::vector<std::string>& arguments,
+                   const PreviewSurroundings& surroundings);
 
 }  // namespace voxmere::preview

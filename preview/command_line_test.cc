@@ -1,7 +1,9 @@
 #include "preview/command_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -9,36 +11,33 @@
 #include <fstream>
 
 #include "preview/test_support.h"
+#include "runtime/posix_file_system.h"
 
 namespace voxmere::preview {
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(OutputNames, TheInputWithoutItsLastExtension) {
-  const struct {
-    const char* path;
-    const char* stem;
-  } kCases[] = {
-      {"WHO.RIP", "WHO"},
-      {"dir/WHO.RIP", "dir/WHO"},
-      {"./WHO.RIP", "./WHO"},
-      {"a.tar.rip", "a.tar"},
-      {"WHO", "WHO"},
-      {"WHO.", "WHO"},
-      {".hidden", ".hidden"},
-      {"dir/.rip", "dir/.rip"},
-      {"dir.x/WHO", "dir.x/WHO"},
-      {"out.png", "out"},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(withoutExtension(c.path), c.stem) << c.path;
-  EXPECT_EQ(pageFileName("dir/WHO.RIP", 3), "dir/WHO-3.png");
-  EXPECT_EQ(pageFileName("WHO", 12), "WHO-12.png");
+// The preview on the real file system, signals never waiting.
+Outcome run(const std::vector<std::string>& arguments, FileHandle input = -1,
+            const FontFiles& fonts = debianFontFiles()) {
+  PosixFileSystem files;
+  CountingSignalHold signals;
+  return runPreview(arguments, {files, input, fonts, signals, 42});
 }
 
-Outcome run(const std::vector<std::string>& arguments, std::FILE* input = stdin) {
-  return runPreview(arguments, input, debianFontFiles());
-}
+// `path` opened for reading as standard input would be.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY)) {
+    EXPECT_GE(fd_, 0) << path;
+  }
+  ~InputFile() { ::close(fd_); }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
 
 // Each case as the arguments are refused: exit 2 and this one line.
 TEST(CommandLine, RefusedArguments) {
@@ -87,7 +86,7 @@ TEST(CommandLine, RefusedArguments) {
     EXPECT_EQ(request.action, PreviewRequest::Action::kRefused) << c.line;
     EXPECT_EQ(request.refusal, "voxmere-preview: " + c.line);
   }
-  Outcome outcome = runPreview({"-help"}, stdin, debianFontFiles());
+  Outcome outcome = run({"-help"});
   EXPECT_EQ(outcome.exitCode, kExitUsage);
   EXPECT_EQ(outcome.standardError,
             "voxmere-preview: unknown option '-help'; did you mean '--help'?\n");
@@ -125,7 +124,7 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(help.exitCode, kExitDone);
   EXPECT_EQ(help.standardError, "");
   for (const char* part : {
-           "Usage: voxmere-preview [--page N] FILE [OUTPUT]\n"
+           "Usage: voxmere-preview [--page N | --all-pages] FILE [OUTPUT]\n"
            "       voxmere-preview -h | --help | -V | --version\n",
            "  --page N       write only page N\n",
            "  -h, --help     show this text (only as the sole argument)\n",
@@ -200,10 +199,8 @@ TEST_F(PreviewFiles, AnOutputNameNamesEveryPage) {
 
 TEST_F(PreviewFiles, StandardInput) {
   run({"--page", "3", bulletin, scratch.file("from-file.png")});
-  std::FILE* input = std::fopen(bulletin.c_str(), "rb");
-  ASSERT_NE(input, nullptr);
-  Outcome outcome = run({"--page", "3", "-", scratch.file("from-input.png")}, input);
-  std::fclose(input);
+  InputFile input(bulletin);
+  Outcome outcome = run({"--page", "3", "-", scratch.file("from-input.png")}, input.fd());
   EXPECT_EQ(outcome.exitCode, kExitDone);
   EXPECT_EQ(readFile(scratch.file("from-input.png")), readFile(scratch.file("from-file.png")));
 }
@@ -218,10 +215,8 @@ TEST_F(PreviewFiles, APageOutsideTheFile) {
   EXPECT_EQ(run({"--page", "2", scratch.file("one.rip")}).standardError,
             "voxmere-preview: " + scratch.file("one.rip") + " has 1 page\n");
 
-  std::FILE* input = std::fopen(bulletin.c_str(), "rb");
-  ASSERT_NE(input, nullptr);
-  Outcome piped = run({"--page", "7", "-", scratch.file("x.png")}, input);
-  std::fclose(input);
+  InputFile input(bulletin);
+  Outcome piped = run({"--page", "7", "-", scratch.file("x.png")}, input.fd());
   EXPECT_EQ(piped.standardError, "voxmere-preview: standard input has 3 pages\n");
 }
 
@@ -249,7 +244,7 @@ TEST_F(PreviewFiles, FilesThatCannotBeReadOrWritten) {
 TEST_F(PreviewFiles, AMissingFontNamesItsPackage) {
   FontFiles fonts = debianFontFiles();
   fonts.stroked[2].path = scratch.file("futuram.jhf");
-  Outcome outcome = runPreview({bulletin}, stdin, fonts);
+  Outcome outcome = run({bulletin}, -1, fonts);
   EXPECT_EQ(outcome.exitCode, kExitFileFailed);
   EXPECT_EQ(outcome.standardError, "voxmere-preview: " + scratch.file("futuram.jhf") +
                                        ": No such file or directory (from the Debian package "

@@ -1,42 +1,33 @@
 #include "preview/drawing.h"
 
-#include <cerrno>
-#include <vector>
-
 namespace voxmere::preview {
 
-bool drawStream(std::FILE* input, Interpreter& interpreter, int& readError) {
-  LineReader reader(kLongestLine);
-  bool going = true;
-  auto onLine = [&](const Line& line) {
-    if (going) going = interpreter.line(line);
-  };
-  std::vector<char> buffer(64 * 1024);
-  while (going) {
-    size_t got = std::fread(buffer.data(), 1, buffer.size(), input);
-    if (got == 0) break;
-    reader.feed({buffer.data(), got}, onLine);
-  }
-  if (std::ferror(input)) {
-    readError = errno;
-    return false;
-  }
-  if (going) {
-    reader.finish(onLine);
-    if (going) interpreter.finish();
-  }
-  return true;
+RipDrawing::RipDrawing(Interpreter& interpreter)
+    : interpreter_(interpreter), reader_(kLongestLine) {}
+
+bool RipDrawing::feed(std::string_view bytes) {
+  if (!going_ || finished_) return false;
+  reader_.feed(bytes, [this](const Line& line) {
+    if (going_) going_ = interpreter_.line(line);
+  });
+  // After the end-of-file byte the drawing is complete: nothing more to read.
+  if (reader_.ended()) finish();
+  return going_ && !finished_;
+}
+
+void RipDrawing::finish() {
+  if (!going_ || finished_) return;
+  finished_ = true;
+  reader_.finish([this](const Line& line) {
+    if (going_) going_ = interpreter_.line(line);
+  });
+  if (going_) going_ = interpreter_.finish();
 }
 
 void drawBytes(std::string_view bytes, Interpreter& interpreter) {
-  LineReader reader(kLongestLine);
-  bool going = true;
-  auto onLine = [&](const Line& line) {
-    if (going) going = interpreter.line(line);
-  };
-  reader.feed(bytes, onLine);
-  if (going) reader.finish(onLine);
-  if (going) interpreter.finish();
+  RipDrawing drawing(interpreter);
+  drawing.feed(bytes);
+  drawing.finish();
 }
 
 }  // namespace voxmere::preview

@@ -32,11 +32,18 @@ bool Interpreter::line(const Line& line) {
   if (stopped_) return false;
   drawnSincePage_ = true;
   if (line.cut) scene_.tally.add("line cut at 1 MiB");
-  if (scene_.ripscripOn && isCommandLine(line.text)) {
-    commandLine(line.text);
-  } else {
-    textLine(line);
+  if (line.endsWithLf) {
+    scene_.tally.addNote("lines end in LF only: terminals that need CR show this file as text");
   }
+  size_t start = scene_.ripscripOn ? commandStart(line.text) : std::string_view::npos;
+  if (start == std::string_view::npos) {
+    textLine(line);
+    return !stopped_;
+  }
+  // Text before a command start that a host put mid-line shows as text;
+  // the commands swallow the line's end.
+  if (start > 0) textLine({line.text.substr(0, start), false, false, false});
+  if (!stopped_) commandLine(line.text.substr(start));
   return !stopped_;
 }
 

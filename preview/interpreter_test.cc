@@ -70,6 +70,48 @@ TEST(Interpreter, PagesEndWhereTheBoardPauses) {
   }
 }
 
+TEST(Interpreter, CommandsStartWithCtrlAOrCtrlBToo) {
+  Drawn bang = draw("!|S010C|B00000909\r\n");
+  for (const char* start : {"\x01", "\x02"}) {
+    Drawn drawn = draw(std::string(start) + "|S010C|B00000909\r\n");
+    EXPECT_TRUE(screenColours(drawn.last()) == screenColours(bang.last())) << int(start[0]);
+    EXPECT_EQ(drawn.skipped, "");
+  }
+  // Mid-line: the text before shows in the text window, the rest is commands.
+  Drawn mid = draw("Hi\x01|S010C|B10101919\r\n");
+  Canvas expected = textAt(0, 0, "Hi", 7);
+  expected.fill(kScreen, {36, 36, 45, 45}, 12);
+  EXPECT_TRUE(screenColours(mid.last()) == screenColours(expected));
+  // "!|" is a command start at a line's start only.
+  EXPECT_TRUE(pixelsOf(draw("Hi!|S010C|B10101919\r\n").last(), 12).empty());
+}
+
+TEST(Interpreter, TheEndOfFileByteEndsTheScene) {
+  Drawn drawn = draw("!|S010C|B00000909\r\n\x1A@PAUSE@\r\n!|B0A0A1010\r\nSAUCE00");
+  ASSERT_EQ(drawn.pages.size(), 1u);
+  EXPECT_EQ(pixelsOf(drawn.last(), 12), rectangle({0, 0, 9, 9}));
+  EXPECT_TRUE(pixelsOf(drawn.last(), 7).empty());  // no arrow glyph, no text
+}
+
+TEST(Interpreter, LinesEndingInLfAloneAreDrawnAsCrLfLines) {
+  const std::string lines[] = {"!|S010C|B00000909", "Hi", "@PAUSE@", "!|c0E|L00140F14", "there"};
+  std::string crLf, lf;
+  for (const std::string& line : lines) {
+    crLf += line + "\r\n";
+    lf += line + "\n";
+  }
+  Drawn expected = draw(crLf), drawn = draw(lf);
+  ASSERT_EQ(drawn.pages.size(), 2u);
+  for (size_t page = 0; page < 2; ++page) {
+    EXPECT_TRUE(screenColours(drawn.pages[page]) == screenColours(expected.pages[page])) << page;
+  }
+  EXPECT_EQ(expected.skipped, "");
+  EXPECT_EQ(drawn.skipped, "lines end in LF only: terminals that need CR show this file as text");
+  EXPECT_EQ(draw("!|c0g|L00\n").skipped,
+            "skipped 1 |L (truncated); lines end in LF only: terminals that need CR show this "
+            "file as text");
+}
+
 TEST(Interpreter, EachPageIsTheScreenAtItsPause) {
   Drawn drawn = draw(
       "!|S010C|B00000909\r\n"
@@ -155,9 +197,11 @@ TEST(Interpreter, LinesAndRectanglesInTheLineStyle) {
   Drawn dotted = draw("!|c0C|=01000001|L0A0A0J0A\r\n");  // ..##..##
   EXPECT_EQ(pixelsOf(dotted.last(), 12), (Points{{12, 10}, {13, 10}, {16, 10}, {17, 10}}));
 
-  Drawn custom = draw("!|c0C|=041BLC01|L00000F00\r\n");  // F0F0
-  Points dashes = rectangle({0, 0, 3, 0});
-  dashes.merge(rectangle({8, 0, 11, 0}));
+  // A user pattern goes to the line as it is, its lowest bit first: 0xF0F0
+  // draws pixels 4-7 and 12-15, as a DOS terminal draws it.
+  Drawn custom = draw("!|c0C|=041BLC01|L00000F00\r\n");
+  Points dashes = rectangle({4, 0, 7, 0});
+  dashes.merge(rectangle({12, 0, 15, 0}));
   EXPECT_EQ(pixelsOf(custom.last(), 12), dashes);
 
   Drawn box = draw("!|c0C|R14140A0A\r\n");  // corners (40,40) and (10,10)
@@ -296,7 +340,8 @@ TEST(Interpreter, WhatIsSkippedIsCountedByCommand) {
     std::string bytes;
     const char* skipped;
   } kCases[] = {
-      {"!|C1E180M|Z0A0B0C0D0E0F0G0H1G|C0000\r\n", "skipped 2 |C, 1 |Z"},
+      {"!|C1E180M|Z0A0B0C0D0E0F0G0H1G|C0000|Z0A0B0C0D0E0F0G0H00\r\n",
+       "skipped 1 |C (truncated), 1 |Z (out of range)"},
       {"!|L0102|L01020304\r\n", "skipped 1 |L (truncated)"},
       {"!|cg|cZZ|c\r\n", "skipped 1 |c (bad number), 1 |c (out of range), 1 |c (truncated)"},
       {"!|Y05000100|Y0B000100|Y00020100\r\n",

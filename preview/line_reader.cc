@@ -2,7 +2,14 @@
 
 #include <cstring>
 
+#include "preview/rip_parser.h"
+
 namespace voxmere::preview {
+namespace {
+
+constexpr char kEndOfFile = 0x1A;
+
+}  // namespace
 
 LineReader::LineReader(size_t limit) : limit_(limit) { current_.reserve(256); }
 
@@ -20,6 +27,11 @@ void LineReader::append(std::string_view bytes) {
 }
 
 void LineReader::feed(std::string_view bytes, const LineHandler& onLine) {
+  if (ended_) return;
+  if (size_t end = bytes.find(kEndOfFile); end != std::string_view::npos) {
+    bytes = bytes.substr(0, end);
+    ended_ = true;
+  }
   while (!bytes.empty()) {
     const void* found = std::memchr(bytes.data(), '\n', bytes.size());
     if (found == nullptr) {
@@ -29,28 +41,36 @@ void LineReader::feed(std::string_view bytes, const LineHandler& onLine) {
     size_t at = static_cast<const char*>(found) - bytes.data();
     append(bytes.substr(0, at));
     bytes.remove_prefix(at + 1);
-    if (started_ && lastByte_ == '\r') {
-      endPhysicalLine(onLine);
-    } else {
-      append("\n");  // a bare LF is a byte of the line
-    }
+    lineFeed(onLine);
   }
 }
 
-void LineReader::endPhysicalLine(const LineHandler& onLine) {
+void LineReader::lineFeed(const LineHandler& onLine) {
+  bool afterCr = started_ && lastByte_ == '\r';
+  if (lineEnds_ == LineEnds::kUnknown) lineEnds_ = afterCr ? LineEnds::kCrLf : LineEnds::kLf;
+  if (afterCr) {
+    endPhysicalLine(onLine, false);
+  } else if (lineEnds_ == LineEnds::kLf) {
+    endPhysicalLine(onLine, true);
+  } else {
+    append("\n");  // a bare LF in a file of CR LF lines is a byte of the line
+  }
+}
+
+void LineReader::endPhysicalLine(const LineHandler& onLine, bool bareLf) {
   // The CR of the CR LF is the last byte kept, unless the line was cut before it.
-  if (!cut_) current_.pop_back();
+  if (!bareLf && !cut_) current_.pop_back();
   size_t backslashes = 0;
   while (backslashes < current_.size() && current_[current_.size() - 1 - backslashes] == '\\') {
     ++backslashes;
   }
   // A cut line lost its end, continuation mark included.
-  if (!cut_ && current_.starts_with("!|") && backslashes % 2 == 1) {
+  if (!cut_ && isCommandLine(current_) && backslashes % 2 == 1) {
     current_.pop_back();  // the continuation mark; the next line goes on here
     lastByte_ = 0;
     return;
   }
-  onLine(Line{current_, true, cut_});
+  onLine(Line{current_, true, bareLf, cut_});
   current_.clear();
   cut_ = false;
   started_ = false;
@@ -59,7 +79,7 @@ void LineReader::endPhysicalLine(const LineHandler& onLine) {
 
 void LineReader::finish(const LineHandler& onLine) {
   if (!started_) return;
-  onLine(Line{current_, false, cut_});
+  onLine(Line{current_, false, false, cut_});
   current_.clear();
   cut_ = false;
   started_ = false;

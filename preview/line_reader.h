@@ -1,6 +1,8 @@
-// Cuts the bytes a board sends into lines: a line ends at CR LF, and a
-// RIPscrip command line ("!|...") whose last byte is an unpaired backslash
-// goes on in the next line.
+// Cuts the bytes a board sends into lines. A line ends at CR LF; a file
+// whose first line ends in a bare LF has lines that end in LF alone (a CR
+// before the LF is dropped too). A RIPscrip command line whose last byte is
+// an unpaired backslash goes on in the next line. The DOS end-of-file byte
+// 0x1A ends the input: nothing after it is a line.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +16,10 @@ namespace voxmere::preview {
 inline constexpr size_t kLongestLine = 1 << 20;
 
 struct Line {
-  std::string_view text;  // without the CR LF and without continuation backslashes
-  bool endsWithCrLf = true;
-  bool cut = false;  // longer than the reader's limit; the rest was dropped
+  std::string_view text;     // without its line end and without continuation backslashes
+  bool endsWithCrLf = true;  // false only for a last line without a line end
+  bool endsWithLf = false;   // the line ended in a bare LF, read as CR LF
+  bool cut = false;          // longer than the reader's limit; the rest was dropped
 };
 
 class LineReader {
@@ -28,18 +31,25 @@ class LineReader {
 
   // Takes the next bytes of the input; calls `onLine` for each line completed.
   void feed(std::string_view bytes, const LineHandler& onLine);
-  // The input ended: the last line, if it has no CR LF.
+  // The input ended: the last line, if it has no line end.
   void finish(const LineHandler& onLine);
+  // An end-of-file byte was read: the rest of the input does not count.
+  bool ended() const { return ended_; }
 
  private:
+  enum class LineEnds { kUnknown, kCrLf, kLf };
+
   void append(std::string_view bytes);
-  void endPhysicalLine(const LineHandler& onLine);
+  void lineFeed(const LineHandler& onLine);
+  void endPhysicalLine(const LineHandler& onLine, bool bareLf);
 
   size_t limit_;
   std::string current_;
   bool cut_ = false;
   bool started_ = false;  // bytes seen since the last line ended
   char lastByte_ = 0;
+  LineEnds lineEnds_ = LineEnds::kUnknown;
+  bool ended_ = false;
 };
 
 }  // namespace voxmere::preview

@@ -14,7 +14,7 @@ std::vector<std::string> linesOf(const std::string& bytes, size_t piece, size_t 
   LineReader reader(limit);
   auto onLine = [&](const Line& line) {
     lines.push_back(std::string(line.text) + (line.endsWithCrLf ? "" : "<no CR LF>") +
-                    (line.cut ? "<cut>" : ""));
+                    (line.endsWithLf ? "<LF>" : "") + (line.cut ? "<cut>" : ""));
   };
   for (size_t at = 0; at < bytes.size(); at += piece) reader.feed(bytes.substr(at, piece), onLine);
   reader.finish(onLine);
@@ -33,10 +33,20 @@ TEST(LineReader, CutsAtCrLfAndJoinsContinuedCommandLines) {
       {"empty lines", "\r\n\r\nx\r\n", {"", "", "x"}},
       {"no input, no line", "", {}},
       {"last line without CR LF", "ab\r\ncd", {"ab", "cd<no CR LF>"}},
-      {"a bare LF is a byte", "a\nb\r\n", {"a\nb"}},
+      {"after a CR LF, a bare LF is a byte", "x\r\na\nb\r\n", {"x", "a\nb"}},
       {"a bare CR is a byte", "a\rb\r\n", {"a\rb"}},
       {"CR CR LF keeps one CR", "a\r\r\n", {"a\r"}},
-      {"LF CR is no line end", "a\n\rb", {"a\n\rb<no CR LF>"}},
+      {"after a CR LF, LF CR is no line end", "x\r\na\n\rb", {"x", "a\n\rb<no CR LF>"}},
+      {"a first line in LF: lines end in LF", "a\nb\n", {"a<LF>", "b<LF>"}},
+      {"LF lines may end in CR LF too", "a\nb\r\nc", {"a<LF>", "b", "c<no CR LF>"}},
+      {"a continued command in LF lines", "!|L0001\\\n0A0E\n", {"!|L00010A0E<LF>"}},
+      {"0x1A ends the input", "a\r\nb\x1A\r\nSAUCE00\r\n", {"a", "b<no CR LF>"}},
+      {"0x1A at a line's start",
+       "a\r\n\x1A"
+       "b\r\n",
+       {"a"}},
+      {"a command after Ctrl-A goes on too", "\x01|L0001\\\r\n0A\r\n", {"\x01|L00010A"}},
+      {"so does one mid-line", "hi \x02|c0\\\r\n1\r\n", {"hi \x02|c01"}},
       {"a continued command", "!|L0001\\\r\n0A0E\r\n", {"!|L00010A0E"}},
       {"commands split across lines", "!|c02|L02\\\r\n030405|c01\r\n", {"!|c02|L02030405|c01"}},
       {"continued twice", "!|@00\\\r\n00a\\\r\nb\r\nc\r\n", {"!|@0000ab", "c"}},
@@ -52,6 +62,20 @@ TEST(LineReader, CutsAtCrLfAndJoinsContinuedCommandLines) {
       EXPECT_EQ(linesOf(c.bytes, piece), c.lines) << c.name << ", pieces of " << piece;
     }
   }
+}
+
+TEST(LineReader, NothingAfterTheEndOfFileByteIsRead) {
+  LineReader reader(100);
+  std::vector<std::string> lines;
+  auto onLine = [&](const Line& line) { lines.emplace_back(line.text); };
+  reader.feed(
+      "a\r\nb\x1A"
+      "c\r\n",
+      onLine);
+  EXPECT_TRUE(reader.ended());
+  reader.feed("d\r\n", onLine);
+  reader.finish(onLine);
+  EXPECT_EQ(lines, (Lines{"a", "b"}));
 }
 
 TEST(LineReader, CutsALineOverTheLimit) {

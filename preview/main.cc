@@ -1,4 +1,5 @@
-// voxmere-preview [--page N] FILE [OUTPUT]: a RIPscrip file as PNG pages.
+// voxmere-preview [--page N | --all-pages] FILE [OUTPUT]: a RIPscrip file as
+// PNG pages.
 #include <unistd.h>
 
 #include <csignal>
@@ -6,14 +7,23 @@
 #include <vector>
 
 #include "preview/command_line.h"
+#include "runtime/posix_file_system.h"
 #include "runtime/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace voxmere::preview;
   voxmere::fillClosedStandardDescriptors();
-  // A closed pipe comes back as the write's error, which names it.
+  // A closed pipe and a file size limit come back as the write's error,
+  // which names them, rather than ending the program mid-page.
   std::signal(SIGPIPE, SIG_IGN);
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  Outcome outcome = runPreview(arguments, stdin, debianFontFiles());
+  std::signal(SIGXFSZ, SIG_IGN);
+  voxmere::PosixFileSystem files;
+  ProcessSignalHold signals;
+  Outcome outcome = runPreview(std::vector<std::string>(argv + 1, argv + argc),
+                               {.files = files,
+                                .standardInput = STDIN_FILENO,
+                                .fontFiles = debianFontFiles(),
+                                .signals = signals,
+                                .processId = static_cast<long>(::getpid())});
   return deliver(outcome, STDOUT_FILENO, STDERR_FILENO);
 }

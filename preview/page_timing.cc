@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "preview/drawing.h"
 #include "preview/png_writer.h"
@@ -46,13 +47,18 @@ int main(int argc, char** argv) {
   }
   TimedPages pages;
   Interpreter interpreter(*fonts, pages);
-  int readError = 0;
+  RipDrawing drawing(interpreter);
+  std::vector<char> buffer(64 * 1024);
   Clock::time_point start = Clock::now();
-  bool read = drawStream(input, interpreter, readError);
+  for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), input)) > 0;) {
+    drawing.feed({buffer.data(), got});
+  }
+  drawing.finish();
   Clock::duration total = Clock::now() - start;
+  bool read = !std::ferror(input);
   std::fclose(input);
   if (!read) {
-    std::fprintf(stderr, "preview_page_timing: %s: %s\n", argv[1], std::strerror(readError));
+    std::fprintf(stderr, "preview_page_timing: %s: cannot be read\n", argv[1]);
     return 1;
   }
   auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };

@@ -1,18 +1,17 @@
-// The screen as a PNG: 640x350, 8 bits per pixel, indexed by its 16-colour
-// palette.
+// A page as a PNG: 8 bits per pixel, indexed by the page's 16 colours.
 #pragma once
 
-#include <cstdio>
 #include <string>
 
 #include "preview/canvas.h"
+#include "preview/page_image.h"
 
 namespace voxmere::preview {
 
-// Writes to `file`; on failure false and `error` says why.
-bool writePng(const Canvas& screen, std::FILE* file, std::string& error);
+// The PNG file's bytes; empty only when memory ran out.
+std::string encodePng(const PageImage& page);
 
-// The same bytes, in memory.
+// The RIPscrip screen's page.
 std::string encodePng(const Canvas& screen);
 
 }  // namespace voxmere::preview

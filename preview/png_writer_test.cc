@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "preview/test_support.h"
 
 namespace voxmere::preview {
@@ -46,25 +44,20 @@ TEST(PngWriter, DecodesToTheScreensColours) {
   EXPECT_EQ(decoded.pixels[20 * 640 + 10], (Rgb{0, 0x55, 0xFF}));
 }
 
-TEST(PngWriter, AFileTheSameAsInMemory) {
-  ScratchDirectory scratch;
-  std::string path = scratch.file("page.png");
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr);
+TEST(PngWriter, AnyPageSize) {
+  std::vector<uint8_t> pixels(640 * 400, 3);
+  pixels[399 * 640 + 639] = 14;
+  PageImage page{640, 400, pixels.data(), {}};
+  page.colours[3] = {1, 2, 3};
+  page.colours[14] = {0xFF, 0xFF, 0x55};
   std::string error;
-  EXPECT_TRUE(writePng(drawnScreen(), file, error));
-  std::fclose(file);
-  EXPECT_EQ(readFile(path), encodePng(drawnScreen()));
-}
-
-TEST(PngWriter, AFailedWriteSaysWhy) {
-  std::FILE* full = std::fopen("/dev/full", "wb");
-  ASSERT_NE(full, nullptr);
-  std::setvbuf(full, nullptr, _IONBF, 0);
-  std::string error;
-  EXPECT_FALSE(writePng(drawnScreen(), full, error));
-  EXPECT_EQ(error, "No space left on device");
-  std::fclose(full);
+  RgbImage decoded = decodePngColours(encodePng(page), error);
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(decoded.width, 640);
+  EXPECT_EQ(decoded.height, 400);
+  ASSERT_EQ(decoded.pixels.size(), 640u * 400);
+  EXPECT_EQ(decoded.pixels[0], (Rgb{1, 2, 3}));
+  EXPECT_EQ(decoded.pixels.back(), (Rgb{0xFF, 0xFF, 0x55}));
 }
 
 }  // namespace

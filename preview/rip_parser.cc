@@ -17,10 +17,20 @@ size_t commandEnd(std::string_view line, size_t from) {
 
 }  // namespace
 
+size_t commandStart(std::string_view line) {
+  if (line.starts_with("!|")) return 0;
+  for (size_t at = line.find_first_of("\x01\x02"); at != std::string_view::npos;
+       at = line.find_first_of("\x01\x02", at + 1)) {
+    if (at + 1 < line.size() && line[at + 1] == '|') return at;
+  }
+  return std::string_view::npos;
+}
+
 void splitCommands(std::string_view line, std::vector<RipCommand>& commands) {
   commands.clear();
-  if (!isCommandLine(line)) return;
-  size_t at = 1;  // on the first "|"
+  size_t start = commandStart(line);
+  if (start == std::string_view::npos) return;
+  size_t at = start + 1;  // on the first "|"
   while (at < line.size()) {
     size_t start = at + 1;
     size_t end = commandEnd(line, start);

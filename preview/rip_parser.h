@@ -7,9 +7,14 @@
 
 namespace voxmere::preview {
 
-// A line is a command line when it starts with "!|"; every other line is
-// text for the text window.
-inline bool isCommandLine(std::string_view line) { return line.starts_with("!|"); }
+// Where the RIPscrip commands of `line` start: at 0 when the line starts
+// with "!|", else at the first Ctrl-A or Ctrl-B followed by "|", which only
+// a host can send and which may start commands in the middle of a line;
+// npos when the line is text alone.
+size_t commandStart(std::string_view line);
+inline bool isCommandLine(std::string_view line) {
+  return commandStart(line) != std::string_view::npos;
+}
 
 struct RipCommand {
   // The level digits and the command character: "L", "1U", "15L"; only
@@ -18,7 +23,8 @@ struct RipCommand {
   std::string_view arguments;  // up to the next "|" that is not escaped
 };
 
-// The commands of a command line, in order. Empty commands ("||") are left out.
+// The commands of a command line (from its command start on), in order.
+// Empty commands ("||") are left out.
 void splitCommands(std::string_view line, std::vector<RipCommand>& commands);
 
 // A text argument as drawn: "\\" is a backslash, "\|" and "\!" the bare

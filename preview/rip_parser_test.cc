@@ -52,17 +52,25 @@ TEST(SplitCommands, NamesAndArguments) {
        {"1\x1B:0000q"}},
       {"!c01", {}},
       {"text |c01", {}},
+      {"\x01|c01|L00000101", {"c:01", "L:00000101"}},
+      {"text \x02|c0E", {"c:0E"}},
   };
   for (const auto& c : kCases) EXPECT_EQ(commandsOf(c.line), c.commands) << c.line;
 }
 
-TEST(IsCommandLine, OnlyAtTheLineStart) {
+TEST(IsCommandLine, BangAtTheLineStartCtrlAOrCtrlBAnywhere) {
   EXPECT_TRUE(isCommandLine("!|c01"));
   EXPECT_TRUE(isCommandLine("!|"));
   EXPECT_FALSE(isCommandLine("!"));
   EXPECT_FALSE(isCommandLine(" !|c01"));
   EXPECT_FALSE(isCommandLine("|c01"));
   EXPECT_FALSE(isCommandLine("\f!|c01"));
+  EXPECT_TRUE(isCommandLine("\x01|c01"));
+  EXPECT_TRUE(isCommandLine("\x02|c01"));
+  EXPECT_FALSE(isCommandLine("\x01c01"));
+  EXPECT_EQ(commandStart("text \x01|c01"), 5u);
+  EXPECT_EQ(commandStart("a!|b\x02|c01"), 4u);
+  EXPECT_EQ(commandStart("a!|b\x02"), std::string_view::npos);
 }
 
 TEST(DecodeText, Escapes) {

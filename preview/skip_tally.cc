@@ -30,6 +30,13 @@ void SkipTally::add(std::string_view what) {
   counts_.emplace_back(kOthers, 1);
 }
 
+void SkipTally::addNote(std::string_view note) {
+  for (const std::string& known : notes_) {
+    if (known == note) return;
+  }
+  notes_.emplace_back(note);
+}
+
 std::string SkipTally::summary() const {
   std::string line;
   for (const auto& [name, count] : counts_) {
@@ -40,6 +47,10 @@ std::string SkipTally::summary() const {
     if (!line.empty()) line += "; ";
     line += "fallback glyph for " + std::to_string(fallbacks_) +
             (fallbacks_ == 1 ? " character" : " characters");
+  }
+  for (const std::string& note : notes_) {
+    if (!line.empty()) line += "; ";
+    line += note;
   }
   return line;
 }

@@ -3,7 +3,9 @@
 namespace voxmere::preview {
 namespace {
 
-constexpr LinePattern kLineStyles[4] = {0xFFFF, 0x3333, 0x1E3F, 0x1F1F};
+// Solid, dotted, centred and dashed: the protocol's 0x3333, 0x1E3F and
+// 0x1F1F in BGI's order, first pixel in the lowest bit.
+constexpr LinePattern kLineStyles[4] = {0xFFFF, 0xCCCC, 0xFC78, 0xF8F8};
 constexpr int kLastEgaColour = 63;
 
 }  // namespace

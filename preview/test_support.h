@@ -11,6 +11,7 @@
 
 #include "preview/canvas.h"
 #include "preview/font_files.h"
+#include "preview/signal_hold.h"
 
 namespace voxmere::preview {
 
@@ -40,6 +41,19 @@ RgbImage screenColours(const Canvas& screen);
 // Decodes any PNG; empty with `error` set when it cannot.
 RgbImage readPngColours(const std::string& path, std::string& error);
 RgbImage decodePngColours(const std::string& bytes, std::string& error);
+
+// Signals that never wait, and a count of how often they would have, and
+// whether they do now.
+class CountingSignalHold : public SignalHold {
+ public:
+  void hold() override {
+    ++holds;
+    held = true;
+  }
+  void release() override { held = false; }
+  int holds = 0;
+  bool held = false;
+};
 
 // A fresh directory under the system's temporary one, removed by the destructor.
 class ScratchDirectory {

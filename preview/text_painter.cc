@@ -115,8 +115,8 @@ int TextPainter::draw(Canvas& canvas, const Rect& clip, int x, int y, std::strin
       int u = toU(point.x), v = toV(point.y);
       if (penDown) {
         // The segment's first pixel is the last one of the one before.
-        walkLine(lastU, lastV, u, v, [&](int step, int pu, int pv, bool) {
-          if (step > 0) put(pu, pv);
+        walkLine(lastU, lastV, u, v, [&](int, int pu, int pv, bool) {
+          if (pu != lastU || pv != lastV) put(pu, pv);
         });
       } else {
         put(u, v);

@@ -67,6 +67,13 @@ class FileSystem {
   // in byte order, with its kind (a link is not followed). A file whose
   // permission bits grant write access to nobody is read-only.
   virtual FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) = 0;
+  // Every entry of `folder` ("." for the current one) but "." and "..", by
+  // its name in the folder, with its kind (a link is not followed), in byte
+  // order.
+  virtual FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) = 0;
+  // Whether the entry `name` (a link is not followed) is the file open as
+  // `handle`; false when there is no such entry.
+  virtual FileResult<bool> sameFile(FileHandle handle, const std::string& name) = 0;
   virtual FileResult<FileHandle> openForReading(const std::string& name) = 0;
   // Creates `name` for writing; fails if any entry of that name exists (a
   // link is never followed). The file is writable by its owner whatever the

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "runtime/file_channels.h"
+#include "runtime/memory_file_system.h"
 #include "runtime/posix_file_system.h"
 #include "testing/raised_error.h"
 #include "testing/runtime_forms.h"
@@ -125,6 +126,53 @@ TEST_F(RealFilesTest, EntriesOfEveryKindAreFoundAndLinksNeverFollowed) {
 
   EXPECT_TRUE(real.rename("WHO.RIP", "Who.Rip").ok()) << "a rename replaces the entry";
   EXPECT_EQ(real.findEntries("who.rip").value.size(), 2u);
+}
+
+// The real folder and the double list the same entries and tell the same
+// file apart from its link and from a copy.
+TEST_F(RealFilesTest, AFolderListedAndAnOpenFileKnownByItsEntry) {
+  write("page.png", "x");
+  write("copy.png", "x");
+  fs::create_directory("sub");
+  write("sub/inner", "y");
+  fs::create_symlink("page.png", "link.png");
+  ASSERT_EQ(::mkfifo("fifo.png", 0600), 0);
+  MemoryFileSystem memory;
+  memory.addFile("page.png", "x");
+  memory.addFile("copy.png", "x");
+  memory.addDirectory("sub");
+  memory.addFile("sub/inner", "y");
+  memory.addLink("link.png", "page.png");
+  memory.addSpecialFile("fifo.png");
+
+  for (FileSystem* files : std::initializer_list<FileSystem*>{&real, &memory}) {
+    SCOPED_TRACE(files == &real ? "the real folder" : "the double");
+    FileResult<std::vector<DirectoryEntry>> listed = files->listFolder(".");
+    ASSERT_TRUE(listed.ok());
+    EXPECT_EQ(listed.value, (std::vector<DirectoryEntry>{{"copy.png", EntryKind::kFile},
+                                                         {"fifo.png", EntryKind::kOther},
+                                                         {"link.png", EntryKind::kLink},
+                                                         {"page.png", EntryKind::kFile},
+                                                         {"sub", EntryKind::kDirectory}}));
+    EXPECT_EQ(files->listFolder("sub").value,
+              (std::vector<DirectoryEntry>{{"inner", EntryKind::kFile}}));
+    EXPECT_EQ(files->listFolder("missing").error.failure, FileFailure::kNotFound);
+
+    FileResult<FileHandle> open = files->openForReading("page.png");
+    ASSERT_TRUE(open.ok());
+    EXPECT_TRUE(files->sameFile(open.value, "page.png").value);
+    EXPECT_FALSE(files->sameFile(open.value, "copy.png").value);
+    EXPECT_FALSE(files->sameFile(open.value, "link.png").value) << "the link is not the file";
+    FileResult<bool> missing = files->sameFile(open.value, "missing.png");
+    EXPECT_TRUE(missing.ok());
+    EXPECT_FALSE(missing.value);
+    files->close(open.value);
+
+    FileResult<FileHandle> throughLink = files->openForReading("link.png");
+    ASSERT_TRUE(throughLink.ok());
+    EXPECT_TRUE(files->sameFile(throughLink.value, "page.png").value);
+    files->close(throughLink.value);
+  }
 }
 
 TEST_F(RealFilesTest, ACreatedFileIsWritableByItsOwnerWhateverTheUmask) {

@@ -53,6 +53,10 @@ void MemoryFileSystem::addLink(const std::string& name, const std::string& targe
   entries_[name] = Entry{"", EntryKind::kLink, target};
 }
 
+void MemoryFileSystem::addSpecialFile(const std::string& name) {
+  entries_[name] = Entry{"", EntryKind::kOther, ""};
+}
+
 std::optional<std::string> MemoryFileSystem::contents(const std::string& name) const {
   auto it = entries_.find(name);
   if (it == entries_.end() || it->second.kind == EntryKind::kDirectory ||
@@ -118,6 +122,30 @@ FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::findEntries(const std:
     if (equalsIgnoringAsciiCase(entryName, name)) found.push_back({entryName, entry.kind});
   }
   return {found, {}};
+}
+
+FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::listFolder(const std::string& folder) {
+  if (FileError error = enter(FileCall::kListFolder); !error.ok()) return {{}, error};
+  std::string prefix = folder == "." ? "" : folder.ends_with('/') ? folder : folder + "/";
+  if (!prefix.empty()) {
+    auto it = entries_.find(prefix.substr(0, prefix.size() - 1));
+    if (it == entries_.end()) return {{}, failure(FileFailure::kNotFound)};
+  }
+  std::vector<DirectoryEntry> found;
+  for (const auto& [entryName, entry] : entries_) {
+    if (!entryName.starts_with(prefix)) continue;
+    std::string name = entryName.substr(prefix.size());
+    if (!name.empty() && name.find('/') == std::string::npos) found.push_back({name, entry.kind});
+  }
+  return {found, {}};
+}
+
+FileResult<bool> MemoryFileSystem::sameFile(FileHandle handle, const std::string& name) {
+  if (FileError error = enter(FileCall::kSameFile); !error.ok()) return {false, error};
+  auto open = handles_.find(handle);
+  auto entry = entries_.find(name);
+  if (open == handles_.end() || entry == entries_.end()) return {false, {}};
+  return {reached(open->second.name) == &entry->second, {}};
 }
 
 FileResult<FileHandle> MemoryFileSystem::openForReading(const std::string& name) {

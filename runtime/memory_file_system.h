@@ -11,6 +11,8 @@ namespace voxmere {
 enum class FileCall {
   kFindFile,
   kFindEntries,
+  kListFolder,
+  kSameFile,
   kOpenForReading,
   kCreateNew,
   kRead,
@@ -32,6 +34,8 @@ class MemoryFileSystem : public FileSystem {
   void addDirectory(const std::string& name);
   // A symbolic link to `target`, which need not exist.
   void addLink(const std::string& name, const std::string& target);
+  // A FIFO or a device: an entry that is neither a file, a link nor a folder.
+  void addSpecialFile(const std::string& name);
   // The bytes of the file of exactly this name, if there is one.
   std::optional<std::string> contents(const std::string& name) const;
   // Every name, files, links and directories, in byte order.
@@ -53,6 +57,9 @@ class MemoryFileSystem : public FileSystem {
 
   FileResult<std::string> findFile(const std::string& name) override;
   FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) override;
+  // Names are flat: the entries of "dir" are those named "dir/NAME".
+  FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) override;
+  FileResult<bool> sameFile(FileHandle handle, const std::string& name) override;
   FileResult<FileHandle> openForReading(const std::string& name) override;
   FileResult<FileHandle> createNew(const std::string& name) override;
   FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override;

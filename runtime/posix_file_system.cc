@@ -137,6 +137,33 @@ FileResult<std::vector<DirectoryEntry>> PosixFileSystem::findEntries(const std::
   return {found, {}};
 }
 
+FileResult<std::vector<DirectoryEntry>> PosixFileSystem::listFolder(const std::string& folder) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return failed<std::vector<DirectoryEntry>>();
+  std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+  std::vector<DirectoryEntry> found;
+  while (const dirent* entry = ::readdir(listing)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat status;
+    if (::lstat((prefix + name).c_str(), &status) == 0) found.push_back({name, kindOf(status)});
+  }
+  ::closedir(listing);
+  std::sort(found.begin(), found.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+  return {found, {}};
+}
+
+FileResult<bool> PosixFileSystem::sameFile(FileHandle handle, const std::string& name) {
+  struct stat open, entry;
+  if (::fstat(handle, &open) != 0) return failed<bool>();
+  if (::lstat(name.c_str(), &entry) != 0) {
+    if (errno == ENOENT) return {false, {}};
+    return failed<bool>();
+  }
+  return {open.st_dev == entry.st_dev && open.st_ino == entry.st_ino, {}};
+}
+
 FileResult<FileHandle> PosixFileSystem::openForReading(const std::string& name) {
   int fd = openRetrying(name.c_str(), O_RDONLY);
   if (fd < 0) return {-1, lastError()};

@@ -14,6 +14,8 @@ class PosixFileSystem final : public FileSystem {
 
   FileResult<std::string> findFile(const std::string& name) override;
   FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) override;
+  FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) override;
+  FileResult<bool> sameFile(FileHandle handle, const std::string& name) override;
   FileResult<FileHandle> openForReading(const std::string& name) override;
   FileResult<FileHandle> createNew(const std::string& name) override;
   FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override;

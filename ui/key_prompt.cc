@@ -1,17 +1,16 @@
 #include "ui/key_prompt.h"
 
 #include <poll.h>
-#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "runtime/interrupt.h"
 #include "runtime/write_fully.h"
+#include "ui/terminal_signals.h"
 
 namespace voxmere {
 namespace {
@@ -29,63 +28,29 @@ bool pauseBriefly() {
 
 // Ctrl-Z while the prompt waits: the handler only records it, and the wait
 // stops the process itself with the modes it found put back (the terminal's
-// screen is already the one from before the run). Caught only from the
-// default action, and only while the prompt waits.
-volatile std::sig_atomic_t stopAsked = 0;
-void recordStop(int) { stopAsked = 1; }
-
+// screen is already the one from before the run). Taken only while the
+// prompt waits.
 class StopsWhileWaiting {
  public:
-  StopsWhileWaiting(int fd, const termios* found, const termios* quiet)
-      : fd_(fd), found_(found), quiet_(quiet) {
-    struct sigaction current {};
-    if (found_ == nullptr || sigaction(SIGTSTP, nullptr, &current) != 0) return;
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction record {};
-    record.sa_handler = recordStop;
-    sigemptyset(&record.sa_mask);
-    record.sa_flags = SA_RESTART;
-    stopAsked = 0;
-    catching_ = sigaction(SIGTSTP, &record, &previous_) == 0;
-  }
-  // A Ctrl-Z not yet taken stops the process now, with the modes back.
-  ~StopsWhileWaiting() {
-    if (!catching_) return;
-    sigaction(SIGTSTP, &previous_, nullptr);
-    if (stopAsked) {
-      stopAsked = 0;
-      ::raise(SIGTSTP);
-    }
-  }
-  StopsWhileWaiting(const StopsWhileWaiting&) = delete;
-  StopsWhileWaiting& operator=(const StopsWhileWaiting&) = delete;
+  StopsWhileWaiting(int fd, const termios& found, const termios& quiet)
+      : fd_(fd), found_(found), quiet_(quiet) {}
 
   void stopIfAsked() {
-    if (!catching_ || !stopAsked) return;
-    stopAsked = 0;
-    ::tcsetattr(fd_, TCSANOW, found_);
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    struct sigaction ours {};
-    sigaction(SIGTSTP, &defaultAction, &ours);
-    ::raise(SIGTSTP);  // until fg; dropped when nobody could continue us
-    sigaction(SIGTSTP, &ours, nullptr);
-    ::tcsetattr(fd_, TCSANOW, quiet_);
+    stops_.stopIfAsked([this] { ::tcsetattr(fd_, TCSANOW, &found_); },
+                       [this] { ::tcsetattr(fd_, TCSANOW, &quiet_); });
   }
 
  private:
   int fd_;
-  const termios* found_;
-  const termios* quiet_;
-  bool catching_ = false;
-  struct sigaction previous_ {};
+  const termios& found_;
+  const termios& quiet_;
+  SafePointStops stops_;
 };
 
 // -1 when interrupted or at the end of input.
-int readOneKey(const KeyPromptConsole& console, StopsWhileWaiting& stops) {
+int readOneKey(const KeyPromptConsole& console, StopsWhileWaiting* stops) {
   while (!console.interrupted()) {
-    stops.stopIfAsked();
+    if (stops != nullptr) stops->stopIfAsked();
     pollfd input{console.inputFd, POLLIN, 0};
     int ready = ::poll(&input, 1, kPollMilliseconds);
     if (ready < 0 && errno != EINTR) return -1;
@@ -121,10 +86,12 @@ int runErrorKeyPrompt(const KeyPromptConsole& console) {
   writeFully(console.outputFd, kKeyPromptText);
   int key = -1;
   {
-    StopsWhileWaiting stops(console.inputFd, haveModes ? &saved : nullptr, &quiet);
+    // Without the modes there is nothing to put back for a stop.
+    std::optional<StopsWhileWaiting> stops;
+    if (haveModes) stops.emplace(console.inputFd, saved, quiet);
     if (console.pause() && !console.interrupted()) {
       ::tcflush(console.inputFd, TCIFLUSH);
-      key = readOneKey(console, stops);
+      key = readOneKey(console, stops ? &*stops : nullptr);
       ::tcflush(console.inputFd, TCIFLUSH);
     }
     if (haveModes) ::tcsetattr(console.inputFd, TCSANOW, &saved);

@@ -2,18 +2,18 @@
 // (normally /dev/tty), so that standard output stays free.
 #pragma once
 
-#include <array>
 #include <climits>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
-#include <string>
-#include <unordered_map>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "ui/direct_cells.h"
 #include "ui/terminal.h"
+#include "ui/terminal_signals.h"
 
 struct screen;
 
@@ -34,8 +34,8 @@ class NcursesTerminal : public Terminal {
   void put(int row, int column, std::span<const Cell> cells) override;
   void clear() override;
   void flush() override;
-  // The changed cells go out in one write of their own, past curses, when
-  // curses has nothing waiting to be sent; see sendAtOnce.
+  // The changed cells go out in one write of their own, past curses
+  // (DirectCells), when curses has nothing waiting to be sent.
   void putAndFlush(int row, int column, std::span<const Cell> cells) override;
   bool takeResize() override;
   void setMouseReporting(bool on) override;
@@ -44,27 +44,14 @@ class NcursesTerminal : public Terminal {
   void stop() override;
 
  private:
-  // What cells sent at once are made of, made once from terminfo. Empty
-  // `attributesOff` when the terminal lacks something they need: then curses
-  // sends every change.
-  struct DirectBytes {
-    std::string attributesOff;  // sgr0
-    std::string backToCurses;   // op and sgr0: the attributes curses leaves
-    std::string bold;
-    std::array<std::string, 16> foreground;  // per PC colour
-    std::array<std::string, 16> background;
-    bool brightIsBold = false;    // 8 colours: a bright foreground is the bold one
-    bool moveNeedsPlain = false;  // no msgr: colours off before the cursor moves
-  };
-  // A range of columns (the cells of one row sent at once since curses last
-  // heard of them) or of rows; empty while last < first.
+  // A range of rows; empty while last < first.
   struct Span {
     int first = INT_MAX;
     int last = -1;
   };
 
-  NcursesTerminal(screen* curses, std::FILE* output, std::FILE* input);
-  void makeDirectBytes();
+  NcursesTerminal(std::unique_ptr<SafePointStops> stops, screen* curses, std::FILE* output,
+                  std::FILE* input);
   int colourPair(Colours colours);
   int attributesFor(Colours colours);
   void addToCurses(int row, int column, const Cell& cell);
@@ -73,56 +60,41 @@ class NcursesTerminal : public Terminal {
   Cell& shownCell(int row, int column) {
     return shown_[static_cast<size_t>(row * shownColumns_ + column)];
   }
+  std::span<Cell> shownRow(int row) {
+    return std::span<Cell>(shown_).subspan(static_cast<size_t>(row * shownColumns_),
+                                           static_cast<size_t>(shownColumns_));
+  }
   void matchShownCellsToScreen();
   void forgetShownCells();
-
-  bool sendAtOnce(int row, int column, std::span<const Cell> cells);
-  bool appendCell(std::optional<Colours>& current, const Cell& cell);
-  bool appendColours(std::optional<Colours>& current, Colours wanted);
-  bool appendCharacter(char32_t character);
-  const std::string& cursorMove(int row, int column);
-  void writeToTerminal(const std::string& bytes);
-  // Before curses writes again: the cursor back at the top-left cell, where
-  // curses leaves it, and the attributes plain.
-  void putCursorAndAttributesBack();
   // Before curses updates the screen: the cells sent at once go into its
   // window, and their rows count as unknown, so that curses sends them whole.
   void showCursesTheCellsSentAtOnce();
   void sendCursesChanges();
-  // The safe point for a Ctrl-Z that the signal handler recorded: the
-  // terminal as it was found, the process stopped until fg, then a resize
-  // pending so that everything is drawn anew. True when it stopped.
+  // The safe point for a Ctrl-Z: the terminal as it was found, the process
+  // stopped until fg, then a resize pending so that everything is drawn
+  // anew. True when it stopped.
   bool stopIfAsked();
-  // For a terminal without an alternate screen, after endwin: the rows drawn
-  // on (to `lastRow`) blanked and the cursor at the start of the top one, so
-  // that nothing of the window stays on the screen.
-  void clearDrawnRows(int lastRow);
 
+  // Ctrl-Z is taken from before curses starts until the terminal is given
+  // back (reset last, so that a late Ctrl-Z finds the terminal as found).
+  std::unique_ptr<SafePointStops> stops_;
   screen* curses_;
   std::FILE* output_;
   std::FILE* input_;
   bool unicode_;
   bool alternateScreen_;  // smcup and rmcup: the screen from before comes back
   bool stopped_ = false;
+  std::optional<SizeChanges> sizeChanges_;
   std::map<std::pair<int, int>, int> pairs_;
   std::vector<Cell> shown_;
   int shownColumns_ = 0;
-
-  DirectBytes direct_;
-  const char* cursorAddress_ = nullptr;  // cup
-  std::unordered_map<int, std::string> cursorMoves_;
-  std::string outgoing_;
+  DirectCells direct_;
   // Curses has changes it has not sent yet (and before the first flush, the
   // whole screen): cells cannot go past it.
   bool cursesPending_ = true;
-  // The colours the last cells sent at once left set; nullopt: plain.
-  std::optional<Colours> directColours_;
-  bool terminalAhead_ = false;     // cursor and attributes not where curses left them
-  std::vector<Span> directSpans_;  // per row
   // Every row drawn on while open (a window blanked since, as a dismissed
   // message box, still counts: the shell goes on at the top of them all).
   Span drawnRows_;
-  bool cursesBehind_ = false;
 };
 
 }  // namespace voxmere

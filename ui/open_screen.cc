@@ -1,12 +1,8 @@
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <csignal>
-
 #include "ui/key_prompt.h"
 #include "ui/ncurses_terminal.h"
 #include "ui/screen.h"
 #include "ui/terminal_screen.h"
+#include "ui/terminal_signals.h"
 
 namespace voxmere {
 namespace {
@@ -18,23 +14,13 @@ class ConsoleHeadlessScreen final : public HeadlessScreen {
   void errorKeyPrompt() override { runErrorKeyPrompt(processConsole()); }
 };
 
-// Started in the background (its process group is not the terminal's
-// foreground group): touching the terminal would stop the run.
-bool startedInTheBackground() {
-  int fd = ::open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;  // no controlling terminal to be stopped by
-  const pid_t foreground = ::tcgetpgrp(fd);
-  ::close(fd);
-  return foreground != ::getpgrp();
-}
-
 }  // namespace
 
 std::unique_ptr<Screen> openScreen() {
+  // Touching the terminal from the background would stop the run: headless
+  // from the start.
   if (startedInTheBackground()) {
-    // Headless from the start, and a message on a terminal still gets out
-    // when the terminal stops background writers.
-    ::signal(SIGTTOU, SIG_IGN);
+    keepLinesFromTheBackground();
     return std::make_unique<HeadlessScreen>();
   }
   if (auto terminal = NcursesTerminal::open()) {

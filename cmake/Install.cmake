@@ -1,0 +1,73 @@
+# What `cmake --install` puts under the prefix, in two components that
+# cmake/Packaging.cmake makes into two Debian packages: `voxmere` (the
+# bulletin program, its manual page, the example board, the docs) and
+# `preview` (voxmere-preview and its manual page). Each has its own doc
+# folder with the copyright file and the changelog, as Debian wants of every
+# package. `scripts/uninstall` removes a prefix install again.
+include(GNUInstallDirs)
+
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME voxmere)
+set(VOXMERE_PREVIEW_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/voxmere-preview)
+set(VOXMERE_COMPLETIONSDIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
+
+# voxmere_install_compressed(FILE DESTINATION COMPONENT [NAME]): FILE as
+# NAME.gz, gzip -9n; a manual page with the doc folders it names rewritten to
+# the prefix's (cmake/InstallCompressed.cmake).
+function(voxmere_install_compressed file destination component)
+  get_filename_component(name "${file}" NAME)
+  if(ARGC GREATER 3)
+    set(name "${ARGV3}")
+  endif()
+  set(rewrites "")
+  if(destination MATCHES "/man[1-9]$")
+    set(rewrites "/usr/share/doc/voxmere" "${CMAKE_INSTALL_DOCDIR}"
+                 [[/usr/share/doc/voxmere\-preview]] "${VOXMERE_PREVIEW_DOCDIR}")
+  endif()
+  install(CODE "
+    set(voxmere_source [==[${file}]==])
+    set(voxmere_name [==[${name}]==])
+    set(voxmere_destination [==[${destination}]==])
+    set(voxmere_rewrites [==[${rewrites}]==])
+    set(voxmere_staging [==[${PROJECT_BINARY_DIR}/install-staging/${component}]==])
+    include([==[${PROJECT_SOURCE_DIR}/cmake/InstallCompressed.cmake]==])"
+    COMPONENT ${component})
+endfunction()
+
+# voxmere_install_program(TARGET COMPONENT): the program, and when stripped
+# (`--strip`, and in the package) without the .comment and .note sections,
+# as Debian strips its programs.
+function(voxmere_install_program target component)
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${component})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      set(voxmere_program [==[${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>]==])
+      if(NOT IS_ABSOLUTE \"\${voxmere_program}\")
+        set(voxmere_program \"\${CMAKE_INSTALL_PREFIX}/\${voxmere_program}\")
+      endif()
+      execute_process(COMMAND [==[${CMAKE_STRIP}]==] --remove-section=.comment
+                              --remove-section=.note \"\$ENV{DESTDIR}\${voxmere_program}\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()"
+    COMPONENT ${component})
+endfunction()
+
+voxmere_install_program(voxmere voxmere)
+voxmere_install_compressed(${PROJECT_SOURCE_DIR}/man/voxmere.1 ${CMAKE_INSTALL_MANDIR}/man1 voxmere)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT voxmere)
+install(DIRECTORY examples/board DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT voxmere)
+install(FILES packaging/bash-completion/voxmere DESTINATION ${VOXMERE_COMPLETIONSDIR}
+        COMPONENT voxmere)
+
+voxmere_install_program(voxmere-preview preview)
+voxmere_install_compressed(${PROJECT_SOURCE_DIR}/man/voxmere-preview.1
+                           ${CMAKE_INSTALL_MANDIR}/man1 preview)
+install(FILES packaging/bash-completion/voxmere-preview DESTINATION ${VOXMERE_COMPLETIONSDIR}
+        COMPONENT preview)
+
+foreach(component_docdir IN ITEMS "voxmere;${CMAKE_INSTALL_DOCDIR}"
+                                  "preview;${VOXMERE_PREVIEW_DOCDIR}")
+  list(GET component_docdir 0 component)
+  list(GET component_docdir 1 docdir)
+  install(FILES packaging/copyright DESTINATION ${docdir} COMPONENT ${component})
+  voxmere_install_compressed(${PROJECT_SOURCE_DIR}/packaging/changelog ${docdir} ${component})
+endforeach()

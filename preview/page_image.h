@@ -1,0 +1,24 @@
+// A finished page as its PNG file holds it: any size, 16 colours.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "preview/canvas.h"
+#include "preview/palette.h"
+
+namespace voxmere::preview {
+
+// Palette indexes row by row from the top-left pixel, and the colour each
+// of the 16 indexes shows. The pixels belong to the screen it was taken of.
+struct PageImage {
+  int width = 0, height = 0;
+  const uint8_t* pixels = nullptr;
+  std::array<Rgb, 16> colours{};
+  const uint8_t* row(int y) const { return pixels + static_cast<long>(y) * width; }
+};
+
+// The RIPscrip screen as it shows: its pixels in its palette's colours.
+PageImage pageImage(const Canvas& screen);
+
+}  // namespace voxmere::preview

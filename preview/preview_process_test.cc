@@ -1,0 +1,196 @@
+// The program itself on a real folder: what a FIFO, a link, a file size
+// limit and signals in mid-run leave behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "preview/test_support.h"
+
+namespace voxmere::preview {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The exit status of a shell command, or -1 when it did not exit.
+int shell(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class PreviewProcess : public ::testing::Test {
+ protected:
+  PreviewProcess() {
+    bulletin = scratch.file("WHO.RIP");
+    fs::copy_file(testDataPath("example_board.rip"), bulletin);
+  }
+  // The names in the folder ending in `suffix`, in order.
+  std::vector<std::string> namesEndingIn(const std::string& suffix) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+      std::string name = entry.path().filename();
+      if (name.ends_with(suffix)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Every page file in the folder is a whole image.
+  void expectWholePages() const {
+    for (const std::string& name : namesEndingIn(".png")) {
+      std::string error;
+      readPngColours(scratch.file(name), error);
+      EXPECT_EQ(error, "") << name << " is not a whole image";
+    }
+  }
+  // Runs the preview through the shell (for redirections and limits), with
+  // its errors in a file; a preview that hangs is ended after 20 seconds.
+  int preview(const std::string& arguments, const std::string& before = "") {
+    return shell("cd " + scratch.path() + " && " + before + " timeout 20 " + program + " " +
+                 arguments + " 2>errors");
+  }
+  std::string errors() const { return readFile(scratch.file("errors")); }
+
+  ScratchDirectory scratch;
+  std::string bulletin;
+  std::string program = VOXMERE_PREVIEW_BIN;
+};
+
+TEST_F(PreviewProcess, AFifoOfAPagesNameIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(scratch.file("WHO-2.png").c_str(), 0600), 0);
+  EXPECT_EQ(preview("WHO.RIP"), 1) << "a FIFO must not block the preview";
+  EXPECT_EQ(errors(), "voxmere-preview: WHO-2.png: is a FIFO or a device, not replaced\n");
+  EXPECT_EQ(namesEndingIn(".png"), (std::vector<std::string>{"WHO-1.png", "WHO-2.png"}));
+  EXPECT_TRUE(fs::is_fifo(scratch.file("WHO-2.png")));
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+TEST_F(PreviewProcess, NoPageIsWrittenThroughALink) {
+  std::ofstream(scratch.file("precious")) << "the sysop's own file";
+  fs::create_symlink("precious", scratch.file("WHO-1.png"));
+  fs::create_symlink(scratch.file("created-through-the-link"), scratch.file("out-1.png"));
+  EXPECT_EQ(preview("WHO.RIP"), 1);
+  EXPECT_EQ(errors(), "voxmere-preview: WHO-1.png: is a symbolic link, not replaced\n");
+  EXPECT_EQ(preview("WHO.RIP out.png"), 1);
+  EXPECT_EQ(errors(), "voxmere-preview: out-1.png: is a symbolic link, not replaced\n");
+  EXPECT_EQ(readFile(scratch.file("precious")), "the sysop's own file");
+  EXPECT_FALSE(fs::exists(scratch.file("created-through-the-link")));
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+TEST_F(PreviewProcess, AFileSizeLimitFailsThePageAndLeavesNoPart) {
+  std::ofstream(scratch.file("WHO-1.png")) << "the page before";
+  EXPECT_EQ(preview("WHO.RIP", "ulimit -f 2 &&"), 1);
+  EXPECT_EQ(errors(), "voxmere-preview: WHO-1.png: File too large\n");
+  EXPECT_EQ(readFile(scratch.file("WHO-1.png")), "the page before");
+  EXPECT_EQ(namesEndingIn(".png"), std::vector<std::string>{"WHO-1.png"});
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+// Starts the preview with `arguments`, its standard input from `input` (a
+// descriptor, or -1 for /dev/null), in the scratch folder.
+pid_t start(const std::string& program, const std::string& folder,
+            const std::vector<std::string>& arguments, int input = -1) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    int in = input >= 0 ? input : ::open("/dev/null", O_RDONLY);
+    ::dup2(in, STDIN_FILENO);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+// The status of `child`, waiting at most 20 seconds; -1 if it did not end.
+int waitFor(pid_t child) {
+  for (auto until = std::chrono::steady_clock::now() + 20s;
+       std::chrono::steady_clock::now() < until;) {
+    int status = 0;
+    if (::waitpid(child, &status, WNOHANG) == child) return status;
+    std::this_thread::sleep_for(2ms);
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return -1;
+}
+
+// SIGTERM, SIGINT and SIGHUP at random moments of a run that writes many
+// pages: the run ends by that signal, and whatever moment it came, every
+// page file is whole and no temporary file is left.
+TEST_F(PreviewProcess, ASignalInMidRunLeavesWholePagesAndNoTemporaryFile) {
+  std::string many;
+  for (int page = 0; page < 100; ++page)
+    many += "!|c0" + std::to_string(page % 10) + "\r\nx@PAUSE@\r\n";
+  std::ofstream(scratch.file("MANY.RIP"), std::ios::binary) << many;
+
+  auto begun = std::chrono::steady_clock::now();
+  int whole = waitFor(start(program, scratch.path(), {"--all-pages", "MANY.RIP"}));
+  ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0);
+  auto lasting = std::chrono::steady_clock::now() - begun;
+  ASSERT_EQ(namesEndingIn(".png").size(), 100u);
+
+  std::mt19937 random(20261222);
+  int signalled = 0;
+  for (int run = 0; run < 15; ++run) {
+    int signal = std::array{SIGTERM, SIGINT, SIGHUP}[run % 3];
+    auto delay = std::chrono::duration_cast<std::chrono::microseconds>(lasting) *
+                 std::uniform_int_distribution<int>(5, 90)(random) / 100;
+    pid_t child = start(program, scratch.path(), {"--all-pages", "MANY.RIP"});
+    std::this_thread::sleep_for(delay);
+    ::kill(child, signal);
+    int status = waitFor(child);
+    ASSERT_NE(status, -1) << "the preview did not end";
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), signal);
+      ++signalled;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_TRUE(namesEndingIn(".tmp").empty())
+        << "after signal " << signal << " at " << delay.count() << " us";
+    expectWholePages();
+  }
+  EXPECT_GT(signalled, 7) << "most signals came in mid-run";
+}
+
+// A preview waiting for more input on a pipe ends at once on SIGTERM; the
+// page it wrote stays.
+TEST_F(PreviewProcess, ASignalWhileTheInputWaitsEndsTheRun) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  pid_t child = start(program, scratch.path(), {"-", "piped.png"}, pipe[0]);
+  ::close(pipe[0]);
+  ASSERT_EQ(::write(pipe[1], "x@PAUSE@\r\n", 10), 10);
+  for (int wait = 0; wait < 2000 && !fs::exists(scratch.file("piped-1.png")); ++wait) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(fs::exists(scratch.file("piped-1.png")));
+  ::kill(child, SIGTERM);
+  int status = waitFor(child);
+  ::close(pipe[1]);
+  ASSERT_NE(status, -1) << "the preview did not end";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(namesEndingIn(".png"), std::vector<std::string>{"piped-1.png"});
+  expectWholePages();
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+}  // namespace
+}  // namespace voxmere::preview

@@ -1,0 +1,287 @@
+#include "preview/shapes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "preview/line_walk.h"
+
+namespace voxmere::preview {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// One point of an ellipse's first quadrant (y upwards) and whether the
+// curve runs flatter than 45 degrees there.
+struct QuadrantPoint {
+  int x, y;
+  bool flat;
+};
+
+// The first quadrant of the ellipse as the midpoint algorithm steps it,
+// from (0, ry) to (rx, 0).
+std::vector<QuadrantPoint> quadrant(int rx, int ry) {
+  std::vector<QuadrantPoint> points;
+  if (ry == 0) {
+    for (int x = 0; x <= rx; ++x) points.push_back({x, 0, true});
+    return points;
+  }
+  const long long rx2 = 1LL * rx * rx, ry2 = 1LL * ry * ry;
+  long long x = 0, y = ry;
+  // Four times the midpoint's distance function, to stay in integers.
+  long long decision = 4 * ry2 - 4 * rx2 * ry + rx2;
+  while (2 * ry2 * x < 2 * rx2 * y) {
+    points.push_back({static_cast<int>(x), static_cast<int>(y), true});
+    ++x;
+    if (decision < 0) {
+      decision += 4 * (2 * ry2 * x + ry2);
+    } else {
+      --y;
+      decision += 4 * (2 * ry2 * x - 2 * rx2 * y + ry2);
+    }
+  }
+  decision = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
+  while (y >= 0) {
+    points.push_back({static_cast<int>(x), static_cast<int>(y), false});
+    --y;
+    if (decision > 0) {
+      decision += 4 * (rx2 - 2 * rx2 * y);
+    } else {
+      ++x;
+      decision += 4 * (2 * ry2 * x - 2 * rx2 * y + rx2);
+    }
+  }
+  return points;
+}
+
+// The parametric angle of (x, y) (y upwards) on the ellipse, in degrees
+// from 0 up to 360.
+double angleOf(int x, int y, int rx, int ry) {
+  if (x == 0 && y == 0) return 0;
+  double angle = std::atan2(static_cast<double>(y) * std::max(rx, 1),
+                            static_cast<double>(x) * std::max(ry, 1)) *
+                 180 / kPi;
+  return angle < 0 ? angle + 360 : angle;
+}
+
+// Whether `angle` lies on the arc from `start` counter-clockwise to `end`.
+struct ArcRange {
+  double start, end;  // start in [0, 360), end in (start, start + 360]
+  bool whole;
+  bool contains(double angle) const {
+    if (whole) return true;
+    if (angle < start) angle += 360;
+    return angle <= end;
+  }
+};
+
+std::optional<ArcRange> arcRange(int start, int end) {
+  if (start == end) return std::nullopt;
+  if (end - start >= 360) return ArcRange{0, 360, true};
+  double from = start % 360;
+  double to = end % 360;
+  if (to <= from) to += 360;
+  return ArcRange{from, to, false};
+}
+
+void plotPen(Canvas& canvas, const Rect& clip, int x, int y, bool flat, const Pen& pen) {
+  if (!pen.thick) return canvas.plot(clip, x, y, pen.colour, pen.mode);
+  for (int off = -1; off <= 1; ++off) {
+    if (flat) {
+      canvas.plot(clip, x, y + off, pen.colour, pen.mode);
+    } else {
+      canvas.plot(clip, x + off, y, pen.colour, pen.mode);
+    }
+  }
+}
+
+void fillSpan(Canvas& canvas, const Rect& clip, int y, int x0, int x1, const Fill& fill) {
+  canvas.fillPattern(clip, {x0, y, x1, y}, fill.pattern, fill.colour, 0);
+}
+
+int roundToInt(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+
+}  // namespace
+
+int circleHeight(int radius) { return std::max(1, radius * 775 / 1000); }
+
+void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, int rx, int ry,
+             const Pen& pen) {
+  std::optional<ArcRange> range = arcRange(start, end);
+  if (!range) return;
+  // Each pixel once, even where quadrants meet, so XOR draws it once too.
+  std::vector<QuadrantPoint> points = quadrant(rx, ry);
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    int sx = quarter == 0 || quarter == 3 ? 1 : -1;
+    int sy = quarter < 2 ? 1 : -1;
+    for (const QuadrantPoint& p : points) {
+      if ((sx < 0 && p.x == 0) || (sy < 0 && p.y == 0)) continue;
+      int x = sx * p.x, y = sy * p.y;
+      if (range->contains(angleOf(x, y, rx, ry))) {
+        plotPen(canvas, clip, cx + x, cy - y, p.flat, pen);
+      }
+    }
+  }
+}
+
+Point arcPoint(int cx, int cy, int angle, int rx, int ry) {
+  double radians = angle * kPi / 180;
+  return {cx + roundToInt(rx * std::cos(radians)), cy - roundToInt(ry * std::sin(radians))};
+}
+
+namespace {
+
+// The widest x of the ellipse's outline in each row from the top: the
+// spans a fill covers.
+std::vector<int> halfWidths(int rx, int ry) {
+  std::vector<int> widths(ry + 1, 0);
+  for (const QuadrantPoint& p : quadrant(rx, ry)) widths[p.y] = std::max(widths[p.y], p.x);
+  return widths;
+}
+
+}  // namespace
+
+void drawFilledEllipse(Canvas& canvas, const Rect& clip, int cx, int cy, int rx, int ry,
+                       const Fill& fill, const Pen& pen) {
+  std::vector<int> widths = halfWidths(rx, ry);
+  for (int y = -ry; y <= ry; ++y) {
+    int width = widths[std::abs(y)];
+    fillSpan(canvas, clip, cy + y, cx - width, cx + width, fill);
+  }
+  drawArc(canvas, clip, cx, cy, 0, 360, rx, ry, pen);
+}
+
+void drawPieSlice(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, int rx,
+                  int ry, const Fill& fill, const Pen& pen) {
+  // A DOS terminal's slice always runs from the smaller angle to the larger.
+  if (start > end) std::swap(start, end);
+  std::optional<ArcRange> range = arcRange(start, end);
+  if (!range) {
+    canvas.plot(clip, cx, cy, pen.colour, WriteMode::kCopy);  // a slice of nothing: its centre
+    return;
+  }
+  std::vector<int> widths = halfWidths(rx, ry);
+  for (int y = -ry; y <= ry; ++y) {
+    int width = widths[std::abs(y)];
+    int row = cy + y;
+    if (row < clip.y0 || row > clip.y1) continue;
+    int runStart = 0;
+    bool inRun = false;
+    for (int x = -width; x <= width + 1; ++x) {
+      bool inside = x <= width && range->contains(angleOf(x, -y, rx, ry));
+      if (inside && !inRun) runStart = x;
+      if (!inside && inRun) fillSpan(canvas, clip, row, cx + runStart, cx + x - 1, fill);
+      inRun = inside;
+    }
+  }
+  drawArc(canvas, clip, cx, cy, start, end, rx, ry, pen);
+  Pen solid = pen;
+  solid.pattern = kSolidLine;
+  drawLine(canvas, clip, {cx, cy}, arcPoint(cx, cy, start, rx, ry), solid);
+  drawLine(canvas, clip, {cx, cy}, arcPoint(cx, cy, end, rx, ry), solid);
+}
+
+void drawLine(Canvas& canvas, const Rect& clip, Point from, Point to, const Pen& pen) {
+  canvas.line(clip, from.x, from.y, to.x, to.y, pen.colour, pen.pattern, pen.thick, pen.mode);
+}
+
+void drawPolyline(Canvas& canvas, const Rect& clip, const std::vector<Point>& points, bool closed,
+                  const Pen& pen) {
+  for (size_t i = 1; i < points.size(); ++i) drawLine(canvas, clip, points[i - 1], points[i], pen);
+  if (closed && points.size() > 2) drawLine(canvas, clip, points.back(), points.front(), pen);
+}
+
+void drawFilledPolygon(Canvas& canvas, const Rect& clip, const std::vector<Point>& points,
+                       const Fill& fill, const Pen& pen) {
+  if (points.empty()) return;
+  int top = points[0].y, bottom = points[0].y;
+  for (const Point& p : points) {
+    top = std::min(top, p.y);
+    bottom = std::max(bottom, p.y);
+  }
+  top = std::max(top, clip.y0);
+  bottom = std::min(bottom, clip.y1);
+  std::vector<double> crossings;
+  for (int y = top; y <= bottom; ++y) {
+    crossings.clear();
+    for (size_t i = 0; i < points.size(); ++i) {
+      Point a = points[i], b = points[(i + 1) % points.size()];
+      if (a.y == b.y) continue;
+      if (a.y > b.y) std::swap(a, b);
+      if (y < a.y || y >= b.y) continue;
+      crossings.push_back(a.x + static_cast<double>(y - a.y) * (b.x - a.x) / (b.y - a.y));
+    }
+    std::sort(crossings.begin(), crossings.end());
+    for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
+      fillSpan(canvas, clip, y, static_cast<int>(std::ceil(crossings[i])),
+               static_cast<int>(std::floor(crossings[i + 1])), fill);
+    }
+  }
+  drawPolyline(canvas, clip, points, true, pen);
+}
+
+std::vector<Point> bezierPoints(Point p0, Point p1, Point p2, Point p3, int segments) {
+  std::vector<Point> points;
+  segments = std::max(segments, 1);
+  points.reserve(segments + 1);
+  for (int i = 0; i <= segments; ++i) {
+    double t = static_cast<double>(i) / segments;
+    double u = 1 - t;
+    double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    points.push_back({roundToInt(a * p0.x + b * p1.x + c * p2.x + d * p3.x),
+                      roundToInt(a * p0.y + b * p1.y + c * p2.y + d * p3.y)});
+  }
+  return points;
+}
+
+long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, const Fill& fill) {
+  if (clip.empty() || !clip.contains(x, y) || canvas.pixel(x, y) == border) return 0;
+  int width = clip.x1 - clip.x0 + 1, height = clip.y1 - clip.y0 + 1;
+  // The region first, then the paint: the pattern's colours never stop it.
+  std::vector<uint8_t> inside(static_cast<size_t>(width) * height, 0);
+  auto at = [&](int px, int py) -> uint8_t& {
+    return inside[static_cast<size_t>(py - clip.y0) * width + (px - clip.x0)];
+  };
+  auto open = [&](int px, int py) { return !at(px, py) && canvas.pixel(px, py) != border; };
+  long filled = 0;
+  std::vector<Point> seeds{{x, y}};
+  while (!seeds.empty()) {
+    Point seed = seeds.back();
+    seeds.pop_back();
+    if (!open(seed.x, seed.y)) continue;
+    int left = seed.x, right = seed.x;
+    while (left > clip.x0 && open(left - 1, seed.y)) --left;
+    while (right < clip.x1 && open(right + 1, seed.y)) ++right;
+    for (int px = left; px <= right; ++px) at(px, seed.y) = 1;
+    filled += right - left + 1;
+    // Like a DOS terminal's fill, the rows above and below are searched
+    // for more of the area between the clip's first and last columns only:
+    // a gap in a border at the very edge does not let the fill through.
+    int from = std::max(left, clip.x0 + 1), to = std::min(right, clip.x1 - 1);
+    for (int row : {seed.y - 1, seed.y + 1}) {
+      if (row < clip.y0 || row > clip.y1) continue;
+      bool above = false;  // a seed already taken for the run at hand
+      for (int px = from; px <= to; ++px) {
+        bool here = open(px, row);
+        if (here && !above) seeds.push_back({px, row});
+        above = here;
+      }
+    }
+  }
+  for (int py = clip.y0; py <= clip.y1; ++py) {
+    int px = clip.x0;
+    while (px <= clip.x1) {
+      if (!at(px, py)) {
+        ++px;
+        continue;
+      }
+      int end = px;
+      while (end + 1 <= clip.x1 && at(end + 1, py)) ++end;
+      fillSpan(canvas, clip, py, px, end, fill);
+      px = end + 1;
+    }
+  }
+  return filled;
+}
+
+}  // namespace voxmere::preview
