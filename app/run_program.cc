@@ -96,7 +96,7 @@ class Run {
   }
 
  private:
-  void notice(std::string_view line) const {
+  void notice(std::string_view line) {
     writeFully(surroundings_.noticeFd, line);
     writeFully(surroundings_.noticeFd, "\n");
   }
