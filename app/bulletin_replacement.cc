@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "runtime/interrupt.h"
 #include "runtime/run_error.h"
@@ -15,56 +16,118 @@ std::string warning(std::string_view what, int systemError) {
 
 }  // namespace
 
-void BulletinReplacement::begin(bool folderLocked) {
-  if (folderLocked) files_.removeEntry(kTemporaryName);
-  FileResult<std::vector<DirectoryEntry>> bulletins = files_.findEntries(kBulletinName);
-  if (!bulletins.ok()) {
-    raiseFileError(runErrorFor(bulletins.error.failure), kBulletinName,
-                   bulletins.error.systemError);
+BulletinReplacement::BulletinReplacement(FileSystem& files, FileChannels& channels,
+                                         std::vector<ReplacedFile> replaced)
+    : files_(files), channels_(channels) {
+  for (const ReplacedFile& file : replaced) replaced_.push_back({file});
+}
+
+void BulletinReplacement::refuseReadOnlyCopies(const ReplacedFile& file) {
+  FileResult<std::vector<DirectoryEntry>> copies = files_.findEntries(file.name);
+  if (!copies.ok()) {
+    raiseFileError(runErrorFor(copies.error.failure), file.name, copies.error.systemError);
   }
-  for (const DirectoryEntry& entry : bulletins.value) {
+  for (const DirectoryEntry& entry : copies.value) {
     if (entry.kind == EntryKind::kReadOnlyFile) {
       raiseFileError(RunError::kPathFileAccessError, entry.name, EACCES);
     }
   }
-  channels_.openFile(kTemporaryName, channel_, FileMode::kAppend, kBulletinName);
-  created_ = true;
 }
 
-std::vector<std::string> BulletinReplacement::commit() {
-  channels_.flushToDisk(channel_);
-  // The last point at which a signal stops the run (the last writes and the
-  // flush can take a while); from the rename on, the new bulletin stands and
-  // a signal waits for the run to end normally.
-  stopIfInterrupted();
-  channels_.closeFiles({channel_});
-  if (FileError error = files_.rename(kTemporaryName, kBulletinName); !error.ok()) {
-    raiseFileError(runErrorFor(error.failure), kBulletinName, error.systemError);
+void BulletinReplacement::createTemporary(const ReplacedFile& file) {
+  try {
+    channels_.openFile(file.temporaryName, file.channel, FileMode::kAppend, file.name);
+  } catch (const RaisedRunError& raised) {
+    // Told as it is: the file replaced has nothing to do with it.
+    if (raised.systemError == EEXIST) {
+      FileResult<std::vector<DirectoryEntry>> inTheWay = files_.findEntries(file.temporaryName);
+      for (const DirectoryEntry& entry : inTheWay.value) {
+        if (entry.kind == EntryKind::kDirectory) {
+          raiseFileErrorWithReason(RunError::kPathFileAccessError, entry.name,
+                                   "is a folder in the way; remove it");
+        }
+      }
+    }
+    throw;
   }
-  committed_ = true;
+}
 
-  std::vector<std::string> warnings;
-  if (FileError error = files_.flushFolder(); !error.ok() && error.systemError != EINVAL) {
-    warnings.push_back(warning("flushing the board folder to disk", error.systemError));
+void BulletinReplacement::begin(bool folderLocked) {
+  for (const File& file : replaced_) refuseReadOnlyCopies(file.names);
+  if (folderLocked) {
+    for (const File& file : replaced_) files_.removeEntry(file.names.temporaryName);
   }
-  FileResult<std::vector<DirectoryEntry>> bulletins = files_.findEntries(kBulletinName);
-  if (!bulletins.ok()) {
-    warnings.push_back(warning("looking for older copies of WHO.RIP", bulletins.error.systemError));
+  for (File& file : replaced_) {
+    createTemporary(file.names);
+    file.created = true;
   }
-  for (const DirectoryEntry& entry : bulletins.value) {
-    if (entry.name == kBulletinName || entry.kind == EntryKind::kDirectory) continue;
+}
+
+void BulletinReplacement::removeOtherLetterCases(const ReplacedFile& file,
+                                                 std::vector<std::string>& warnings) {
+  FileResult<std::vector<DirectoryEntry>> copies = files_.findEntries(file.name);
+  if (!copies.ok()) {
+    warnings.push_back(
+        warning("looking for older copies of " + std::string(file.name), copies.error.systemError));
+  }
+  for (const DirectoryEntry& entry : copies.value) {
+    if (entry.name == file.name || entry.kind == EntryKind::kDirectory) continue;
+    // Kept open until now, the new file cannot have passed its inode on.
+    FileResult<bool> isNewFile = channels_.sameFile(file.channel, entry.name);
+    if (!isNewFile.ok()) {
+      warnings.push_back(warning(entry.name, isNewFile.error.systemError) + "; not removed");
+      continue;
+    }
+    if (isNewFile.value) continue;
     if (FileError error = files_.removeEntry(entry.name); !error.ok()) {
       warnings.push_back(warning(entry.name, error.systemError) + "; not removed");
     }
   }
+}
+
+std::vector<std::string> BulletinReplacement::commit() {
+  for (const File& file : replaced_) channels_.flushToDisk(file.names.channel);
+  // The last point at which a signal stops the run (the last writes and the
+  // flushes can take a while); from the first rename on, the new bulletin
+  // stands and a signal waits for the run to end normally.
+  stopIfInterrupted();
+  const ReplacedFile& first = replaced_.front().names;
+  if (FileError error = files_.rename(first.temporaryName, first.name); !error.ok()) {
+    raiseFileError(runErrorFor(error.failure), first.name, error.systemError);
+  }
+  committed_ = true;
+
+  std::vector<std::string> warnings;
+  std::vector<const ReplacedFile*> renamed = {&first};
+  for (size_t next = 1; next < replaced_.size(); ++next) {
+    const ReplacedFile& file = replaced_[next].names;
+    FileError error = files_.rename(file.temporaryName, file.name);
+    if (error.ok()) {
+      renamed.push_back(&file);
+      continue;
+    }
+    warnings.push_back(warning(file.name, error.systemError) + "; not replaced");
+    channels_.discardFile(file.channel);
+    if (FileError removal = files_.removeEntry(file.temporaryName); !removal.ok()) {
+      warnings.push_back(warning(file.temporaryName, removal.systemError) + "; not removed");
+    }
+  }
+  if (FileError error = files_.flushFolder(); !error.ok() && error.systemError != EINVAL) {
+    warnings.push_back(warning("flushing the board folder to disk", error.systemError));
+  }
+  for (const ReplacedFile* file : renamed) removeOtherLetterCases(*file, warnings);
+  for (const File& file : replaced_) channels_.discardFile(file.names.channel);
   return warnings;
 }
 
 void BulletinReplacement::abandon() {
-  if (!created_ || committed_) return;
-  channels_.discardFile(channel_);
-  files_.removeEntry(kTemporaryName);
-  created_ = false;
+  if (committed_) return;
+  for (File& file : replaced_) {
+    if (!file.created) continue;
+    channels_.discardFile(file.names.channel);
+    files_.removeEntry(file.names.temporaryName);
+    file.created = false;
+  }
 }
 
 }  // namespace voxmere

@@ -1,5 +1,6 @@
-// The new bulletin is written beside the old one and put in its place in one
-// step, so that a run that does not finish leaves the folder as it was.
+// The new files of a run are written beside the old ones and put in their
+// place one rename each, so that a run that does not finish leaves the
+// folder as it was.
 #pragma once
 
 #include <string>
@@ -12,31 +13,61 @@ namespace voxmere {
 
 inline constexpr const char* kBulletinName = "WHO.RIP";
 inline constexpr const char* kTemporaryName = "WHO.TMP";
+inline constexpr const char* kTextBulletinName = "WHO.BBS";
+inline constexpr const char* kTextTemporaryName = "WHO.TMB";
 
+// One file that a run replaces: written on `channel` to `temporaryName`,
+// then renamed over `name`. Both names are upper case, as created.
+struct ReplacedFile {
+  const char* name;
+  const char* temporaryName;
+  int channel;
+};
+
+// The bulletin alone: {{kBulletinName, kTemporaryName, kBulletinChannel}}.
+// With the text bulletin: that, then {kTextBulletinName, kTextTemporaryName,
+// its channel}.
 class BulletinReplacement {
  public:
-  BulletinReplacement(FileSystem& files, FileChannels& channels, int channel)
-      : files_(files), channels_(channels), channel_(channel) {}
+  // `replaced` in the order they are put in place: the first one's rename
+  // is the point of no return.
+  BulletinReplacement(FileSystem& files, FileChannels& channels,
+                      std::vector<ReplacedFile> replaced);
 
-  // Before anything is written: with the folder's lock held, a WHO.TMP is
-  // one left by a killed run and is removed; a read-only bulletin of any
-  // letter case is error 75; WHO.TMP is created new on the channel. Errors
-  // name WHO.RIP.
+  // Before anything is written, for every file: an old copy of any letter
+  // case that is read-only is error 75, and nothing is touched; with the
+  // folder's lock held, a temporary file is one left by a killed run and
+  // is removed; then each temporary file is created new on its channel (a
+  // folder in its way is error 75 and names the folder). Other errors name
+  // the file replaced.
   void begin(bool folderLocked);
-  // The written file goes to the disk and takes the old bulletin's place;
-  // a signal that came before that ends the run (RunInterrupted); from then
-  // on the new bulletin stands. What fails after that point (the
-  // folder's flush, removing other letter cases of who.rip) is told in the
-  // lines returned, for standard error.
+
+  // Every file goes to the disk; a signal that came by then ends the run
+  // (RunInterrupted), as does any error: the folder stays as it was. Then
+  // the first file's rename; from there on the run goes through to the end
+  // whatever comes: a signal waits, the others are renamed in turn, and a
+  // failure is told in the lines returned, for standard error (a file whose
+  // rename fails keeps its old copy; its temporary file goes). Last, the
+  // other letter cases of each renamed file are removed, never the new file
+  // itself (a folder that ignores letter case may have kept the old name).
   std::vector<std::string> commit();
-  // For a run that ends before commit: the temporary file goes, unwritten.
+
+  // For a run that ends before commit: the temporary files it made go,
+  // unwritten.
   void abandon();
 
  private:
+  struct File {
+    ReplacedFile names;
+    bool created = false;
+  };
+  void refuseReadOnlyCopies(const ReplacedFile& file);
+  void createTemporary(const ReplacedFile& file);
+  void removeOtherLetterCases(const ReplacedFile& file, std::vector<std::string>& warnings);
+
   FileSystem& files_;
   FileChannels& channels_;
-  int channel_;
-  bool created_ = false;
+  std::vector<File> replaced_;
   bool committed_ = false;
 };
 

@@ -64,7 +64,8 @@ class Run {
       : surroundings_(surroundings),
         commandTail_(std::move(commandTail)),
         channels_(surroundings.files),
-        replacement_(surroundings.files, channels_, kBulletinChannel),
+        replacement_(surroundings.files, channels_,
+                     {{kBulletinName, kTemporaryName, kBulletinChannel}}),
         screen_(surroundings.openScreen()) {}
 
   int go() {

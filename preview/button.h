@@ -15,6 +15,7 @@ struct ButtonStyle {
     kChisel = 8,
     kRecessed = 16,
     kDropShadow = 32,
+    kStampToClipboard = 64,
     kIcon = 128,
     kPlain = 256,
     kBevel = 512,

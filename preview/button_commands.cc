@@ -54,14 +54,29 @@ void ButtonCommands::button(const RipCommand& command, ArgumentReader& args) {
   if (scene_.faulty(command, args) || !scene_.drawing()) return;
   std::string_view text = args.text();
   if (!text.empty() && !text.starts_with("<>")) text.remove_prefix(1);  // reserved
-  if (style_.has(ButtonStyle::kIcon) || style_.has(ButtonStyle::kClipboard)) {
-    scene_.skip(command, "icon or clipboard image");
+  // An image button is as large as its image, which is its surface.
+  const Image* image = nullptr;
+  if (style_.has(ButtonStyle::kClipboard)) {
+    if (scene_.clipboard) image = &*scene_.clipboard;
+  } else if (style_.has(ButtonStyle::kIcon)) {
+    image = images_.icon(command, text.substr(0, text.find("<>")));
   }
-  Rect base = style_.width > 0 && style_.height > 0
-                  ? scene_.toScreen(x0, y0, x0 + style_.width - 1, y0 + style_.height - 1)
+  ButtonStyle style = style_;
+  Rect base = style.width > 0 && style.height > 0
+                  ? scene_.toScreen(x0, y0, x0 + style.width - 1, y0 + style.height - 1)
                   : scene_.toScreen(x0, y0, x1, y1);
-  drawButton(scene_.canvas, scene_.clip(), base, decodeText(buttonLabel(text)), style_,
+  if (image != nullptr) {
+    int left = scene_.screenX(x0), top = scene_.screenY(y0);
+    base = {left, top, left + image->width - 1, top + image->height - 1};
+    scene_.canvas.paste(scene_.clip(), base.x0, base.y0, *image, PasteMode::kCopy);
+    style.flags &= ~ButtonStyle::kPlain;
+  }
+  drawButton(scene_.canvas, scene_.clip(), base, decodeText(buttonLabel(text)), style,
              scene_.state.textStyle, painter_);
+  if (style.has(ButtonStyle::kStampToClipboard)) {
+    Rect stamped = intersect(base, kScreen);
+    if (!stamped.empty()) scene_.clipboard = scene_.canvas.copy(stamped);
+  }
 }
 
 }  // namespace voxmere::preview

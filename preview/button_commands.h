@@ -1,9 +1,11 @@
 // The room of buttons: the button style and the buttons drawn in it
-// (1B 1U), with their labels in the current font.
+// (1B 1U), with their labels in the current font. A button's image (the
+// clipboard or an icon) comes from the image room.
 #pragma once
 
 #include "preview/button.h"
 #include "preview/command_table.h"
+#include "preview/image_commands.h"
 #include "preview/scene.h"
 #include "preview/text_painter.h"
 
@@ -11,7 +13,8 @@ namespace voxmere::preview {
 
 class ButtonCommands {
  public:
-  ButtonCommands(Scene& scene, TextPainter& painter) : scene_(scene), painter_(painter) {}
+  ButtonCommands(Scene& scene, TextPainter& painter, ImageCommands& images)
+      : scene_(scene), painter_(painter), images_(images) {}
   void enlist(CommandTable& table);
 
  private:
@@ -20,6 +23,7 @@ class ButtonCommands {
 
   Scene& scene_;
   TextPainter& painter_;
+  ImageCommands& images_;
   ButtonStyle style_;
 };
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "preview/drawing.h"
+#include "preview/icon_library.h"
 #include "preview/page_files.h"
 #include "runtime/file_system.h"
 #include "runtime/write_fully.h"
@@ -38,18 +39,27 @@ constexpr std::string_view kHelp =
     "\n"
     "  --page N       write only page N\n"
     "  --all-pages    write every page, past the first 100\n"
+    "  --icons DIR    look for the scene's icons (.ICN files) in DIR first; given\n"
+    "                 again, in each DIR in turn\n"
     "  -h, --help     show this text (only as the sole argument)\n"
     "  -V, --version  show the version (only as the sole argument)\n"
     "  --             ends the options: the rest are FILE and OUTPUT\n"
     "Any other argument that starts with a dash, and /?, /h or /help, is refused\n"
     "as an unknown option; a file of such a name follows --.\n"
     "\n"
-    "Font-0 cells (the 8x8 font, from the console font Uni2-VGA8) and all bars,\n"
-    "lines, rectangles and buttons are exact, to the pixel. Stroked fonts are\n"
-    "approximations from the Hershey fonts: triplex, small, sans serif and gothic\n"
-    "are drawn with rowmant, futural, futuram and gothiceng, whose shapes and widths\n"
-    "differ from a RIPscrip terminal's. Commands it does not draw are counted in\n"
-    "one line on standard error.\n"
+    "Drawn to the pixel as a DOS RIPscrip terminal (RIPterm 1.54) draws them, by\n"
+    "BGI's rules: font-0 cells (the 8x8 console font Uni2-VGA8), pixels, lines,\n"
+    "rectangles, bars, polygons, polylines and Bezier curves (line style, user\n"
+    "pattern, thickness), fill patterns, flood fills, the clipboard and icons in\n"
+    "the five paste modes, and buttons. Circles, ovals, arcs and pie slices have\n"
+    "BGI's shapes and the screen's aspect (0.775) to within a pixel when thin, and\n"
+    "come close when thick. Stroked fonts are approximations from the Hershey fonts:\n"
+    "triplex, small, sans serif and gothic are drawn with rowmant, futural, futuram\n"
+    "and gothiceng, whose shapes and widths differ from a RIPscrip terminal's.\n"
+    "Icons (.ICN) are found by bare DOS names only, in the --icons folders, then in\n"
+    "FILE's folder and an ICONS folder beside it, in any letter case. Commands it\n"
+    "does not draw, icons not found and file names refused are counted in one line\n"
+    "on standard error.\n"
     "\n"
     "Exit status:\n"
     "  0  the pages were written\n"
@@ -63,10 +73,7 @@ struct OptionName {
   bool takesValue;
 };
 constexpr OptionName kOptionNames[] = {
-    {"page", true},
-    {"all-pages", false},
-    {"help", false},
-    {"version", false},
+    {"page", true}, {"all-pages", false}, {"icons", true}, {"help", false}, {"version", false},
 };
 
 std::string line(std::string_view text) {
@@ -158,6 +165,12 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
       }
       request.page = pageNumber(*value);
       if (!request.page) return refused(tryHelp("'" + *value + "' is not a page number"));
+    } else if (name == "--icons") {
+      if (!value) {
+        if (at + 1 == arguments.size()) return refused(tryHelp("--icons needs a folder"));
+        value = arguments[++at];
+      }
+      request.iconFolders.push_back(*value);
     } else if (argument == "--all-pages") {
       request.allPages = true;
     } else {
@@ -237,6 +250,11 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   std::optional<Fonts> fonts = loadFonts(surroundings.fontFiles, fontError);
   if (!fonts) return fail(fontError);
 
+  for (const std::string& folder : request.iconFolders) {
+    FileResult<std::vector<DirectoryEntry>> listed = files.listFolder(folder);
+    if (!listed.ok()) return fail(folder + ": " + std::strerror(listed.error.systemError));
+  }
+
   bool fromStandardInput = request.input == "-";
   std::string shownInput = fromStandardInput ? "standard input" : request.input;
   FileResult<FileHandle> input = fromStandardInput
@@ -251,7 +269,15 @@ Outcome runPreview(const std::vector<std::string>& arguments,
                    .allPages = request.allPages},
                   input.value, surroundings.processId);
   RipPages sink(pages);
-  Interpreter interpreter(*fonts, sink);
+  // The icons: in the folders given, then beside the scene.
+  std::vector<std::string> iconFolders = request.iconFolders;
+  if (!fromStandardInput) {
+    for (std::string& folder : IconLibrary::besideScene(files, request.input)) {
+      iconFolders.push_back(std::move(folder));
+    }
+  }
+  IconLibrary icons(files, iconFolders);
+  Interpreter interpreter(*fonts, sink, &icons);
   RipDrawing drawing(interpreter);
   std::vector<char> buffer(64 * 1024);
   FileError readError;

@@ -25,6 +25,7 @@ struct PreviewRequest {
   std::string refusal;  // for kRefused: the line for standard error, with its line end
   std::optional<int> page;
   bool allPages = false;
+  std::vector<std::string> iconFolders;  // --icons, in the order given
   std::string input;
   std::optional<std::string> output;
 };

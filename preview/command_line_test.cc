@@ -49,6 +49,7 @@ TEST(CommandLine, RefusedArguments) {
       {{}, "no file named" + kTry},
       {{"--"}, "no file named" + kTry},
       {{"--page"}, "--page needs a page number" + kTry},
+      {{"WHO.RIP", "--icons"}, "--icons needs a folder" + kTry},
       {{"--page", "0", "WHO.RIP"}, "'0' is not a page number" + kTry},
       {{"--page=-1", "WHO.RIP"}, "'-1' is not a page number" + kTry},
       {{"--page", "2x", "WHO.RIP"}, "'2x' is not a page number" + kTry},
@@ -119,6 +120,13 @@ TEST(CommandLine, AcceptedArguments) {
   }
 }
 
+TEST(CommandLine, IconFoldersInTheOrderGiven) {
+  PreviewRequest request = parseArguments({"--icons", "a", "WHO.RIP", "--icons=b/c"});
+  EXPECT_EQ(request.action, PreviewRequest::Action::kDraw) << request.refusal;
+  EXPECT_EQ(request.iconFolders, (std::vector<std::string>{"a", "b/c"}));
+  EXPECT_EQ(request.input, "WHO.RIP");
+}
+
 TEST(CommandLine, HelpAndVersion) {
   Outcome help = run({"--help"});
   EXPECT_EQ(help.exitCode, kExitDone);
@@ -130,9 +138,9 @@ TEST(CommandLine, HelpAndVersion) {
            "  -h, --help     show this text (only as the sole argument)\n",
            "  -V, --version  show the version (only as the sole argument)\n",
            "  --             ends the options: the rest are FILE and OUTPUT\n",
-           "Font-0 cells (the 8x8 font, from the console font Uni2-VGA8) and all bars,\n"
-           "lines, rectangles and buttons are exact, to the pixel. Stroked fonts are\n"
-           "approximations from the Hershey fonts",
+           "  --icons DIR    look for the scene's icons (.ICN files) in DIR first; given\n",
+           "Drawn to the pixel as a DOS RIPscrip terminal (RIPterm 1.54) draws them, by\n"
+           "BGI's rules: font-0 cells (the 8x8 console font Uni2-VGA8), pixels, lines,\n",
            "  1  a file could not be read or written, a font file is missing, the page\n"
            "     asked for does not exist, or --help or --version could not write its text\n",
        }) {
@@ -270,6 +278,35 @@ TEST_F(PreviewFiles, BadInputIsDrawnAndCounted) {
 int shell(const std::string& command) {
   int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PreviewFiles, IconsFromTheFoldersGivenThenBesideTheScene) {
+  // A 1x1 icon of colour 12 (light red: intensity and red) and one of 9.
+  const std::string red("\0\0\0\0\x80\x80\0\0", 8), blue("\0\0\0\0\x80\0\0\x80", 8);
+  fs::create_directory(scratch.file("mine"));
+  fs::create_directory(scratch.file("Icons"));
+  std::ofstream(scratch.file("mine/DOT.ICN"), std::ios::binary) << red;
+  std::ofstream(scratch.file("Icons/dot.icn"), std::ios::binary) << blue;
+  std::ofstream(scratch.file("Icons/LONE.ICN"), std::ios::binary) << blue;
+  std::string scene = scratch.file("ICONS.RIP");
+  std::ofstream(scene, std::ios::binary) << "!|1I000000010DOT|1I010000010LONE.ICN\r\n";
+
+  auto pixels = [&](const std::vector<std::string>& arguments) {
+    Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.exitCode, kExitDone) << outcome.standardError;
+    std::string error;
+    RgbImage image = readPngColours(scratch.file("ICONS-1.png"), error);
+    EXPECT_EQ(error, "");
+    return std::make_pair(image.pixels.at(0), image.pixels.at(1));
+  };
+  Rgb lightRed = egaColour(defaultPalette()[12]), lightBlue = egaColour(defaultPalette()[9]);
+  EXPECT_EQ(pixels({scene}), std::make_pair(lightBlue, lightBlue));
+  EXPECT_EQ(pixels({"--icons", scratch.file("mine"), scene}), std::make_pair(lightRed, lightBlue));
+
+  Outcome missing = run({"--icons", scratch.file("none"), scene});
+  EXPECT_EQ(missing.exitCode, kExitFileFailed);
+  EXPECT_EQ(missing.standardError,
+            "voxmere-preview: " + scratch.file("none") + ": No such file or directory\n");
 }
 
 TEST_F(PreviewFiles, TheProgram) {

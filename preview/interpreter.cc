@@ -11,17 +11,19 @@ constexpr std::string_view kClearScreen = "@CLS@";
 
 }  // namespace
 
-Interpreter::Interpreter(const Fonts& fonts, PageSink& pages)
+Interpreter::Interpreter(const Fonts& fonts, PageSink& pages, IconLibrary* icons)
     : sink_(pages),
       painter_(fonts),
       state_(scene_),
       shapes_(scene_),
+      images_(scene_, icons),
       text_(scene_, painter_),
       window_(scene_, fonts.bitmap),
-      buttons_(scene_, painter_) {
+      buttons_(scene_, painter_, images_) {
   commands_.add("*", [this](const RipCommand&, ArgumentReader&) { resetScene(); });
   state_.enlist(commands_);
   shapes_.enlist(commands_);
+  images_.enlist(commands_);
   text_.enlist(commands_);
   window_.enlist(commands_);
   buttons_.enlist(commands_);

@@ -3,9 +3,10 @@
 //
 // The interpreter itself reads lines, the board's codes (@PAUSE@, @CLS@)
 // and where commands start; each family of commands lives in a room of its
-// own (state_commands, shape_commands, text_commands, text_window,
-// button_commands, quiet_commands), which enlists its commands in one
-// command table and shares the scene (the screen and the graphics state).
+// own (state_commands, shape_commands, image_commands, text_commands,
+// text_window, button_commands, quiet_commands), which enlists its commands
+// in one command table and shares the scene (the screen and the graphics
+// state).
 #pragma once
 
 #include <string>
@@ -15,6 +16,8 @@
 #include "preview/button_commands.h"
 #include "preview/command_table.h"
 #include "preview/font_files.h"
+#include "preview/icon_library.h"
+#include "preview/image_commands.h"
 #include "preview/line_reader.h"
 #include "preview/rip_parser.h"
 #include "preview/scene.h"
@@ -35,7 +38,8 @@ class PageSink {
 
 class Interpreter {
  public:
-  Interpreter(const Fonts& fonts, PageSink& pages);
+  // `icons`: where the scene's icons are looked up; none when null.
+  Interpreter(const Fonts& fonts, PageSink& pages, IconLibrary* icons = nullptr);
   Interpreter(const Interpreter&) = delete;
   Interpreter& operator=(const Interpreter&) = delete;
 
@@ -63,6 +67,7 @@ class Interpreter {
   CommandTable commands_;
   StateCommands state_;
   ShapeCommands shapes_;
+  ImageCommands images_;
   TextCommands text_;
   TextWindow window_;
   ButtonCommands buttons_;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <sstream>
 
+#include "preview/drawing.h"
+
 namespace voxmere::preview {
 
 const Fonts& testFonts() {
@@ -139,6 +141,26 @@ Points rectangle(const Rect& r) {
     for (int x = r.x0; x <= r.x1; ++x) points.insert({x, y});
   }
   return points;
+}
+
+namespace {
+
+class AllPages : public PageSink {
+ public:
+  bool pageEnds(const Canvas& screen, int) override {
+    pages.push_back(screen);
+    return true;
+  }
+  std::vector<Canvas> pages;
+};
+
+}  // namespace
+
+DrawnScene drawScene(const std::string& bytes, IconLibrary* icons) {
+  AllPages sink;
+  Interpreter interpreter(testFonts(), sink, icons);
+  drawBytes(bytes, interpreter);
+  return {sink.pages, interpreter.skipped()};
 }
 
 }  // namespace voxmere::preview

@@ -11,6 +11,7 @@
 
 #include "preview/canvas.h"
 #include "preview/font_files.h"
+#include "preview/icon_library.h"
 #include "preview/signal_hold.h"
 
 namespace voxmere::preview {
@@ -24,6 +25,14 @@ std::string readFile(const std::string& path);
 // font file by this test code itself; all zero when the file has none.
 std::array<uint8_t, 8> consoleFontRows(char32_t character);
 std::string testDataPath(const std::string& name);
+
+// A scene drawn to its end: every page, and the skipped line.
+struct DrawnScene {
+  std::vector<Canvas> pages;
+  std::string skipped;
+  const Canvas& last() const { return pages.back(); }
+};
+DrawnScene drawScene(const std::string& bytes, IconLibrary* icons = nullptr);
 
 // Pixels as (x, y) sets, so that a drawing can be compared with its shape.
 using Points = std::set<std::pair<int, int>>;

@@ -318,4 +318,8 @@ void FileChannels::discardFile(int number) {
   if (number >= 1 && number <= 255 && channels_[number]) freeChannel(number);
 }
 
+FileResult<bool> FileChannels::sameFile(int number, const std::string& name) {
+  return files_.sameFile(openChannel(number).handle, name);
+}
+
 }  // namespace voxmere

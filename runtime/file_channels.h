@@ -58,6 +58,8 @@ class FileChannels {
   void closeFiles(std::initializer_list<int> numbers = {});
   // Closes the channel without writing out what it holds.
   void discardFile(int number);
+  // Whether the entry `name` is the very file open on channel `number`.
+  FileResult<bool> sameFile(int number, const std::string& name);
 
  private:
   struct Channel;

@@ -72,12 +72,15 @@ class FileSystem {
   // order.
   virtual FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) = 0;
   // Whether the entry `name` (a link is not followed) is the file open as
-  // `handle`; false when there is no such entry.
+  // `handle`: the same device and inode; false when there is no such entry.
+  // On a folder that ignores letter case, another case of a name can be the
+  // very same file.
   virtual FileResult<bool> sameFile(FileHandle handle, const std::string& name) = 0;
   virtual FileResult<FileHandle> openForReading(const std::string& name) = 0;
   // Creates `name` for writing; fails if any entry of that name exists (a
   // link is never followed). The file is writable by its owner whatever the
-  // umask; its other permission bits follow the umask.
+  // umask; its other permission bits follow the umask. A file system that
+  // keeps no permission bits (FAT) gives the file the mode it gives all.
   virtual FileResult<FileHandle> createNew(const std::string& name) = 0;
   // Reads up to `size` bytes at the handle's position; 0 at the end.
   virtual FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) = 0;

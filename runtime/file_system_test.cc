@@ -2,10 +2,18 @@
 #include "runtime/file_system.h"
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -185,6 +193,108 @@ TEST_F(RealFilesTest, ACreatedFileIsWritableByItsOwnerWhateverTheUmask) {
   struct stat status;
   ASSERT_EQ(::stat("WHO.TMP", &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u) << "the owner's write bit, the rest by the umask";
+}
+
+// In a child process whose fchmod fails with `error`, as on a mount that
+// keeps no permission bits: the outcome of createNew under `umask`, as
+// 0 (created and kept), the errno it failed with, or -1 when no filter
+// could be set (qemu-user, for one, refuses seccomp).
+int createNewWithFchmodFailing(int error, mode_t umask) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_fchmod, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K,
+                 SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+        ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
+      ::_exit(255);
+    }
+    ::umask(umask);
+    PosixFileSystem real;
+    FileResult<FileHandle> created = real.createNew("WHO.TMP");
+    if (!created.ok()) ::_exit(::access("WHO.TMP", F_OK) == 0 ? 254 : created.error.systemError);
+    ::_exit(::access("WHO.TMP", F_OK) == 0 ? 0 : 253);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status)) return -2;
+  return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+// A FUSE FAT mount answers fchmod with ENOSYS, and vfat with EPERM: a file
+// whose owner may write needs no fchmod, and one that lacks the bit is kept
+// all the same. Other failures stay failures, and the file goes again.
+TEST_F(RealFilesTest, AFileSystemWithoutPermissionBitsIsNoError) {
+  struct Case {
+    int fchmodError;
+    mode_t umask;
+    int outcome;  // 0 or the errno createNew fails with
+  } cases[] = {
+      {ENOSYS, 0022, 0},  {EIO, 0022, 0},   {ENOSYS, 0222, 0},
+      {ENOTSUP, 0222, 0}, {EPERM, 0222, 0}, {EIO, 0222, EIO},
+  };
+  for (const Case& c : cases) {
+    char umask[8];
+    std::snprintf(umask, sizeof umask, "%04o", static_cast<unsigned>(c.umask));
+    SCOPED_TRACE(std::string("fchmod fails with ") + std::strerror(c.fchmodError) + ", umask " +
+                 umask);
+    int outcome = createNewWithFchmodFailing(c.fchmodError, c.umask);
+    if (outcome == -1) GTEST_SKIP() << "no seccomp filter can be set here to make fchmod fail";
+    EXPECT_EQ(outcome, c.outcome) << (outcome > 0 ? std::strerror(outcome) : "");
+    fs::remove("WHO.TMP");
+  }
+}
+
+TEST_F(RealFilesTest, TheSameFileIsTheSameDeviceAndInode) {
+  FileResult<FileHandle> created = real.createNew("WHO.TMP");
+  ASSERT_TRUE(created.ok());
+  write("who.rip", "old");
+  fs::create_symlink("WHO.TMP", "Who.Rip");
+  EXPECT_EQ(real.sameFile(created.value, "WHO.TMP").value, true);
+  EXPECT_EQ(real.sameFile(created.value, "who.rip").value, false);
+  EXPECT_EQ(real.sameFile(created.value, "Who.Rip").value, false) << "a link is not followed";
+  ASSERT_TRUE(real.rename("WHO.TMP", "WHO.RIP").ok());
+  EXPECT_EQ(real.sameFile(created.value, "WHO.RIP").value, true) << "the file keeps its inode";
+  EXPECT_EQ(real.sameFile(created.value, "WHO.TMP").value, false) << "no entry of that name";
+  real.close(created.value);
+}
+
+// The double's folder that ignores letter case, as FAT does; one kind keeps
+// the old entry's name on a rename over it, as Linux's vfat does.
+TEST(MemoryFileSystemFolder, LetterCaseIgnoredAsOnFat) {
+  for (LetterCase letterCase : {LetterCase::kIgnored, LetterCase::kIgnoredKeepingTheOldName}) {
+    const bool keeps = letterCase == LetterCase::kIgnoredKeepingTheOldName;
+    SCOPED_TRACE(keeps ? "keeping the old name" : "giving the new name");
+    MemoryFileSystem files(letterCase);
+    files.addFile("who.rip", "old");
+    EXPECT_EQ(files.createNew("WHO.RIP").error.systemError, EEXIST);
+    FileResult<FileHandle> created = files.createNew("WHO.TMP");
+    ASSERT_TRUE(created.ok());
+    ASSERT_EQ(files.write(created.value, "new", 3).value, 3u);
+    EXPECT_EQ(files.findFile("WHO.RIP").value, "who.rip");
+    ASSERT_TRUE(files.rename("who.tmp", "WHO.RIP").ok());
+    const char* standing = keeps ? "who.rip" : "WHO.RIP";
+    EXPECT_EQ(files.names(), std::vector<std::string>{standing});
+    EXPECT_EQ(files.contents(standing), "new");
+    EXPECT_EQ(files.findEntries("Who.Rip").value,
+              (std::vector<DirectoryEntry>{{standing, EntryKind::kFile}}));
+    for (const char* name : {"WHO.RIP", "who.rip", "Who.Rip"}) {
+      EXPECT_EQ(files.sameFile(created.value, name).value, true) << name;
+    }
+    ASSERT_TRUE(files.removeEntry("Who.Rip").ok());
+    EXPECT_EQ(files.names(), std::vector<std::string>{});
+    EXPECT_EQ(files.sameFile(created.value, "WHO.RIP").value, false);
+    files.close(created.value);
+  }
+  MemoryFileSystem significant;
+  significant.addFile("who.rip", "old");
+  ASSERT_TRUE(significant.createNew("WHO.RIP").ok());
+  EXPECT_EQ(significant.names(), (std::vector<std::string>{"WHO.RIP", "who.rip"}));
 }
 
 TEST_F(RealFilesTest, TheFolderLockIsExclusive) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 namespace voxmere {
 
@@ -38,37 +40,111 @@ namespace {
 
 FileError failure(FileFailure kind) { return {kind, systemErrorOf(kind)}; }
 
+struct Entry {
+  EntryKind kind = EntryKind::kFile;
+  uint64_t file = 0;   // the inode of a file, whose bytes the folder keeps
+  std::string target;  // of a link
+};
+
 }  // namespace
 
+// What every view of one folder shares. An open file's bytes outlive its
+// name, as they do on disk.
+struct MemoryFileSystem::Folder {
+  explicit Folder(LetterCase letterCase) : letterCase(letterCase) {}
+
+  // The entry that `name` denotes, a link not followed.
+  std::map<std::string, Entry>::iterator find(const std::string& name) {
+    auto exact = entries.find(name);
+    if (exact != entries.end() || letterCase == LetterCase::kSignificant) return exact;
+    return std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
+      return equalsIgnoringAsciiCase(entry.first, name);
+    });
+  }
+  // The entry `name` reaches through links; null when there is none.
+  const Entry* reached(const std::string& name) {
+    auto it = find(name);
+    for (int hops = 0; it != entries.end() && it->second.kind == EntryKind::kLink; ++hops) {
+      if (hops == 8) return nullptr;
+      it = find(it->second.target);
+    }
+    return it == entries.end() ? nullptr : &it->second;
+  }
+  void add(const std::string& name, Entry entry) {
+    if (auto it = find(name); it != entries.end()) entries.erase(it);
+    entries[name] = std::move(entry);
+  }
+  uint64_t newFile(std::string contents = {}) {
+    bytes[nextFile] = std::move(contents);
+    return nextFile++;
+  }
+
+  std::mutex mutex;
+  std::condition_variable lockGivenBack;
+  const LetterCase letterCase;
+  std::map<std::string, Entry> entries;
+  std::map<uint64_t, std::string> bytes;  // by inode
+  uint64_t nextFile = 1;
+  size_t freeSpace = SIZE_MAX;
+  const MemoryFileSystem* lockHolder = nullptr;
+  bool lockedElsewhere = false;
+  bool locksRefused = false;
+};
+
+MemoryFileSystem::MemoryFileSystem(LetterCase letterCase)
+    : folder_(std::make_shared<Folder>(letterCase)) {}
+
+MemoryFileSystem::MemoryFileSystem(std::shared_ptr<Folder> folder) : folder_(std::move(folder)) {}
+
+MemoryFileSystem MemoryFileSystem::viewForAnotherRun() const { return MemoryFileSystem(folder_); }
+
 void MemoryFileSystem::addFile(const std::string& name, std::string bytes, bool readOnly) {
-  entries_[name] =
-      Entry{std::move(bytes), readOnly ? EntryKind::kReadOnlyFile : EntryKind::kFile, ""};
+  std::scoped_lock hold(folder_->mutex);
+  folder_->add(name, Entry{readOnly ? EntryKind::kReadOnlyFile : EntryKind::kFile,
+                           folder_->newFile(std::move(bytes)), ""});
 }
 
 void MemoryFileSystem::addDirectory(const std::string& name) {
-  entries_[name] = Entry{"", EntryKind::kDirectory, ""};
+  std::scoped_lock hold(folder_->mutex);
+  folder_->add(name, Entry{EntryKind::kDirectory, 0, ""});
 }
 
 void MemoryFileSystem::addLink(const std::string& name, const std::string& target) {
-  entries_[name] = Entry{"", EntryKind::kLink, target};
+  std::scoped_lock hold(folder_->mutex);
+  folder_->add(name, Entry{EntryKind::kLink, 0, target});
 }
 
 void MemoryFileSystem::addSpecialFile(const std::string& name) {
-  entries_[name] = Entry{"", EntryKind::kOther, ""};
+  std::scoped_lock hold(folder_->mutex);
+  folder_->add(name, Entry{EntryKind::kOther, folder_->newFile(), ""});
 }
 
 std::optional<std::string> MemoryFileSystem::contents(const std::string& name) const {
-  auto it = entries_.find(name);
-  if (it == entries_.end() || it->second.kind == EntryKind::kDirectory ||
+  std::scoped_lock hold(folder_->mutex);
+  auto it = folder_->entries.find(name);
+  if (it == folder_->entries.end() || it->second.kind == EntryKind::kDirectory ||
       it->second.kind == EntryKind::kLink) {
     return std::nullopt;
   }
-  return it->second.bytes;
+  return folder_->bytes.at(it->second.file);
 }
 
 std::vector<std::string> MemoryFileSystem::names() const {
+  std::scoped_lock hold(folder_->mutex);
   std::vector<std::string> all;
-  for (const auto& [name, entry] : entries_) all.push_back(name);
+  for (const auto& [name, entry] : folder_->entries) all.push_back(name);
+  return all;
+}
+
+std::map<std::string, std::string> MemoryFileSystem::snapshot() const {
+  std::scoped_lock hold(folder_->mutex);
+  std::map<std::string, std::string> all;
+  for (const auto& [name, entry] : folder_->entries) {
+    all[name] = entry.kind == EntryKind::kDirectory ? "<folder>"
+                : entry.kind == EntryKind::kLink    ? "<link to " + entry.target + ">"
+                : entry.kind == EntryKind::kOther   ? "<FIFO or device>"
+                                                    : folder_->bytes.at(entry.file);
+  }
   return all;
 }
 
@@ -78,6 +154,26 @@ void MemoryFileSystem::failCall(FileCall call, FileFailure kind, int occurrence)
 
 void MemoryFileSystem::failCall(FileCall call, FileError error, int occurrence) {
   plannedFailures_[{call, calls_[call] + occurrence}] = error;
+}
+
+void MemoryFileSystem::setFreeSpace(size_t bytes) {
+  std::scoped_lock hold(folder_->mutex);
+  folder_->freeSpace = bytes;
+}
+
+void MemoryFileSystem::lockElsewhere() {
+  std::scoped_lock hold(folder_->mutex);
+  folder_->lockedElsewhere = true;
+}
+
+void MemoryFileSystem::refuseLocks() {
+  std::scoped_lock hold(folder_->mutex);
+  folder_->locksRefused = true;
+}
+
+bool MemoryFileSystem::folderLocked() const {
+  std::scoped_lock hold(folder_->mutex);
+  return folder_->lockHolder == this;
 }
 
 int MemoryFileSystem::callCount(FileCall call) const {
@@ -94,20 +190,12 @@ FileError MemoryFileSystem::enter(FileCall call) {
   return error;
 }
 
-const MemoryFileSystem::Entry* MemoryFileSystem::reached(const std::string& name) const {
-  auto it = entries_.find(name);
-  for (int hops = 0; it != entries_.end() && it->second.kind == EntryKind::kLink; ++hops) {
-    if (hops == 8) return nullptr;
-    it = entries_.find(it->second.target);
-  }
-  return it == entries_.end() ? nullptr : &it->second;
-}
-
 FileResult<std::string> MemoryFileSystem::findFile(const std::string& name) {
   if (FileError error = enter(FileCall::kFindFile); !error.ok()) return {{}, error};
+  std::scoped_lock hold(folder_->mutex);
   std::vector<std::string> files;
-  for (const auto& [entryName, entry] : entries_) {
-    const Entry* file = reached(entryName);
+  for (const auto& [entryName, entry] : folder_->entries) {
+    const Entry* file = folder_->reached(entryName);
     if (file != nullptr && file->kind != EntryKind::kDirectory) files.push_back(entryName);
   }
   auto chosen = chooseDirectoryEntry(files, name);
@@ -117,8 +205,9 @@ FileResult<std::string> MemoryFileSystem::findFile(const std::string& name) {
 
 FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::findEntries(const std::string& name) {
   if (FileError error = enter(FileCall::kFindEntries); !error.ok()) return {{}, error};
+  std::scoped_lock hold(folder_->mutex);
   std::vector<DirectoryEntry> found;
-  for (const auto& [entryName, entry] : entries_) {
+  for (const auto& [entryName, entry] : folder_->entries) {
     if (equalsIgnoringAsciiCase(entryName, name)) found.push_back({entryName, entry.kind});
   }
   return {found, {}};
@@ -126,13 +215,14 @@ FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::findEntries(const std:
 
 FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::listFolder(const std::string& folder) {
   if (FileError error = enter(FileCall::kListFolder); !error.ok()) return {{}, error};
+  std::scoped_lock hold(folder_->mutex);
   std::string prefix = folder == "." ? "" : folder.ends_with('/') ? folder : folder + "/";
-  if (!prefix.empty()) {
-    auto it = entries_.find(prefix.substr(0, prefix.size() - 1));
-    if (it == entries_.end()) return {{}, failure(FileFailure::kNotFound)};
+  if (!prefix.empty() &&
+      folder_->find(prefix.substr(0, prefix.size() - 1)) == folder_->entries.end()) {
+    return {{}, failure(FileFailure::kNotFound)};
   }
   std::vector<DirectoryEntry> found;
-  for (const auto& [entryName, entry] : entries_) {
+  for (const auto& [entryName, entry] : folder_->entries) {
     if (!entryName.starts_with(prefix)) continue;
     std::string name = entryName.substr(prefix.size());
     if (!name.empty() && name.find('/') == std::string::npos) found.push_back({name, entry.kind});
@@ -142,36 +232,44 @@ FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::listFolder(const std::
 
 FileResult<bool> MemoryFileSystem::sameFile(FileHandle handle, const std::string& name) {
   if (FileError error = enter(FileCall::kSameFile); !error.ok()) return {false, error};
+  std::scoped_lock hold(folder_->mutex);
   auto open = handles_.find(handle);
-  auto entry = entries_.find(name);
-  if (open == handles_.end() || entry == entries_.end()) return {false, {}};
-  return {reached(open->second.name) == &entry->second, {}};
+  auto entry = folder_->find(name);
+  if (open == handles_.end() || entry == folder_->entries.end()) return {false, {}};
+  const Entry& found = entry->second;
+  bool isFile = found.kind != EntryKind::kDirectory && found.kind != EntryKind::kLink;
+  return {isFile && found.file == open->second.file, {}};
 }
 
 FileResult<FileHandle> MemoryFileSystem::openForReading(const std::string& name) {
   if (FileError error = enter(FileCall::kOpenForReading); !error.ok()) return {-1, error};
-  const Entry* file = reached(name);
+  std::scoped_lock hold(folder_->mutex);
+  const Entry* file = folder_->reached(name);
   if (file == nullptr) return {-1, failure(FileFailure::kNotFound)};
   if (file->kind == EntryKind::kDirectory) return {-1, {FileFailure::kAccessRefused, EISDIR}};
   FileHandle handle = nextHandle_++;
-  handles_[handle] = OpenFile{name, 0};
+  handles_[handle] = OpenFile{file->file, 0};
   return {handle, {}};
 }
 
 FileResult<FileHandle> MemoryFileSystem::createNew(const std::string& name) {
   if (FileError error = enter(FileCall::kCreateNew); !error.ok()) return {-1, error};
-  if (entries_.contains(name)) return {-1, {FileFailure::kAccessRefused, EEXIST}};
-  entries_[name] = Entry{};
+  std::scoped_lock hold(folder_->mutex);
+  if (folder_->find(name) != folder_->entries.end()) {
+    return {-1, {FileFailure::kAccessRefused, EEXIST}};
+  }
+  uint64_t file = folder_->newFile();
+  folder_->entries[name] = Entry{EntryKind::kFile, file, ""};
   FileHandle handle = nextHandle_++;
-  handles_[handle] = OpenFile{name, 0};
+  handles_[handle] = OpenFile{file, 0};
   return {handle, {}};
 }
 
 FileResult<size_t> MemoryFileSystem::read(FileHandle handle, char* buffer, size_t size) {
   if (FileError error = enter(FileCall::kRead); !error.ok()) return {0, error};
+  std::scoped_lock hold(folder_->mutex);
   OpenFile& file = handles_.at(handle);
-  const Entry* entry = reached(file.name);
-  const std::string& bytes = entry->bytes;
+  const std::string& bytes = folder_->bytes.at(file.file);
   size_t count = file.position < bytes.size() ? std::min(size, bytes.size() - file.position) : 0;
   std::memcpy(buffer, bytes.data() + file.position, count);
   file.position += count;
@@ -180,10 +278,12 @@ FileResult<size_t> MemoryFileSystem::read(FileHandle handle, char* buffer, size_
 
 FileResult<size_t> MemoryFileSystem::write(FileHandle handle, const char* data, size_t size) {
   if (FileError error = enter(FileCall::kWrite); !error.ok()) return {0, error};
+  std::scoped_lock hold(folder_->mutex);
   OpenFile& file = handles_.at(handle);
-  std::string& bytes = entries_.at(file.name).bytes;
-  size_t count = std::min(size, freeSpace_);
-  if (freeSpace_ != SIZE_MAX) freeSpace_ -= count;
+  std::string& bytes = folder_->bytes.at(file.file);
+  size_t& freeSpace = folder_->freeSpace;
+  size_t count = std::min(size, freeSpace);
+  if (freeSpace != SIZE_MAX) freeSpace -= count;
   if (bytes.size() < file.position + count) bytes.resize(file.position + count);
   bytes.replace(file.position, count, data, count);
   file.position += count;
@@ -199,27 +299,30 @@ void MemoryFileSystem::close(FileHandle handle) {
 
 FileError MemoryFileSystem::rename(const std::string& from, const std::string& to) {
   if (FileError error = enter(FileCall::kRename); !error.ok()) return error;
-  auto source = entries_.find(from);
-  if (source == entries_.end()) return failure(FileFailure::kNotFound);
-  if (auto target = entries_.find(to);
-      target != entries_.end() && target->second.kind == EntryKind::kDirectory) {
-    return {FileFailure::kAccessRefused, EISDIR};
+  std::scoped_lock hold(folder_->mutex);
+  auto source = folder_->find(from);
+  if (source == folder_->entries.end()) return failure(FileFailure::kNotFound);
+  auto target = folder_->find(to);
+  if (target == source) return {};
+  std::string name = to;
+  if (target != folder_->entries.end()) {
+    if (target->second.kind == EntryKind::kDirectory) return {FileFailure::kAccessRefused, EISDIR};
+    if (folder_->letterCase == LetterCase::kIgnoredKeepingTheOldName) name = target->first;
+    folder_->entries.erase(target);
   }
   Entry moved = std::move(source->second);
-  entries_.erase(source);
-  entries_[to] = std::move(moved);
-  for (auto& [handle, file] : handles_) {
-    if (file.name == from) file.name = to;
-  }
+  folder_->entries.erase(source);
+  folder_->entries[name] = std::move(moved);
   return {};
 }
 
 FileError MemoryFileSystem::removeEntry(const std::string& name) {
   if (FileError error = enter(FileCall::kRemoveEntry); !error.ok()) return error;
-  auto it = entries_.find(name);
-  if (it == entries_.end()) return failure(FileFailure::kNotFound);
+  std::scoped_lock hold(folder_->mutex);
+  auto it = folder_->find(name);
+  if (it == folder_->entries.end()) return failure(FileFailure::kNotFound);
   if (it->second.kind == EntryKind::kDirectory) return {FileFailure::kAccessRefused, EISDIR};
-  entries_.erase(it);
+  folder_->entries.erase(it);
   return {};
 }
 
@@ -227,11 +330,25 @@ FileError MemoryFileSystem::flushFolder() { return enter(FileCall::kFlushFolder)
 
 FolderLock MemoryFileSystem::lockFolder(bool wait) {
   if (FileError error = enter(FileCall::kLockFolder); !error.ok()) return FolderLock::kUnsupported;
-  if (locksRefused_) return FolderLock::kUnsupported;
-  if (lockedElsewhere_ && !wait) return FolderLock::kBusy;
-  lockedElsewhere_ = false;  // the other run has finished
-  locked_ = true;
+  std::unique_lock hold(folder_->mutex);
+  if (folder_->locksRefused) return FolderLock::kUnsupported;
+  if (folder_->lockedElsewhere) {
+    if (!wait) return FolderLock::kBusy;
+    folder_->lockedElsewhere = false;  // the other run has finished
+  }
+  if (folder_->lockHolder != nullptr && folder_->lockHolder != this) {
+    if (!wait) return FolderLock::kBusy;
+    folder_->lockGivenBack.wait(hold, [&] { return folder_->lockHolder == nullptr; });
+  }
+  folder_->lockHolder = this;
   return FolderLock::kTaken;
+}
+
+void MemoryFileSystem::unlockFolder() {
+  std::scoped_lock hold(folder_->mutex);
+  if (folder_->lockHolder != this) return;
+  folder_->lockHolder = nullptr;
+  folder_->lockGivenBack.notify_all();
 }
 
 }  // namespace voxmere

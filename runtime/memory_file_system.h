@@ -1,7 +1,9 @@
 // An in-memory file system for tests, with every call able to fail.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "runtime/file_system.h"
@@ -25,11 +27,34 @@ enum class FileCall {
   kLockFolder,
 };
 
+// How the folder tells names apart.
+enum class LetterCase {
+  // Names differ by letter case, as on Linux's own file systems.
+  kSignificant,
+  // One entry per name whatever its letter case; a rename over an entry
+  // gives it the new name (a FUSE FAT mount).
+  kIgnored,
+  // The same, but a rename over an entry keeps that entry's name: renaming
+  // WHO.TMP over who.rip leaves the new file named who.rip (Linux's vfat,
+  // shares of it).
+  kIgnoredKeepingTheOldName,
+};
+
 // The errno that the double gives with each kind of failure.
 int systemErrorOf(FileFailure failure);
 
 class MemoryFileSystem : public FileSystem {
  public:
+  explicit MemoryFileSystem(LetterCase letterCase = LetterCase::kSignificant);
+
+  // Another run's view of the same folder, as a second process has it: the
+  // entries, the free space and the lock are shared (a view may be used on
+  // a thread of its own); open files, call counts and planned failures are
+  // each view's own.
+  MemoryFileSystem viewForAnotherRun() const;
+
+  // Where letter case is ignored, these replace an entry of the same name
+  // in another letter case.
   void addFile(const std::string& name, std::string bytes, bool readOnly = false);
   void addDirectory(const std::string& name);
   // A symbolic link to `target`, which need not exist.
@@ -40,18 +65,23 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::string> contents(const std::string& name) const;
   // Every name, files, links and directories, in byte order.
   std::vector<std::string> names() const;
+  // Every name with what it holds: a file's bytes, "<folder>", "<link to
+  // TARGET>" or "<FIFO or device>"; for comparing a whole folder before and
+  // after.
+  std::map<std::string, std::string> snapshot() const;
 
   // The `occurrence`-th call of that kind from now on fails with `kind`
   // and its errno (systemErrorOf), or with `error` as given.
   void failCall(FileCall call, FileFailure kind, int occurrence = 1);
   void failCall(FileCall call, FileError error, int occurrence = 1);
   // Writes store at most this many more bytes in all (a full disk).
-  void setFreeSpace(size_t bytes) { freeSpace_ = bytes; }
+  void setFreeSpace(size_t bytes);
   // Another run holds the folder's lock: it is busy until waited for.
-  void lockElsewhere() { lockedElsewhere_ = true; }
+  void lockElsewhere();
   // Locks are refused, as on some network file systems.
-  void refuseLocks() { locksRefused_ = true; }
-  bool folderLocked() const { return locked_; }
+  void refuseLocks();
+  // Whether this view holds the folder's lock.
+  bool folderLocked() const;
   int callCount(FileCall call) const;
   int openHandles() const { return static_cast<int>(handles_.size()); }
 
@@ -70,32 +100,23 @@ class MemoryFileSystem : public FileSystem {
   FileError removeEntry(const std::string& name) override;
   FileError flushFolder() override;
   FolderLock lockFolder(bool wait) override;
-  void unlockFolder() override { locked_ = false; }
+  void unlockFolder() override;
 
  private:
-  struct Entry {
-    std::string bytes;
-    EntryKind kind = EntryKind::kFile;
-    std::string target;  // of a link
-  };
+  struct Folder;
   struct OpenFile {
-    std::string name;
+    uint64_t file;  // the inode
     size_t position = 0;
   };
+  explicit MemoryFileSystem(std::shared_ptr<Folder> folder);
   // Counts the call and answers the failure planned for it, if any.
   FileError enter(FileCall call);
-  // The entry `name` reaches, through a link; null when there is none.
-  const Entry* reached(const std::string& name) const;
 
-  std::map<std::string, Entry> entries_;
+  std::shared_ptr<Folder> folder_;
   std::map<FileHandle, OpenFile> handles_;
   std::map<FileCall, int> calls_;
   std::map<std::pair<FileCall, int>, FileError> plannedFailures_;
-  size_t freeSpace_ = SIZE_MAX;
   FileHandle nextHandle_ = 3;
-  bool lockedElsewhere_ = false;
-  bool locksRefused_ = false;
-  bool locked_ = false;
 };
 
 }  // namespace voxmere

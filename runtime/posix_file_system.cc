@@ -70,6 +70,12 @@ int openRetrying(const char* path, int flags, mode_t mode = 0) {
   return fd;
 }
 
+// What fchmod says on a file system that keeps no permission bits, for a
+// file the caller owns.
+bool keepsNoPermissionBits(int error) {
+  return error == ENOSYS || error == ENOTSUP || error == EPERM;  // ENOTSUP is EOPNOTSUPP
+}
+
 EntryKind kindOf(const struct stat& status) {
   if (S_ISLNK(status.st_mode)) return EntryKind::kLink;
   if (S_ISDIR(status.st_mode)) return EntryKind::kDirectory;
@@ -184,9 +190,12 @@ FileResult<FileHandle> PosixFileSystem::createNew(const std::string& name) {
     return {-1, error};
   }
   // Under a umask that takes the owner's write bit, the next run would take
-  // the bulletin for one kept read-only on purpose.
+  // the bulletin for one kept read-only on purpose. A file system without
+  // permission bits (a FUSE FAT mount) refuses the change: nothing to mend.
   struct stat status;
-  if (::fstat(fd, &status) != 0 || ::fchmod(fd, (status.st_mode & 07777) | S_IWUSR) != 0) {
+  if (::fstat(fd, &status) != 0 ||
+      ((status.st_mode & S_IWUSR) == 0 && ::fchmod(fd, (status.st_mode & 07777) | S_IWUSR) != 0 &&
+       !keepsNoPermissionBits(errno))) {
     FileError error = lastError();
     ::close(fd);
     ::unlink(name.c_str());

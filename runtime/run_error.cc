@@ -75,14 +75,20 @@ ErrorPlace ErrorPlace::of(const SourcePlace& where) {
 }
 
 void raiseRunError(RunError error, SourcePlace where) {
-  throw RaisedRunError{error, ErrorPlace::of(where), 0, {}};
+  throw RaisedRunError{error, ErrorPlace::of(where), 0, {}, {}};
 }
 
 void raiseFileError(RunError error, std::string_view file, int systemError, SourcePlace where) {
-  throw RaisedRunError{error, ErrorPlace::of(where), systemError, std::string(file)};
+  throw RaisedRunError{error, ErrorPlace::of(where), systemError, std::string(file), {}};
+}
+
+void raiseFileErrorWithReason(RunError error, std::string_view file, std::string_view reason,
+                              SourcePlace where) {
+  throw RaisedRunError{error, ErrorPlace::of(where), 0, std::string(file), std::string(reason)};
 }
 
 std::string_view runErrorReason(const RaisedRunError& raised) {
+  if (!raised.reason.empty()) return raised.reason;
   if (raised.systemError != 0) return std::strerror(raised.systemError);
   switch (raised.error) {
     case RunError::kIllegalFunctionCall:

@@ -70,6 +70,7 @@ struct RaisedRunError {
   ErrorPlace place;
   int systemError = 0;  // the errno behind it, 0 when there is none
   std::string file;     // the file it concerns, as the sysop knows it; may be empty
+  std::string reason;   // why, when the errno does not say it; may be empty
 };
 
 // Ends the run with error `error`. The failing operation leaves its own data
@@ -78,9 +79,14 @@ struct RaisedRunError {
 // The same for a failure of the file `file`, with the system's errno.
 [[noreturn]] void raiseFileError(RunError error, std::string_view file, int systemError,
                                  SourcePlace where = SourcePlace::current());
+// The same for a failure that no errno describes, with its reason in words.
+[[noreturn]] void raiseFileErrorWithReason(RunError error, std::string_view file,
+                                           std::string_view reason,
+                                           SourcePlace where = SourcePlace::current());
 
-// Why the run failed, in the system's words: strerror of the errno, or a
-// plain sentence for an error that has none.
+// Why the run failed: the reason it was raised with, else in the system's
+// words, strerror of the errno, or a plain sentence for an error that has
+// none.
 std::string_view runErrorReason(const RaisedRunError& raised);
 
 // Writes CR LF, the message, " in module QUIL     at address FFFF:LLLL",

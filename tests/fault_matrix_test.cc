@@ -24,6 +24,7 @@
 #include "runtime/memory_file_system.h"
 #include "runtime/run_error.h"
 #include "testing/in_process_run.h"
+#include "testing/replacement_steps.h"
 #include "tests/program_run.h"
 
 namespace voxmere {
@@ -83,13 +84,7 @@ Folder folderOf(const ScratchBoard& board) {
   return folder;
 }
 
-Folder folderOf(const MemoryFileSystem& files) {
-  Folder folder;
-  for (const std::string& name : files.names()) {
-    folder[name] = files.contents(name).value_or("<not a file>");
-  }
-  return folder;
-}
+Folder folderOf(const MemoryFileSystem& files) { return files.snapshot(); }
 
 // ---------------------------------------------------------------------------
 // The built program under faults made on disk.
@@ -152,6 +147,9 @@ TEST(FaultMatrix, FaultsOnDiskLeaveTheFolderAsItWas) {
       {"an Activity.001 that cannot be read", true, true,
        [](const ScratchBoard& board) { ::chmod((board.path() / "Activity.001").c_str(), 0); }, 75,
        "voxmere: Activity.001: Permission denied\n"},
+      {"a folder named WHO.TMP", true, false,
+       [](const ScratchBoard& board) { fs::create_directory(board.path() / "WHO.TMP"); }, 75,
+       "voxmere: WHO.TMP: is a folder in the way; remove it\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -486,6 +484,15 @@ class SignalAfterCall : public MemoryFileSystem {
   int seen_ = 0;
 };
 
+// A step of the replacement after which a signal comes, and whether that is
+// before the point of no return.
+struct SignalSite {
+  const char* step;
+  FileCall call;
+  int occurrence;
+  bool beforeTheRename;
+};
+
 // The rename is the point of no return for a signal too: one that comes
 // before it (even while the new bulletin goes to the disk) ends the run with
 // the folder as it was; one that comes after it is held, and the run ends
@@ -495,12 +502,7 @@ TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
   const std::string log = callerLines(40);
   const std::string complete = completeInMemory(log);
   const int writes = writesOfACompleteRun;
-  struct Site {
-    const char* step;
-    FileCall call;
-    int occurrence;
-    bool beforeTheRename;
-  } sites[] = {
+  const SignalSite sites[] = {
       {"a write in mid-log", FileCall::kWrite, 2, true},
       {"the last write", FileCall::kWrite, writes, true},
       {"flushing the new bulletin to disk", FileCall::kFlushToDisk, 1, true},
@@ -508,7 +510,7 @@ TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
       {"flushing the folder", FileCall::kFlushFolder, 1, false},
       {"removing an older copy", FileCall::kRemoveEntry, 2, false},
   };
-  for (const Site& site : sites) {
+  for (const SignalSite& site : sites) {
     SCOPED_TRACE(site.step);
     // The child's exit code is the run's, or 99 when the folder is wrong.
     auto runWithTheSignal = [&] {
@@ -583,6 +585,175 @@ TEST_F(FaultMatrixWithTheDouble, QuietCallsReportNothing) {
     EXPECT_EQ(unlocked.notices,
               "voxmere: this folder cannot be locked; going on without waiting for other runs\n");
     EXPECT_EQ(bulletin(), complete);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Two files replaced together, WHO.RIP and then WHO.BBS, by the replacement
+// alone: the first rename is the point of no return for both.
+
+struct OldFiles {
+  const char* what;
+  std::vector<std::pair<const char*, const char*>> files;
+};
+
+const OldFiles kOldFiles[] = {
+    {"no old files", {}},
+    {"an old bulletin", {{"WHO.RIP", "old bulletin"}}},
+    {"an old text bulletin", {{"who.bbs", "old text bulletin"}}},
+    {"old files of both names",
+     {{"WHO.RIP", "old bulletin"},
+      {"Who.Rip", "older bulletin"},
+      {"WHO.BBS", "old text bulletin"}}},
+};
+
+MemoryFileSystem folderWith(const OldFiles& old) {
+  MemoryFileSystem files;
+  files.addFile("Activity.001", "log");
+  for (const auto& [name, bytes] : old.files) files.addFile(name, bytes);
+  return files;
+}
+
+TEST(FaultMatrixForTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas) {
+  const int lines = 40;  // five 512-byte blocks for each file, written in turn
+  enum Kind { kGeneral, kCreate, kFlush };
+  struct Site {
+    const char* call;
+    FileCall kind;
+    int occurrence;
+    Kind errors;
+    const char* file;  // the file the error names
+  } sites[] = {
+      {"looking for copies of WHO.RIP", FileCall::kFindEntries, 1, kGeneral, "WHO.RIP"},
+      {"looking for copies of WHO.BBS", FileCall::kFindEntries, 2, kGeneral, "WHO.BBS"},
+      {"creating WHO.TMP", FileCall::kCreateNew, 1, kCreate, "WHO.RIP"},
+      {"creating WHO.TMB", FileCall::kCreateNew, 2, kCreate, "WHO.BBS"},
+      {"the first write of WHO.TMP", FileCall::kWrite, 1, kGeneral, "WHO.RIP"},
+      {"the first write of WHO.TMB", FileCall::kWrite, 2, kGeneral, "WHO.BBS"},
+      {"the last write of WHO.TMP", FileCall::kWrite, 9, kGeneral, "WHO.RIP"},
+      {"the last write of WHO.TMB", FileCall::kWrite, 10, kGeneral, "WHO.BBS"},
+      {"flushing WHO.TMP to disk", FileCall::kFlushToDisk, 1, kFlush, "WHO.RIP"},
+      {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, kFlush, "WHO.BBS"},
+      {"renaming WHO.TMP over WHO.RIP", FileCall::kRename, 1, kGeneral, "WHO.RIP"},
+  };
+  for (const Site& site : sites) {
+    for (const ErrorsOf& errors : kErrors) {
+      for (const OldFiles& old : kOldFiles) {
+        SCOPED_TRACE(std::string(site.call) + ": " + std::string(fileFailureName(errors.failure)) +
+                     ", " + old.what);
+        MemoryFileSystem files = folderWith(old);
+        const Folder before = folderOf(files);
+        files.failCall(site.kind, errors.failure, site.occurrence);
+        ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, lines);
+        ASSERT_TRUE(outcome.error);
+        int error = site.errors == kGeneral  ? errors.general
+                    : site.errors == kCreate ? errors.create
+                                             : 57;
+        EXPECT_EQ(errorNumber(outcome.error->error), error);
+        EXPECT_EQ(outcome.error->file, site.file);
+        EXPECT_EQ(outcome.error->systemError, systemErrorOf(errors.failure));
+        EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
+        EXPECT_EQ(files.openHandles(), 0);
+      }
+    }
+  }
+}
+
+TEST(FaultMatrixForTwoFiles, ADiskThatFillsNamesTheFileThatDidNotFit) {
+  const int lines = 40;
+  struct Case {
+    size_t room;
+    const char* file;
+  } cases[] = {{0, "WHO.RIP"}, {512, "WHO.BBS"}, {2 * 2560 - 1, "WHO.BBS"}};
+  for (const Case& c : cases) {
+    for (const OldFiles& old : kOldFiles) {
+      SCOPED_TRACE(std::to_string(c.room) + " bytes free, " + old.what);
+      MemoryFileSystem files = folderWith(old);
+      const Folder before = folderOf(files);
+      files.setFreeSpace(c.room);
+      ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, lines);
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->error, RunError::kDiskFull);
+      EXPECT_EQ(outcome.error->file, c.file);
+      EXPECT_EQ(folderOf(files), before);
+    }
+  }
+}
+
+// Past the point of no return the run goes through: the new bulletin stands,
+// the old text bulletin stays whole, and the line says why.
+TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewBulletinAndTheOldTextBulletin) {
+  const int lines = 40;
+  for (const ErrorsOf& errors : kErrors) {
+    for (const char* oldTextBulletin : {"", "WHO.BBS", "who.bbs"}) {
+      SCOPED_TRACE(std::string(fileFailureName(errors.failure)) + ", old text bulletin " +
+                   oldTextBulletin);
+      MemoryFileSystem files;
+      files.addFile("who.rip", "old bulletin");
+      if (*oldTextBulletin) files.addFile(oldTextBulletin, "old text bulletin");
+      files.failCall(FileCall::kRename, errors.failure, 2);
+      ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, lines);
+      EXPECT_FALSE(outcome.error);
+      EXPECT_EQ(outcome.warnings,
+                std::vector<std::string>{"voxmere: WHO.BBS: " +
+                                         std::string(std::strerror(systemErrorOf(errors.failure))) +
+                                         "; not replaced"});
+      Folder expected = {{"WHO.RIP", newContentsOf(kTestBulletin, lines)}};
+      if (*oldTextBulletin) expected[oldTextBulletin] = "old text bulletin";
+      EXPECT_EQ(folderOf(files), expected) << "no WHO.TMB, the old who.rip gone";
+      EXPECT_EQ(files.openHandles(), 0);
+    }
+  }
+  MemoryFileSystem files;
+  files.addFile("WHO.BBS", "old text bulletin");
+  files.failCall(FileCall::kRename, FileFailure::kAccessRefused, 2);
+  files.failCall(FileCall::kRemoveEntry, FileFailure::kDeviceFailure, 3);  // after the stale ones
+  ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, lines);
+  EXPECT_EQ(outcome.warnings, (std::vector<std::string>{
+                                  "voxmere: WHO.BBS: Permission denied; not replaced",
+                                  "voxmere: WHO.TMB: Input/output error; not removed",
+                              }));
+  EXPECT_EQ(files.contents("WHO.BBS"), "old text bulletin");
+  EXPECT_EQ(files.contents("WHO.RIP"), newContentsOf(kTestBulletin, lines));
+}
+
+// A signal before the first rename ends it with the folder as it was; one
+// that comes after it, between the two renames or later, waits until both
+// files are in place. Each case runs in a process of its own.
+TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
+  const int lines = 40;
+  const SignalSite sites[] = {
+      {"a write of WHO.TMP", FileCall::kWrite, 3, true},
+      {"the last write of WHO.TMB", FileCall::kWrite, 10, true},
+      {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, true},
+      {"the first rename", FileCall::kRename, 1, false},
+      {"the second rename", FileCall::kRename, 2, false},
+      {"flushing the folder", FileCall::kFlushFolder, 1, false},
+  };
+  for (const SignalSite& site : sites) {
+    SCOPED_TRACE(site.step);
+    auto replaceWithTheSignal = [&] {
+      installInterruptHandlers();
+      SignalAfterCall signalled(site.call, site.occurrence);
+      signalled.addFile("who.rip", "old bulletin");
+      signalled.addFile("WHO.BBS", "old text bulletin");
+      const Folder before = folderOf(signalled);
+      ReplacementOutcome outcome = replaceFiles(signalled, kBulletinAndTextBulletin, lines);
+      const Folder after = {{"WHO.BBS", newContentsOf(kTestTextBulletin, lines)},
+                            {"WHO.RIP", newContentsOf(kTestBulletin, lines)}};
+      bool right = site.beforeTheRename
+                       ? outcome.signal == SIGTERM && folderOf(signalled) == before
+                       : outcome.signal == 0 && !outcome.error && folderOf(signalled) == after &&
+                             pendingInterrupt() == SIGTERM;
+      if (!right) {
+        std::fprintf(stderr, "signal %d; folder or outcome not as they should be\n",
+                     outcome.signal);
+        std::_Exit(99);
+      }
+      std::_Exit(outcome.signal == 0 ? 0 : 128 + outcome.signal);
+    };
+    EXPECT_EXIT(replaceWithTheSignal(),
+                testing::ExitedWithCode(site.beforeTheRename ? 128 + SIGTERM : 0), "");
   }
 }
 

@@ -1,18 +1,28 @@
-// The built program replacing WHO.RIP in a real folder: old copies of other
-// letter cases and links among them, links swapped in while it runs, runs
-// at once on one folder, and the umask.
+// Replacing WHO.RIP: the built program in a real folder (old copies of
+// other letter cases and links among them, links swapped in while it runs,
+// runs at once on one folder, the umask, a FAT disk), and whole runs over
+// the in-memory file system's folders that ignore letter case.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "runtime/memory_file_system.h"
+#include "testing/in_process_run.h"
 #include "tests/program_run.h"
 
 namespace voxmere {
@@ -149,17 +159,15 @@ TEST(Replacement, ALinkSwappedInDuringARunIsNeverWrittenThrough) {
   EXPECT_EQ(contentsOf(outside.path()), outsideBytes);
 }
 
-// Two nodes' nightly events at the same minute: the runs take turns, and
-// WHO.RIP is always the whole bulletin of one of them.
-TEST(Replacement, TwoRunsAtOnceTakeTurns) {
-  const std::string log = callerLines(1000);
+// Pairs of runs started at once in `board`, whose log is `log`: each
+// succeeds, the second may wait for the first, and WHO.RIP is always the
+// whole bulletin of one of them.
+void expectPairsOfRunsTakeTurns(const ScratchBoard& board, const std::string& log, int pairs) {
   const std::string harbor = bulletinOf(log, "HARBOR");
   const std::string depot = bulletinOf(log, "DEPOT");
   ASSERT_NE(harbor, depot);
   const std::string waiting = "voxmere: waiting for another run in this folder\n";
-  ScratchBoard board;
-  board.write("Activity.001", log);
-  for (int pair = 0; pair < 200; ++pair) {
+  for (int pair = 0; pair < pairs; ++pair) {
     SCOPED_TRACE("pair " + std::to_string(pair));
     ProgramResult second;
     RunOptions startTheOther;
@@ -176,6 +184,14 @@ TEST(Replacement, TwoRunsAtOnceTakeTurns) {
     EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
     if (::testing::Test::HasFailure()) break;
   }
+}
+
+// Two nodes' nightly events at the same minute.
+TEST(Replacement, TwoRunsAtOnceTakeTurns) {
+  const std::string log = callerLines(1000);
+  ScratchBoard board;
+  board.write("Activity.001", log);
+  expectPairsOfRunsTakeTurns(board, log, 200);
 }
 
 // A umask that takes the owner's write bit does not make the bulletin look
@@ -203,6 +219,239 @@ TEST(Replacement, TheBulletinIsWritableByItsOwnerWhateverTheUmask) {
     ASSERT_EQ(::stat((board.path() / "WHO.RIP").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, c.mode);
   }
+}
+
+// ---------------------------------------------------------------------------
+// Folders that ignore letter case, as a DOS board's FAT disk does.
+
+// The bulletin of an undisturbed in-process run, for HARBOR or DEPOT.
+std::string bulletinInMemory(const std::string& log, const std::string& name) {
+  MemoryFileSystem clean;
+  clean.addFile("Activity.001", log);
+  EXPECT_EQ(runInProcess(clean, name).exitCode, 0);
+  return clean.contents("WHO.RIP").value_or("<no WHO.RIP>");
+}
+
+// The one name the bulletin goes by in such a folder, and what it holds.
+std::pair<std::string, std::string> theBulletin(const MemoryFileSystem& files) {
+  std::pair<std::string, std::string> found;
+  for (const auto& [name, bytes] : files.snapshot()) {
+    if (name != "Activity.001") {
+      EXPECT_TRUE(found.first.empty()) << "a second entry: " << name;
+      found = {name, bytes};
+    }
+  }
+  return found;
+}
+
+// On vfat a rename over who.rip leaves the new bulletin named who.rip, so
+// every "other letter case" of WHO.RIP is the new bulletin itself: it stays,
+// under the name the folder gave it, run after run.
+TEST(ReplacementIgnoringLetterCase, EveryOldLetterCaseWithAndWithoutAStaleTemporaryFile) {
+  const std::string log = callerLines(30);
+  const std::string expected = bulletinInMemory(log, "HARBOR");
+  for (LetterCase letterCase : {LetterCase::kIgnored, LetterCase::kIgnoredKeepingTheOldName}) {
+    const bool keepsOldNames = letterCase == LetterCase::kIgnoredKeepingTheOldName;
+    for (const char* old : {"", "WHO.RIP", "who.rip", "Who.Rip", "wHO.rIP"}) {
+      for (const char* stale : {"", "WHO.TMP", "who.tmp"}) {
+        SCOPED_TRACE(std::string(keepsOldNames ? "keeping old names" : "giving new names") +
+                     "; old bulletin " + old + "; stale " + stale);
+        MemoryFileSystem files(letterCase);
+        files.addFile("Activity.001", log);
+        if (*old) files.addFile(old, "old bulletin");
+        if (*stale) files.addFile(stale, "left by a killed run");
+        const std::string standing = keepsOldNames && *old ? old : "WHO.RIP";
+        for (int run = 1; run <= 2; ++run) {
+          InProcessRun outcome = runInProcess(files, "HARBOR");
+          EXPECT_EQ(outcome.exitCode, 0) << "run " << run << ": " << outcome.output;
+          EXPECT_EQ(outcome.notices, "") << "run " << run;
+          EXPECT_EQ(theBulletin(files), std::make_pair(standing, expected)) << "run " << run;
+        }
+      }
+    }
+  }
+}
+
+// Two runs' views of one folder, made to meet: the first run's first write
+// lets the second start and goes on once the second has found the lock
+// taken, so the second always waits for the first.
+class Meeting {
+ public:
+  void firstWrites() {
+    if (std::exchange(firstWrote_, true)) return;
+    start_.set_value();
+    secondWaits_.get_future().wait();
+  }
+  void waitForTheFirst() { start_.get_future().wait(); }
+  void secondWaits() { secondWaits_.set_value(); }
+
+ private:
+  std::promise<void> start_;
+  std::promise<void> secondWaits_;
+  bool firstWrote_ = false;
+};
+
+class FirstRunsView : public MemoryFileSystem {
+ public:
+  FirstRunsView(MemoryFileSystem view, Meeting& meeting)
+      : MemoryFileSystem(std::move(view)), meeting_(meeting) {}
+  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
+    meeting_.firstWrites();
+    return MemoryFileSystem::write(handle, data, size);
+  }
+
+ private:
+  Meeting& meeting_;
+};
+
+class SecondRunsView : public MemoryFileSystem {
+ public:
+  SecondRunsView(MemoryFileSystem view, Meeting& meeting)
+      : MemoryFileSystem(std::move(view)), meeting_(meeting) {}
+  FolderLock lockFolder(bool wait) override {
+    FolderLock lock = MemoryFileSystem::lockFolder(wait);
+    if (!wait && lock == FolderLock::kBusy) meeting_.secondWaits();
+    return lock;
+  }
+
+ private:
+  Meeting& meeting_;
+};
+
+TEST(ReplacementIgnoringLetterCase, TwoRunsAtOnceTakeTurns) {
+  const std::string log = callerLines(300);
+  const std::string harbor = bulletinInMemory(log, "HARBOR");
+  const std::string depot = bulletinInMemory(log, "DEPOT");
+  const std::string waiting = "voxmere: waiting for another run in this folder\n";
+  for (LetterCase letterCase : {LetterCase::kIgnored, LetterCase::kIgnoredKeepingTheOldName}) {
+    SCOPED_TRACE(letterCase == LetterCase::kIgnored ? "giving new names" : "keeping old names");
+    MemoryFileSystem folder(letterCase);
+    folder.addFile("Activity.001", log);
+    folder.addFile("who.rip", "old bulletin");
+    for (int pair = 0; pair < 20; ++pair) {
+      SCOPED_TRACE("pair " + std::to_string(pair));
+      Meeting meeting;
+      FirstRunsView first(folder.viewForAnotherRun(), meeting);
+      SecondRunsView second(folder.viewForAnotherRun(), meeting);
+      InProcessRun secondRun;
+      std::thread other([&] {
+        meeting.waitForTheFirst();
+        secondRun = runInProcess(second, "DEPOT");
+      });
+      InProcessRun firstRun = runInProcess(first, "HARBOR");
+      other.join();
+      EXPECT_EQ(firstRun.exitCode, 0) << firstRun.output << firstRun.notices;
+      EXPECT_EQ(firstRun.notices, "");
+      EXPECT_EQ(secondRun.exitCode, 0) << secondRun.output << secondRun.notices;
+      EXPECT_EQ(secondRun.notices, waiting) << "it came while the first run held the lock";
+      const std::string standing =
+          letterCase == LetterCase::kIgnoredKeepingTheOldName ? "who.rip" : "WHO.RIP";
+      EXPECT_EQ(theBulletin(folder), std::make_pair(standing, depot))
+          << "the run that waited wrote last";
+      if (::testing::Test::HasFailure()) break;
+    }
+    EXPECT_NE(harbor, depot);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// A FAT disk image mounted through FUSE (fusefat), where the machine allows.
+
+// Why no FAT disk can be mounted here, or empty when one can be tried.
+std::string whyNoFatDisk() {
+  for (const char* tool : {"fusefat", "mkfs.vfat", "fusermount"}) {
+    if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
+      return std::string("no ") + tool + " (Debian packages fusefat, dosfstools, fuse)";
+    }
+  }
+  int fuse = ::open("/dev/fuse", O_RDWR | O_CLOEXEC);
+  if (fuse < 0) return std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
+  ::close(fuse);
+  return "";
+}
+
+// An 8 MiB FAT image made fresh and mounted on `where` while this lives.
+class FatDisk {
+ public:
+  explicit FatDisk(const fs::path& where) : where_(where), image_(where.string() + ".img") {
+    problem_ = whyNoFatDisk();
+    if (!problem_.empty()) return;
+    const std::string quiet = " >/dev/null 2>&1";
+    if (std::system(("truncate -s 8M '" + image_.string() + "' && mkfs.vfat '" + image_.string() +
+                     "'" + quiet)
+                        .c_str()) != 0) {
+      problem_ = "mkfs.vfat failed";
+      return;
+    }
+    if (std::system(("fusefat -o rw+ '" + image_.string() + "' '" + where_.string() + "'" + quiet)
+                        .c_str()) != 0) {
+      problem_ = "fusefat could not mount the image (FUSE not permitted here?)";
+      return;
+    }
+    struct statfs status {};
+    constexpr long kFuseMagic = 0x65735546;
+    if (::statfs(where_.c_str(), &status) != 0 || status.f_type != kFuseMagic) {
+      problem_ = "fusefat returned, but nothing is mounted";
+      return;
+    }
+    mounted_ = true;
+  }
+  ~FatDisk() {
+    if (mounted_) {
+      // Lazily when still busy, so that no mount outlives the test.
+      const std::string where = "'" + where_.string() + "' >/dev/null 2>&1";
+      if (std::system(("fusermount -u " + where).c_str()) != 0) {
+        std::system(("fusermount -uz " + where).c_str());
+      }
+    }
+    std::error_code ignored;
+    fs::remove(image_, ignored);
+  }
+  // Empty once mounted; else why not.
+  const std::string& problem() const { return problem_; }
+
+ private:
+  fs::path where_;
+  fs::path image_;
+  std::string problem_;
+  bool mounted_ = false;
+};
+
+// On FAT letter case is ignored (FUSE's FAT gives a rename the new name),
+// and no permission bits are kept: fchmod fails there with ENOSYS.
+TEST(ReplacementOnAFatDisk, EveryOldLetterCaseWithAndWithoutAStaleTemporaryFile) {
+  const std::string log = callerLines(30);
+  const std::string expected = bulletinOf(log, "HARBOR");
+  for (const char* old : {"", "WHO.RIP", "who.rip", "Who.Rip"}) {
+    for (const char* stale : {"", "WHO.TMP", "who.tmp"}) {
+      SCOPED_TRACE(std::string("old bulletin ") + old + "; stale " + stale);
+      ScratchBoard board;
+      FatDisk disk(board.path());
+      if (!disk.problem().empty()) GTEST_SKIP() << "no FAT disk here: " << disk.problem();
+      board.write("Activity.001", log);
+      if (*old) board.write(old, "old bulletin\r\n");
+      if (*stale) board.write(stale, "left by a killed run");
+      for (mode_t umask : {0022, 0222}) {
+        RunOptions options;
+        options.umask = umask;
+        ProgramResult result = board.run({"HARBOR"}, options);
+        EXPECT_EQ(result.exitCode, 0) << "umask " << umask << ": " << result.out << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
+        EXPECT_EQ(board.read("WHO.RIP"), expected);
+      }
+    }
+  }
+}
+
+TEST(ReplacementOnAFatDisk, TwoRunsAtOnceTakeTurns) {
+  const std::string log = callerLines(1000);
+  ScratchBoard board;
+  FatDisk disk(board.path());
+  if (!disk.problem().empty()) GTEST_SKIP() << "no FAT disk here: " << disk.problem();
+  board.write("Activity.001", log);
+  board.write("who.rip", "old bulletin\r\n");
+  expectPairsOfRunsTakeTurns(board, log, 20);
 }
 
 }  // namespace

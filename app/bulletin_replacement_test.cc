@@ -1,0 +1,195 @@
+// The replacement of the bulletin and the text bulletin over the in-memory
+// file system: the order of the renames, old copies of other letter cases,
+// read-only copies, what stands in the way of a temporary file, stale ones.
+#include "app/bulletin_replacement.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "runtime/memory_file_system.h"
+#include "testing/replacement_steps.h"
+
+namespace voxmere {
+namespace {
+
+constexpr const ReplacedFile& kRip = kTestBulletin;
+constexpr const ReplacedFile& kBbs = kTestTextBulletin;
+constexpr int kLines = 20;
+
+class RecordingRenames : public MemoryFileSystem {
+ public:
+  using MemoryFileSystem::MemoryFileSystem;
+  FileError rename(const std::string& from, const std::string& to) override {
+    renames.push_back(from + " -> " + to);
+    return MemoryFileSystem::rename(from, to);
+  }
+  std::vector<std::string> renames;
+};
+
+TEST(BulletinReplacement, BothFilesTakeTheirPlacesTheBulletinFirst) {
+  RecordingRenames files;
+  files.addFile("Activity.001", "log");
+  files.addFile("WHO.RIP", "old bulletin");
+  files.addFile("who.rip", "older bulletin");
+  files.addFile("WHO.BBS", "old text bulletin");
+  files.addFile("Who.Bbs", "older text bulletin");
+  files.addLink("who.bbs", "../outside");
+  files.addFile("WHO.TMP", "left by a killed run");
+  files.addFile("WHO.TMB", "left by a killed run");
+  ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines);
+  EXPECT_FALSE(outcome.error);
+  EXPECT_EQ(outcome.warnings, std::vector<std::string>{});
+  EXPECT_EQ(files.renames, (std::vector<std::string>{"WHO.TMP -> WHO.RIP", "WHO.TMB -> WHO.BBS"}));
+  EXPECT_EQ(files.snapshot(), (std::map<std::string, std::string>{
+                                  {"Activity.001", "log"},
+                                  {"WHO.BBS", newContentsOf(kBbs, kLines)},
+                                  {"WHO.RIP", newContentsOf(kRip, kLines)},
+                              }));
+  EXPECT_EQ(files.openHandles(), 0);
+}
+
+// Without the text bulletin nothing of its names is touched.
+TEST(BulletinReplacement, TheBulletinAloneLeavesTheTextBulletinsNamesAlone) {
+  MemoryFileSystem files;
+  files.addFile("who.rip", "old bulletin");
+  files.addFile("WHO.BBS", "the sysop's own");
+  files.addFile("who.bbs", "the sysop's own too");
+  files.addFile("WHO.TMB", "whatever this is");
+  ReplacementOutcome outcome = replaceFiles(files, {kRip}, kLines);
+  EXPECT_FALSE(outcome.error);
+  EXPECT_EQ(files.snapshot(), (std::map<std::string, std::string>{
+                                  {"WHO.BBS", "the sysop's own"},
+                                  {"WHO.RIP", newContentsOf(kRip, kLines)},
+                                  {"WHO.TMB", "whatever this is"},
+                                  {"who.bbs", "the sysop's own too"},
+                              }));
+}
+
+TEST(BulletinReplacement, AReadOnlyCopyOfEitherNameStopsItWithNothingTouched) {
+  for (const char* readOnly : {"WHO.RIP", "who.rip", "WHO.BBS", "wHo.BbS"}) {
+    SCOPED_TRACE(readOnly);
+    MemoryFileSystem files;
+    files.addFile("Who.Rip", "old bulletin");
+    files.addFile("Who.Bbs", "old text bulletin");
+    files.addFile("WHO.TMP", "left by a killed run");
+    files.addFile("WHO.TMB", "left by a killed run");
+    files.addFile(readOnly, "kept read-only", /*readOnly=*/true);
+    const auto before = files.snapshot();
+    ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->error, RunError::kPathFileAccessError);
+    EXPECT_EQ(outcome.error->file, readOnly);
+    EXPECT_EQ(runErrorReason(*outcome.error), std::strerror(EACCES));
+    EXPECT_EQ(files.snapshot(), before) << "not even the stale temporary files go";
+    EXPECT_EQ(files.openHandles(), 0);
+  }
+}
+
+// A folder cannot be taken for a killed run's file: it is named, and stays.
+TEST(BulletinReplacement, AFolderInTheWayOfATemporaryFileIsNamed) {
+  struct Case {
+    const char* folder;
+    LetterCase letterCase;
+  } cases[] = {
+      {"WHO.TMP", LetterCase::kSignificant},
+      {"WHO.TMB", LetterCase::kSignificant},
+      {"who.tmp", LetterCase::kIgnored},
+      {"who.tmb", LetterCase::kIgnoredKeepingTheOldName},
+  };
+  for (const Case& c : cases) {
+    for (bool locked : {true, false}) {
+      SCOPED_TRACE(std::string(c.folder) + (locked ? ", the folder locked" : ", no lock"));
+      MemoryFileSystem files(c.letterCase);
+      files.addFile("WHO.RIP", "old bulletin");
+      files.addFile("WHO.BBS", "old text bulletin");
+      files.addDirectory(c.folder);
+      const auto before = files.snapshot();
+      ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines, locked);
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->error, RunError::kPathFileAccessError);
+      EXPECT_EQ(outcome.error->file, c.folder);
+      EXPECT_EQ(runErrorReason(*outcome.error), "is a folder in the way; remove it");
+      EXPECT_EQ(files.snapshot(), before);
+      EXPECT_EQ(files.openHandles(), 0);
+    }
+  }
+  MemoryFileSystem files;
+  files.addDirectory("who.tmp");
+  EXPECT_FALSE(replaceFiles(files, kBulletinAndTextBulletin, kLines).error)
+      << "where letter case counts, who.tmp is not in WHO.TMP's way";
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"WHO.BBS", "WHO.RIP", "who.tmp"}));
+}
+
+// Only a run that holds the folder's lock knows that no other run is
+// writing them.
+TEST(BulletinReplacement, StaleTemporaryFilesGoUnderTheLockOnly) {
+  MemoryFileSystem files;
+  files.addFile("WHO.TMB", "another run's, maybe");
+  files.addFile("WHO.BBS", "old text bulletin");
+  const auto before = files.snapshot();
+  ReplacementOutcome unlocked = replaceFiles(files, kBulletinAndTextBulletin, kLines, false);
+  ASSERT_TRUE(unlocked.error);
+  EXPECT_EQ(unlocked.error->error, RunError::kPathFileAccessError);
+  EXPECT_EQ(unlocked.error->file, "WHO.BBS");
+  EXPECT_EQ(runErrorReason(*unlocked.error), std::strerror(EEXIST));
+  EXPECT_EQ(files.snapshot(), before) << "the WHO.TMP it made is gone again";
+
+  files.addFile("WHO.TMP", "a killed run's");
+  files.addLink("WHO.TMB", "../outside");
+  EXPECT_FALSE(replaceFiles(files, kBulletinAndTextBulletin, kLines, true).error);
+  EXPECT_EQ(files.snapshot(), (std::map<std::string, std::string>{
+                                  {"WHO.BBS", newContentsOf(kBbs, kLines)},
+                                  {"WHO.RIP", newContentsOf(kRip, kLines)},
+                              }));
+}
+
+// Where the folder ignores letter case, every other case of a name is the
+// new file itself after its rename; on vfat the new file even bears the old
+// name. It is never removed, and the name stands as the folder left it.
+TEST(BulletinReplacement, OnAFolderThatIgnoresLetterCaseTheNewFilesStay) {
+  for (LetterCase letterCase : {LetterCase::kIgnored, LetterCase::kIgnoredKeepingTheOldName}) {
+    const bool keepsOldNames = letterCase == LetterCase::kIgnoredKeepingTheOldName;
+    for (const char* oldRip : {"", "WHO.RIP", "who.rip", "Who.Rip"}) {
+      for (const char* oldBbs : {"", "WHO.BBS", "who.bbs"}) {
+        for (bool stale : {false, true}) {
+          SCOPED_TRACE(std::string(keepsOldNames ? "keeping old names" : "giving new names") +
+                       "; old " + oldRip + " and " + oldBbs + (stale ? "; stale files" : ""));
+          MemoryFileSystem files(letterCase);
+          if (*oldRip) files.addFile(oldRip, "old bulletin");
+          if (*oldBbs) files.addFile(oldBbs, "old text bulletin");
+          if (stale) {
+            files.addFile("who.tmp", "a killed run's");
+            files.addFile("Who.Tmb", "a killed run's");
+          }
+          ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines);
+          EXPECT_FALSE(outcome.error);
+          EXPECT_EQ(outcome.warnings, std::vector<std::string>{});
+          const std::string rip = keepsOldNames && *oldRip ? oldRip : "WHO.RIP";
+          const std::string bbs = keepsOldNames && *oldBbs ? oldBbs : "WHO.BBS";
+          EXPECT_EQ(files.snapshot(), (std::map<std::string, std::string>{
+                                          {bbs, newContentsOf(kBbs, kLines)},
+                                          {rip, newContentsOf(kRip, kLines)},
+                                      }));
+        }
+      }
+    }
+  }
+}
+
+// A copy that cannot be told from the new file is kept and named.
+TEST(BulletinReplacement, ACopyThatCannotBeComparedIsKept) {
+  MemoryFileSystem files;
+  files.addFile("who.rip", "old bulletin");
+  files.addFile("who.bbs", "old text bulletin");
+  files.failCall(FileCall::kSameFile, FileFailure::kDeviceFailure);
+  ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines);
+  EXPECT_EQ(outcome.warnings,
+            std::vector<std::string>{"voxmere: who.rip: Input/output error; not removed"});
+  EXPECT_EQ(files.contents("who.rip"), "old bulletin");
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"WHO.BBS", "WHO.RIP", "who.rip"}));
+}
+
+}  // namespace
+}  // namespace voxmere
