@@ -401,7 +401,7 @@ class FatDisk {
       // Lazily when still busy, so that no mount outlives the test.
       const std::string where = "'" + where_.string() + "' >/dev/null 2>&1";
       if (std::system(("fusermount -u " + where).c_str()) != 0) {
-        std::system(("fusermount -uz " + where).c_str());
+        [[maybe_unused]] int lazily = std::system(("fusermount -uz " + where).c_str());
       }
     }
     std::error_code ignored;
