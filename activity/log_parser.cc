@@ -3,93 +3,113 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <utility>
 
+#include "runtime/byte_copy.h"
+#include "runtime/byte_scan.h"
 #include "runtime/interrupt.h"
-#include "runtime/number.h"
+#include "runtime/run_error.h"
 
 namespace voxmere {
 namespace {
 
-// A cut of the line between markers: start and count as singles, the way
-// the positions are reckoned.
-struct Cut {
-  float start;
-  float count;
-};
-
-// A marker's position plus an offset, as a single. The sum is formed on the
-// 16-bit search result: one past 32,767 would overflow, and such a line is
-// no caller line of the expected shape.
-std::optional<float> position(int16_t found, int16_t offset = 0) {
-  int sum = found + offset;
-  if (sum > INT16_MAX) return std::nullopt;
-  return integerToSingle(static_cast<int16_t>(sum));
-}
-
-// The 1-based position where `marker` first stands in `line` at or after the
-// 0-based index `from`, 0 when it is missing. The scan looks for the
-// marker's byte at `anchor`, chosen to be rare in log lines.
-int16_t firstPosition(std::string_view line, std::string_view marker, size_t anchor,
-                      size_t from = 0) {
-  if (from + marker.size() > line.size()) return 0;
-  const char* end = line.data() + line.size() - (marker.size() - 1 - anchor);
-  for (const char* p = line.data() + from + anchor;
-       (p = static_cast<const char*>(std::memchr(p, marker[anchor], end - p))) != nullptr; ++p) {
-    const char* start = p - anchor;
-    if (std::equal(marker.begin(), marker.end(), start)) {
-      return static_cast<int16_t>(start - line.data() + 1);
-    }
-  }
-  return 0;
-}
-
-// Where the markers that cut a caller line first stand, 1-based, 0 when
-// missing: the same as a search for each from the start of the line.
-struct CutMarkers {
+// Where the markers first stand in a line, 1-based, 0 when missing: the same
+// as a search for each from the start of the line.
+struct LineMarkers {
+  int16_t event;      // "EVENT"
+  int16_t bps;        // "bps"
   int16_t open;       // "["
   int16_t close;      // "]"
   int16_t closeDash;  // "] -"
   int16_t at;         // " at "
-  int16_t bps;        // "bps"
 };
 
-CutMarkers findCutMarkers(std::string_view line, int16_t bps) {
-  int16_t close = firstPosition(line, "]", 0);
-  // "] -" begins with "]", so it cannot stand before the first "]".
-  int16_t closeDash = close > 0 ? firstPosition(line, "] -", 0, close - 1) : 0;
-  return {firstPosition(line, "[", 0), close, closeDash, firstPosition(line, " at ", 2), bps};
+// Where the markers first stand in the chunk of a line that starts at
+// `bytes`, whose position in the line is `base`: every marker is compared
+// at all sixteen places at once, each of its bytes against the chunk that
+// many bytes on, so no byte is looked at one by one. The four bytes after
+// the chunk must be readable.
+void findMarkersInChunk(const char* bytes, size_t base, LineMarkers& found) {
+  const ByteChunk on[] = {loadChunk(bytes), loadChunk(bytes + 1), loadChunk(bytes + 2),
+                          loadChunk(bytes + 3), loadChunk(bytes + 4)};
+  // The lanes where `marker` stands.
+  auto where = [&]<size_t size>(const char(&marker)[size]) {
+    ByteChunk match = bytesEqual(on[0], static_cast<unsigned char>(marker[0]));
+    [&]<size_t... i>(std::index_sequence<i...>) {
+      ((match &= bytesEqual(on[i + 1], static_cast<unsigned char>(marker[i + 1]))), ...);
+    }
+    (std::make_index_sequence<size - 2>());
+    return laneBits(match);
+  };
+  // The first lane, once and for all; without a branch, as where a marker
+  // first stands is as good as random.
+  auto note = [base](int16_t& first, unsigned lanes) {
+    const size_t lane = static_cast<size_t>(__builtin_ctz(lanes | 0x10000u));
+    const auto position = static_cast<int16_t>(base + lane + 1);
+    const int16_t taken = static_cast<int16_t>(-static_cast<int>((first == 0) & (lanes != 0)));
+    first = static_cast<int16_t>(first | (position & taken));
+  };
+  note(found.open, where("["));
+  note(found.close, where("]"));
+  note(found.closeDash, where("] -"));
+  note(found.at, where(" at "));
+  note(found.bps, where("bps"));
+  note(found.event, where("EVENT"));
 }
 
-// The bytes of a cut, clipped at the end of the line.
-std::string_view cutOf(const Text& line, Cut cut) {
-  return textMid(line, roundToInteger(cut.start), roundToInteger(cut.count));
+// One pass over the line, a chunk at a time; the last chunks are read from
+// a copy of the line's end followed by NUL bytes, which no marker holds.
+LineMarkers findMarkers(std::string_view line) {
+  constexpr size_t kAfter = 4;  // bytes read after a chunk: "EVENT" is 5 long
+  LineMarkers found{};
+  size_t at = 0;
+  for (; at + kByteChunkSize + kAfter <= line.size(); at += kByteChunkSize) {
+    findMarkersInChunk(line.data() + at, at, found);
+  }
+  char tail[2 * kByteChunkSize + kAfter] = {};
+  const size_t left = line.size() - at;
+  std::memcpy(tail, line.data() + at, left);
+  for (size_t in = 0; in < left; in += kByteChunkSize)
+    findMarkersInChunk(tail + in, at + in, found);
+  return found;
 }
 
-bool cutCallerLine(const Text& line, const CutMarkers& markers, RowFields& fields) {
-  std::optional<float> open = position(markers.open);
-  std::optional<float> close = position(markers.close);
-  std::optional<float> locationStart = position(markers.closeDash, 4);
-  std::optional<float> at = position(markers.at);
-  std::optional<float> baudStart = position(markers.at, 4);
-  std::optional<float> bps = position(markers.bps);
-  if (!open || !close || !locationStart || !at || !baudStart || !bps) return false;
-  // Without "] -" the location would start inside the time and the name.
-  if (markers.closeDash == 0) return false;
-  Cut security{*open + 1, *close - *open - 1};
-  Cut name{7, *open - 7};
-  Cut location{*locationStart, *at - *locationStart};
-  Cut baud{*baudStart, *bps - *baudStart};
-  if (security.count < 0 || name.count < 0 || location.count < 0 || baud.count < 0) return false;
-  fields.time.assign(textLeft(line, 5));
-  padField(fields.security, cutOf(line, security), 15);
-  padField(fields.name, cutOf(line, name), 21);
-  padField(fields.location, textLeft(cutOf(line, location), 19), 20);
-  padField(fields.baud, cutOf(line, baud), 7);
+// The bytes of a cut, clipped at the end of the line; false when the count
+// is negative. Positions and counts are whole numbers below 2^15: reckoned
+// in single precision or in integers, they come out the same.
+bool cut(std::string_view line, int start, int count, std::string_view& bytes) {
+  if (count < 0) return false;
+  bytes = textMid(line, static_cast<int16_t>(start), static_cast<int16_t>(count));
   return true;
 }
 
-void eventRow(const Text& line, RowFields& fields) {
+bool cutCallerLine(std::string_view line, const LineMarkers& markers, RowFields& fields) {
+  // Every marker must be there. Without "] -" the location would start
+  // inside the time and the name.
+  if (markers.open == 0 || markers.close == 0 || markers.closeDash == 0 || markers.at == 0 ||
+      markers.bps == 0) {
+    return false;
+  }
+  const int locationStart = markers.closeDash + 4;
+  const int baudStart = markers.at + 4;
+  std::string_view security, name, location, baud;
+  if (!cut(line, markers.open + 1, markers.close - markers.open - 1, security) ||
+      !cut(line, 7, markers.open - 7, name) ||
+      !cut(line, locationStart, markers.at - locationStart, location) ||
+      !cut(line, baudStart, markers.bps - baudStart, baud)) {
+    return false;
+  }
+  fields.time.assign(textLeft(line, 5));
+  padField(fields.security, security, 15);
+  padField(fields.name, name, 21);
+  padField(fields.location, textLeft(location, 19), 20);
+  padField(fields.baud, baud, 7);
+  return true;
+}
+
+void eventRow(std::string_view line, RowFields& fields) {
   fields.time.assign(textLeft(line, 5));
   fields.security.assign("Computer       ");
   fields.name.assign("System Event Thanks  ");
@@ -100,13 +120,15 @@ void eventRow(const Text& line, RowFields& fields) {
 }  // namespace
 
 void padField(Text& field, std::string_view text, int width) {
-  constexpr std::string_view kSpaces = "                                ";
-  field.clear();
-  textAppend(field, text);
-  textAppend(field, " ");
-  while (field.size() < static_cast<size_t>(width)) {
-    textAppend(field, kSpaces.substr(0, std::min(kSpaces.size(), width - field.size())));
+  const size_t length = std::max(text.size() + 1, static_cast<size_t>(width));
+  // The one space is a join that must stay within the text limit.
+  if (length > static_cast<size_t>(kTextMax)) raiseRunError(RunError::kIllegalFunctionCall);
+  try {
+    field.resize(length);
+  } catch (const std::bad_alloc&) {
+    raiseRunError(RunError::kOutOfStringSpace);
   }
+  putSpaces(putBytes(field.data(), text), length - text.size());
 }
 
 std::string_view leftOutReasonText(LeftOutReason reason) {
@@ -121,29 +143,29 @@ std::string_view leftOutReasonText(LeftOutReason reason) {
   return "left out";
 }
 
-std::optional<LeftOutReason> LogLineParser::parseLogLine(const Text& line, RowSink& sink) {
+std::optional<LeftOutReason> LogLineParser::parseLogLine(std::string_view line, RowSink& sink) {
   if (line.size() < 3 || line[2] != ':') return std::nullopt;
-  if (firstPosition(line, "EVENT", 1) > 0) {
+  const LineMarkers markers = findMarkers(line);
+  if (markers.event > 0) {
     eventRow(line, fields_);
     sink.takeRow(fields_);  // always fits: its fields are fixed
   }
-  if (int16_t bps = firstPosition(line, "bps", 1); bps > 0) {
-    if (!cutCallerLine(line, findCutMarkers(line, bps), fields_)) {
-      return LeftOutReason::kNotCallerShape;
-    }
+  if (markers.bps > 0) {
+    if (!cutCallerLine(line, markers, fields_)) return LeftOutReason::kNotCallerShape;
     if (!sink.takeRow(fields_)) return LeftOutReason::kRowTooLong;
   }
   return std::nullopt;
 }
 
-void readActivityLog(FileChannels& files, int channel, RowSink& sink) {
-  Text line;
+void readActivityLog(FileChannels& files, int channel, RowSink& sink, int64_t firstLineNumber) {
+  Text storage;
   LogLineParser parser;
-  for (int lineNumber = 1; !files.atEndOfFile(channel); ++lineNumber) {
+  for (int64_t lineNumber = firstLineNumber; !files.atEndOfFile(channel); ++lineNumber) {
     stopIfInterrupted();
-    if (!files.readLine(channel, line)) {
+    std::optional<std::string_view> line = files.readLine(channel, storage);
+    if (!line) {
       sink.leaveOutLine(lineNumber, LeftOutReason::kLineTooLong);
-    } else if (std::optional<LeftOutReason> leftOut = parser.parseLogLine(line, sink)) {
+    } else if (std::optional<LeftOutReason> leftOut = parser.parseLogLine(*line, sink)) {
       sink.leaveOutLine(lineNumber, *leftOut);
     }
   }

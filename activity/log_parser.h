@@ -2,6 +2,7 @@
 // log-on line is cut into its five fields.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -38,11 +39,13 @@ class RowSink {
   // False when the row is not kept: the bulletin's writer, which decides,
   // found its table row longer than a text may be.
   virtual bool takeRow(const RowFields& row) = 0;
-  virtual void leaveOutLine(int lineNumber, LeftOutReason reason) = 0;
+  // Lines count from 1, in 64 bits: a log can hold more lines than 32 bits
+  // count.
+  virtual void leaveOutLine(int64_t lineNumber, LeftOutReason reason) = 0;
 };
 
 // `field` becomes `text`, one space, then spaces up to `width`; its storage
-// is reused.
+// is reused. `text` must not lie inside `field`.
 void padField(Text& field, std::string_view text, int width);
 
 // Turns log lines into rows, reusing the storage of the fields from line to
@@ -53,7 +56,7 @@ class LogLineParser {
   // then a caller row when it holds "bps"; only lines whose third byte is
   // ":" count. A caller line whose markers are out of place (a cut would get
   // a negative count) gives no caller row: the reason it was left out.
-  std::optional<LeftOutReason> parseLogLine(const Text& line, RowSink& sink);
+  std::optional<LeftOutReason> parseLogLine(std::string_view line, RowSink& sink);
 
  private:
   RowFields fields_;
@@ -62,6 +65,8 @@ class LogLineParser {
 // Reads the log on `channel` to its end, line by line, into `sink`, which
 // also hears of each line left out, by its number. An empty log gives no
 // rows. A signal that asks the run to stop stops it before the next line.
-void readActivityLog(FileChannels& files, int channel, RowSink& sink);
+// `firstLineNumber` is the number of the log's first line: 1, but for tests
+// that count from near the edge of 32 bits without reading 2^31 lines.
+void readActivityLog(FileChannels& files, int channel, RowSink& sink, int64_t firstLineNumber = 1);
 
 }  // namespace voxmere

@@ -162,6 +162,11 @@ TEST(ParseLogLine, WhichLinesGiveRows) {
       {"12:00 EVENT JOE [U - T at 2400bps", {eventRow("12:00")}, LeftOutReason::kNotCallerShape},
       {"12:00 JOE [U - T at 2400bps", {}, LeftOutReason::kNotCallerShape},
       {"10:07 BOB - X [Y] at 300bps", {}, LeftOutReason::kNotCallerShape},
+      // Only the whole markers count.
+      {"12:00 EVENING NEWS", {}, std::nullopt},
+      {"12:00 EVENTUALLY", {eventRow("12:00")}, std::nullopt},
+      {"12:00 A [B] - C at 2400bp", {}, std::nullopt},
+      {"12:00 A [B] - C at2400bps", {}, LeftOutReason::kNotCallerShape},
   };
   for (const Case& c : cases) {
     CollectingSink sink;
@@ -174,6 +179,34 @@ class ReadActivityLogTest : public ::testing::Test {
  protected:
   MemoryFileSystem files;
 };
+
+// Line numbers go past 2^31 without wrapping. Reading 2^31 lines takes half
+// a minute even without the sanitizers, so this log of 2^20 lines, made as
+// it is read, is numbered from 2^19 short of 2^31: every 2^18-th line is
+// one to leave out, the others are empty.
+TEST_F(ReadActivityLogTest, LineNumbersPast32BitsAreCountedRightly) {
+  constexpr int64_t kStretch = int64_t{1} << 18;
+  constexpr int64_t kFirst = (int64_t{1} << 31) - 2 * kStretch;
+  const std::string odd = "12:00 JOE [U - T at 2400bps\n";
+  const uint64_t stretchBytes = odd.size() + kStretch - 1;
+  files.addGeneratedFile("Activity.001", 4 * stretchBytes,
+                         [&](uint64_t offset, char* out, size_t count) {
+                           for (size_t i = 0; i < count; ++i) {
+                             const uint64_t at = (offset + i) % stretchBytes;
+                             out[i] = at < odd.size() ? odd[at] : '\n';
+                           }
+                         });
+  FileChannels channels(files);
+  channels.openFile("Activity.001", 1, FileMode::kInput);
+  CollectingSink sink;
+  readActivityLog(channels, 1, sink, kFirst);
+  const auto leftOut = [](int64_t number) {
+    return std::pair(number, LeftOutReason::kNotCallerShape);
+  };
+  EXPECT_EQ(sink.leftOut,
+            (std::vector{leftOut(kFirst), leftOut(kFirst + kStretch), leftOut(int64_t{1} << 31),
+                         leftOut((int64_t{1} << 31) + kStretch)}));
+}
 
 TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
   files.addFile("Activity.001",
@@ -191,7 +224,7 @@ TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
   EXPECT_EQ(sink.rows[1], eventRow("09:00"));
   EXPECT_EQ(sink.rows[2].name, "BOB" + spaces(18));
   EXPECT_EQ(sink.leftOut,
-            (std::vector<std::pair<int, LeftOutReason>>{{3, LeftOutReason::kNotCallerShape}}));
+            (std::vector<std::pair<int64_t, LeftOutReason>>{{3, LeftOutReason::kNotCallerShape}}));
 }
 
 // A sink that refuses caller rows, as the run's does when a row would pass
@@ -212,7 +245,7 @@ TEST_F(ReadActivityLogTest, OddLinesAreLeftOutWithTheirReasonsAndTheRestIsRead) 
   RefusingSink sink;
   readActivityLog(channels, 1, sink);
   EXPECT_EQ(sink.rows, std::vector<RowFields>{eventRow("08:06")});
-  EXPECT_EQ(sink.leftOut, (std::vector<std::pair<int, LeftOutReason>>{
+  EXPECT_EQ(sink.leftOut, (std::vector<std::pair<int64_t, LeftOutReason>>{
                               {1, LeftOutReason::kRowTooLong},
                               {2, LeftOutReason::kLineTooLong},
                               {3, LeftOutReason::kRowTooLong},

@@ -1,5 +1,6 @@
 #include "app/generation.h"
 
+#include <cinttypes>
 #include <cstdio>
 #include <optional>
 
@@ -35,7 +36,7 @@ class GenerationSink : public RowSink {
     return true;
   }
 
-  void leaveOutLine(int lineNumber, LeftOutReason reason) override {
+  void leaveOutLine(int64_t lineNumber, LeftOutReason reason) override {
     leftOut_.add(lineNumber, reason);
   }
 
@@ -61,7 +62,7 @@ StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& com
   return StartupCheck::kPassed;
 }
 
-void LeftOutLines::add(int lineNumber, LeftOutReason reason) {
+void LeftOutLines::add(int64_t lineNumber, LeftOutReason reason) {
   if (named_.size() < kNamed) named_.emplace_back(lineNumber, reason);
   ++count_;
 }
@@ -71,13 +72,14 @@ void LeftOutLines::report(int fd) const {
   for (const auto& [lineNumber, reason] : named_) {
     std::string_view why = leftOutReasonText(reason);
     int length =
-        std::snprintf(notice, sizeof notice, "voxmere: %s:%d: left out: %.*s\n", logName_.c_str(),
-                      lineNumber, static_cast<int>(why.size()), why.data());
+        std::snprintf(notice, sizeof notice, "voxmere: %s:%" PRId64 ": left out: %.*s\n",
+                      logName_.c_str(), lineNumber, static_cast<int>(why.size()), why.data());
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
-  if (static_cast<size_t>(count_) > named_.size()) {
-    int length = std::snprintf(notice, sizeof notice, "voxmere: %s: %zu more lines left out\n",
-                               logName_.c_str(), static_cast<size_t>(count_) - named_.size());
+  if (const int64_t unnamed = count_ - static_cast<int64_t>(named_.size()); unnamed > 0) {
+    int length =
+        std::snprintf(notice, sizeof notice, "voxmere: %s: %" PRId64 " more lines left out\n",
+                      logName_.c_str(), unnamed);
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }

@@ -36,8 +36,8 @@ StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& com
 class LeftOutLines {
  public:
   static constexpr size_t kNamed = 100;
-  void add(int lineNumber, LeftOutReason reason);
-  int count() const { return count_; }
+  void add(int64_t lineNumber, LeftOutReason reason);
+  int64_t count() const { return count_; }
   // The log's name as found in the folder, for the notices.
   void setLogName(std::string name) { logName_ = std::move(name); }
   const std::string& logName() const { return logName_; }
@@ -47,8 +47,8 @@ class LeftOutLines {
 
  private:
   std::string logName_ = kActivityLogName;
-  std::vector<std::pair<int, LeftOutReason>> named_;
-  int count_ = 0;
+  std::vector<std::pair<int64_t, LeftOutReason>> named_;
+  int64_t count_ = 0;
 };
 
 // What a finished generation wrote.

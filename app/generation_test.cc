@@ -3,14 +3,19 @@
 #include "app/generation.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "runtime/file_channels.h"
+#include "runtime/interrupt.h"
 #include "runtime/memory_file_system.h"
 #include "testing/in_process_run.h"
 
@@ -365,6 +370,93 @@ TEST_F(GenerationTest, TheSummaryIsForAShownWindowOnly) {
       << "without a terminal a run that succeeds is silent";
 }
 
+TEST(LeftOutLines, NumbersPast32BitsAreWrittenWhole) {
+  LeftOutLines leftOut;
+  leftOut.add(int64_t{1} << 31, LeftOutReason::kLineTooLong);
+  leftOut.add((int64_t{1} << 32) + 5, LeftOutReason::kNotCallerShape);
+  const int fd = ::memfd_create("notices", MFD_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  leftOut.report(fd);
+  char written[256] = {};
+  ASSERT_GT(::pread(fd, written, sizeof written - 1, 0), 0);
+  ::close(fd);
+  EXPECT_EQ(
+      std::string(written),
+      "voxmere: Activity.001:2147483648: left out: longer than 32,767 bytes\n"
+      "voxmere: Activity.001:4294967301: left out: not a caller line of the expected shape\n");
+}
+
+TEST_F(GenerationTest, OneLeftOutLineIsNamedInTheSingular) {
+  EXPECT_EQ(runOnLog(callerLine(1) + "\r\n12:00 JOE [U - T at 2400bps\r\n").notices,
+            "voxmere: Activity.001:2: left out: not a caller line of the expected shape\n"
+            "voxmere: WHO.RIP: 1 row on 1 page; 1 line of Activity.001 left out\n");
+}
+
+// Raises SIGINT once the progress line shows the first row; counts the rows
+// it is shown.
+class InterruptingScreen : public RecordingScreen {
+ public:
+  void setStatusLine(StatusLine line, const Text& text) override {
+    RecordingScreen::setStatusLine(line, text);
+    if (line == StatusLine::kProgress && !text.empty() && ++rowsShown == 1) ::raise(SIGINT);
+  }
+  int rowsShown = 0;
+};
+
+// A signal stops the run before the next log line: the row that was being
+// added when it came is the last. In a process of its own, as a signal once
+// taken stays pending.
+TEST(GenerationSignal, StopsTheRunBeforeTheNextLogLine) {
+  auto runAndExit = [] {
+    installInterruptHandlers();
+    MemoryFileSystem files;
+    std::string log;
+    for (int i = 0; i < 5; ++i) log += callerLine(i) + "\r\n";
+    files.addFile("Activity.001", log);
+    files.addFile("WHO.RIP", "yesterday");
+    InterruptingScreen screen;
+    InProcessRun outcome = runInProcess(files, "HARBOR", &screen);
+    const bool asBefore = files.names() == std::vector<std::string>{"Activity.001", "WHO.RIP"} &&
+                          files.contents("WHO.RIP") == "yesterday";
+    if (!asBefore || screen.rowsShown != 1 || !outcome.output.empty()) {
+      std::fprintf(stderr, "rows %d, folder as before %d, report '%s'\n", screen.rowsShown,
+                   asBefore, outcome.output.c_str());
+      std::_Exit(99);
+    }
+    std::_Exit(outcome.exitCode);
+  };
+  EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGINT), "");
+}
+
+// The in-memory file system raising SIGINT as it closes the log, after its
+// last line was read.
+class SignalAtTheLogsClose : public MemoryFileSystem {
+ public:
+  void close(FileHandle handle) override {
+    MemoryFileSystem::close(handle);
+    if (callCount(FileCall::kClose) == 1) ::raise(SIGINT);
+  }
+};
+
+// A signal that comes after the last log line, while the bulletin's last
+// lines are written, ends the run before its flush to the disk, which can
+// take long.
+TEST(GenerationSignal, AfterTheLastLineSavesTheFlushToTheDisk) {
+  auto runAndExit = [] {
+    installInterruptHandlers();
+    SignalAtTheLogsClose files;
+    files.addFile("Activity.001", callerLine(1) + "\r\n");
+    InProcessRun outcome = runInProcess(files, "HARBOR");
+    if (files.callCount(FileCall::kFlushToDisk) != 0 ||
+        files.names() != std::vector<std::string>{"Activity.001"}) {
+      std::fprintf(stderr, "flushed %d times\n", files.callCount(FileCall::kFlushToDisk));
+      std::_Exit(99);
+    }
+    std::_Exit(outcome.exitCode);
+  };
+  EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGINT), "");
+}
+
 TEST_F(GenerationTest, UnixAndOldMacLineEndsGiveTheSameBulletin) {
   std::string crlf;
   for (int i = 0; i < 43; ++i) crlf += callerLine(i) + (i % 7 == 3 ? "\r\n\r\n" : "\r\n");
@@ -410,7 +502,9 @@ TEST_F(GenerationTest, AFolderThatCannotBeFlushedIsToldUnlessItCannotBeAtAll) {
 
 TEST_F(GenerationTest, AFailureBeforeTheRenameLeavesTheFolderAsItWas) {
   std::string log;
-  for (int i = 0; i < 20; ++i) log += callerLine(i) + "\r\n";  // over one 512-byte read
+  for (int i = 0; log.size() < kChannelBufferSize + 1000; ++i) {
+    log += callerLine(i) + "\r\n";  // the second read in mid-log
+  }
   files.addFile("WHO.RIP", "yesterday");
   files.addFile("Activity.001", log);
   files.failCall(FileCall::kRead, FileFailure::kDeviceFailure, 2);

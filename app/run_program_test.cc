@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "runtime/file_channels.h"
 #include "runtime/memory_file_system.h"
 #include "runtime/posix_file_system.h"
 #include "testing/in_process_run.h"
@@ -78,7 +79,8 @@ TEST(RunProgram, AnErrorEndsARealProcessWithTheReportAndKeepsTheFile) {
   const fs::path dir = fs::temp_directory_path() / ("voxmere-run-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::string log;
-  while (log.size() < 600) log += "08:05 JANE [V] - TOWN at 2400bps\r\n";  // two reads
+  // The second read is in mid-log.
+  while (log.size() < kChannelBufferSize + 600) log += "08:05 JANE [V] - TOWN at 2400bps\r\n";
   std::ofstream(dir / "ACTIVITY.001", std::ios::binary) << log;
   std::ofstream(dir / "WHO.RIP", std::ios::binary) << "yesterday";
 

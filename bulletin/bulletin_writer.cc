@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bulletin/rip_text.h"
+#include "runtime/byte_copy.h"
 #include "runtime/number.h"
 #include "runtime/run_error.h"
 
@@ -29,8 +30,8 @@ constexpr const char* kPreambleTail[] = {
 };
 
 // RIP_TEXT_XY at x 33, y 64 + 10 (k - 1) for slot k.
-constexpr const char* kSlotPrefixes[kRowsPerPage + 1] = {
-    nullptr,   "!|@0X1S", "!|@0X22", "!|@0X2C", "!|@0X2M", "!|@0X2W", "!|@0X36",
+constexpr std::string_view kSlotPrefixes[kRowsPerPage + 1] = {
+    {},        "!|@0X1S", "!|@0X22", "!|@0X2C", "!|@0X2M", "!|@0X2W", "!|@0X36",
     "!|@0X3G", "!|@0X3Q", "!|@0X40", "!|@0X4A", "!|@0X4K", "!|@0X4U", "!|@0X54",
     "!|@0X5E", "!|@0X5O", "!|@0X5Y", "!|@0X68", "!|@0X6I", "!|@0X6S",
 };
@@ -50,20 +51,33 @@ size_t rowLength(const RowFields& fields) {
          fields.baud.size() + kSeparatorBytes;
 }
 
-// `row` becomes the table row of `fields`, reusing its storage; the caller
-// has made sure that it stays within the text limit.
-void composeCallerRow(Text& row, const RowFields& fields) {
-  const std::string_view parts[] = {fields.time,     "  ", fields.security, " ", fields.name, " ",
-                                    fields.location, " ",  fields.baud};
+// `line` becomes the line that prints a slot: `prefix`, then the table row
+// of `fields` made inert, reusing its storage. The caller has made sure that
+// the row stays within the text limit; `scratch` is storage to reuse.
+void composeSlotLine(Text& line, std::string_view prefix, const RowFields& fields, Text& scratch) {
   try {
-    row.resize(rowLength(fields));
+    line.resize(prefix.size() + rowLength(fields));
   } catch (const std::bad_alloc&) {
     raiseRunError(RunError::kOutOfStringSpace);
   }
-  char* next = row.data();
-  for (std::string_view part : parts) {
-    std::memcpy(next, part.data(), part.size());
-    next += part.size();
+  char* next = putBytes(line.data(), prefix);
+  next = putBytes(next, fields.time);
+  next = putBytes(next, "  ");
+  for (const Text* field : {&fields.security, &fields.name, &fields.location}) {
+    next = putBytes(next, *field);
+    *next++ = ' ';
+  }
+  putBytes(next, fields.baud);
+  // Caller text rarely holds a byte that needs care; when it does, the row
+  // is made inert afresh.
+  const std::string_view row = std::string_view(line).substr(prefix.size());
+  if (isInertRipText(row)) return;
+  try {
+    scratch.assign(row);
+    line.resize(prefix.size());
+    appendInertRipText(line, scratch);
+  } catch (const std::bad_alloc&) {
+    raiseRunError(RunError::kOutOfStringSpace);
   }
 }
 
@@ -86,7 +100,8 @@ void BulletinWriter::writePreamble(const Text& boardName) {
 std::optional<int> BulletinWriter::addRow(const RowFields& fields) {
   if (rowLength(fields) > static_cast<size_t>(kTextMax)) return std::nullopt;
   rowCount_ += 1;
-  composeCallerRow(rowBuffer_[roundToInteger(rowCount_)], fields);
+  const int16_t slot = roundToInteger(rowCount_);
+  composeSlotLine(rowBuffer_[slot], kSlotPrefixes[slot], fields, scratch_);
   ++rowsAdded_;
   if (compareSingles(rowCount_, kRowsPerPage) == std::partial_ordering::equivalent) flushPage();
   return roundToInteger(rowCount_);
@@ -94,12 +109,9 @@ std::optional<int> BulletinWriter::addRow(const RowFields& fields) {
 
 void BulletinWriter::writePageRows() {
   write(kClearTable);
-  Text line;
   for (int slot = 1; slot <= kRowsPerPage; ++slot) {
-    line.clear();
-    line.append(kSlotPrefixes[slot]);
-    appendInertRipText(line, rowBuffer_[slot]);
-    write(line);
+    // An empty slot gives its prefix alone.
+    write(rowBuffer_[slot].empty() ? kSlotPrefixes[slot] : rowBuffer_[slot]);
   }
 }
 

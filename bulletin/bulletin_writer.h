@@ -44,8 +44,10 @@ class BulletinWriter {
   FileChannels& files_;
   int channel_;
   std::function<Text()> today_;
-  // Slots 1 to 20 (index 0 unused); slot 20 is never printed.
+  // Slots 1 to 20 (index 0 unused), each held as the line that prints it:
+  // its prefix and the row, made inert. Slot 20 is never filled.
   std::array<Text, 21> rowBuffer_;
+  Text scratch_;  // a row that needs making inert, before it is
   // The row counter, which picks the slot: a single-precision count, 0
   // before the first row.
   float rowCount_ = 0;

@@ -17,6 +17,8 @@ size_t plainRun(std::string_view text) {
 
 }  // namespace
 
+bool isInertRipText(std::string_view text) { return plainRun(text) == text.size(); }
+
 void appendInertRipText(std::string& out, std::string_view text) {
   while (!text.empty()) {
     // Ordinary bytes go over in runs.

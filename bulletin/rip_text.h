@@ -16,5 +16,8 @@ inline constexpr char kAtLookAlike = '\xA6';
 // every file it sends); every control byte (below 0x20, and 0x7F) becomes a
 // space. Bytes 128-255 pass unchanged.
 void appendInertRipText(std::string& out, std::string_view text);
+// Whether `text` is inert as it stands: appendInertRipText would append it
+// unchanged.
+bool isInertRipText(std::string_view text);
 
 }  // namespace voxmere

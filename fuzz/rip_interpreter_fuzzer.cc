@@ -1,8 +1,10 @@
 // Arbitrary bytes as a RIPscrip file, through the preview's line reader,
-// interpreter and PNG writer: no crash, no leak, pages in order and no more
-// than the pauses allow. The first and the last page hold only the 16
-// palette entries and encode as 640x350 8-bit indexed PNGs; the skipped
-// line is one printable line.
+// interpreter and PNG writer, with a few icons at hand (one broken): no
+// crash, no leak, pages in order and no more than the pauses allow. The
+// first and the last page hold only the 16 palette entries and encode as
+// 640x350 8-bit indexed PNGs; the skipped line is one printable line. The
+// work an input causes (pixels set or tried, flood fills, Bezier segments
+// and pastes among them) grows no faster than the input.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -11,6 +13,7 @@
 #include "fuzz/property.h"
 #include "preview/drawing.h"
 #include "preview/png_writer.h"
+#include "runtime/memory_file_system.h"
 
 namespace {
 
@@ -26,6 +29,24 @@ const Fonts& fonts() {
   }();
   return loaded;
 }
+
+// The icons a scene may name: a 3x2 one in colours 9 and 14, a full
+// screen's, and one whose header promises more than the file holds.
+voxmere::MemoryFileSystem& iconFiles() {
+  static voxmere::MemoryFileSystem files = [] {
+    voxmere::MemoryFileSystem made;
+    made.addFile("A.ICN", std::string("\x02\x00\x01\x00\xA0\x00\xA0\x80\xA0\x00\x60\x80", 12));
+    made.addFile("BIG.ICN", std::string("\x7F\x02\x5D\x01", 4) + std::string(350 * 4 * 80, '\x5A'));
+    made.addFile("BAD.ICN", std::string("\x10\x00\x10\x00\xFF", 5));
+    return made;
+  }();
+  return files;
+}
+
+// The most work one byte of input can cause: a Bezier curve of 1,295 thick
+// segments across the screen, in 19 bytes; and a fixed allowance.
+constexpr uint64_t kWorkPerByte = 400'000;
+constexpr uint64_t kWorkAllowance = 2'000'000;
 
 uint32_t bigEndian(const std::string& bytes, size_t at) {
   auto b = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + i])); };
@@ -81,8 +102,12 @@ size_t count(std::string_view bytes, std::string_view what) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   CheckedPages pages;
-  Interpreter interpreter(fonts(), pages);
+  IconLibrary icons(iconFiles(), {"."});
+  Interpreter interpreter(fonts(), pages, &icons);
   drawBytes(bytes, interpreter);
+  if (interpreter.screen().work() > kWorkPerByte * size + kWorkAllowance) {
+    propertyFailed("more work than the input's size allows");
+  }
   if (pages.pages < 1 || pages.pages != interpreter.pages())
     propertyFailed("no page or a lost one");
   if (static_cast<size_t>(pages.pages) > count(bytes, "@PAUSE@") + 1) {

@@ -75,12 +75,17 @@ class Canvas {
 
   // The pixels of `area`, which lies inside the screen.
   Image copy(const Rect& area) const;
+
+  // How many pixels the primitives have set or tried to set so far (those
+  // clipped away count too): a measure of the work a drawing caused.
+  uint64_t work() const { return work_; }
   // `image` with its top-left pixel at (x, y), only where it meets `clip`.
   void paste(const Rect& clip, int x, int y, const Image& image, PasteMode mode);
 
  private:
   std::vector<uint8_t> pixels_;
   std::array<uint8_t, 16> palette_;
+  uint64_t work_ = 0;
 };
 
 }  // namespace voxmere::preview

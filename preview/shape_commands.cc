@@ -176,7 +176,7 @@ void ShapeCommands::floodFill(const RipCommand& command, ArgumentReader& args) {
   if (scene_.faulty(command, args) || !scene_.drawing()) return;
   if (border > 15) return scene_.outOfRange(command);
   preview::floodFill(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y),
-                     static_cast<uint8_t>(border), fill());
+                     static_cast<uint8_t>(border), fill(), floodScratch_);
 }
 
 }  // namespace voxmere::preview

@@ -44,6 +44,7 @@ class ShapeCommands {
 
   Scene& scene_;
   std::vector<Point> points_;
+  FloodScratch floodScratch_;
 };
 
 }  // namespace voxmere::preview

@@ -234,17 +234,22 @@ std::vector<Point> bezierPoints(Point p0, Point p1, Point p2, Point p3, int segm
   return points;
 }
 
-long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, const Fill& fill) {
+long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, const Fill& fill,
+               FloodScratch& scratch) {
   if (clip.empty() || !clip.contains(x, y) || canvas.pixel(x, y) == border) return 0;
-  int width = clip.x1 - clip.x0 + 1, height = clip.y1 - clip.y0 + 1;
   // The region first, then the paint: the pattern's colours never stop it.
-  std::vector<uint8_t> inside(static_cast<size_t>(width) * height, 0);
+  // Marks are kept by screen position in the scratch, cleared again after,
+  // within the rows and columns the region reached.
+  std::vector<uint8_t>& inside = scratch.marks;
+  if (inside.empty()) inside.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
   auto at = [&](int px, int py) -> uint8_t& {
-    return inside[static_cast<size_t>(py - clip.y0) * width + (px - clip.x0)];
+    return inside[static_cast<size_t>(py) * kScreenWidth + px];
   };
   auto open = [&](int px, int py) { return !at(px, py) && canvas.pixel(px, py) != border; };
+  Rect reached{x, y, x, y};
   long filled = 0;
-  std::vector<Point> seeds{{x, y}};
+  std::vector<Point>& seeds = scratch.seeds;
+  seeds.assign(1, {x, y});
   while (!seeds.empty()) {
     Point seed = seeds.back();
     seeds.pop_back();
@@ -254,6 +259,8 @@ long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, c
     while (right < clip.x1 && open(right + 1, seed.y)) ++right;
     for (int px = left; px <= right; ++px) at(px, seed.y) = 1;
     filled += right - left + 1;
+    reached = {std::min(reached.x0, left), std::min(reached.y0, seed.y),
+               std::max(reached.x1, right), std::max(reached.y1, seed.y)};
     // Like a DOS terminal's fill, the rows above and below are searched
     // for more of the area between the clip's first and last columns only:
     // a gap in a border at the very edge does not let the fill through.
@@ -268,18 +275,19 @@ long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, c
       }
     }
   }
-  for (int py = clip.y0; py <= clip.y1; ++py) {
-    int px = clip.x0;
-    while (px <= clip.x1) {
+  for (int py = reached.y0; py <= reached.y1; ++py) {
+    int px = reached.x0;
+    while (px <= reached.x1) {
       if (!at(px, py)) {
         ++px;
         continue;
       }
       int end = px;
-      while (end + 1 <= clip.x1 && at(end + 1, py)) ++end;
+      while (end + 1 <= reached.x1 && at(end + 1, py)) ++end;
       fillSpan(canvas, clip, py, px, end, fill);
       px = end + 1;
     }
+    std::fill(&at(reached.x0, py), &at(reached.x1, py) + 1, 0);
   }
   return filled;
 }

@@ -71,9 +71,17 @@ void drawFilledPolygon(Canvas& canvas, const Rect& clip, const std::vector<Point
 // p2, at `segments` even steps of its parameter: segments + 1 points.
 std::vector<Point> bezierPoints(Point p0, Point p1, Point p2, Point p3, int segments);
 
+// What a flood fill keeps between fills so that each costs only the area
+// it fills: a mark per screen pixel, and its seeds.
+struct FloodScratch {
+  std::vector<uint8_t> marks;
+  std::vector<Point> seeds;
+};
+
 // Fills the area around (x, y) that pixels of colour `border` enclose
 // (or the clip's edges), in the fill. Nothing when (x, y) is of the border
 // colour or outside the clip. Returns the number of pixels filled.
-long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, const Fill& fill);
+long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, const Fill& fill,
+               FloodScratch& scratch);
 
 }  // namespace voxmere::preview

@@ -1,9 +1,15 @@
 // Finding the first byte of a small set, sixteen bytes at a time: the log
-// reader and the bulletin's escaping look at every byte that passes.
+// reader, the line parser and the bulletin's escaping look at every byte
+// that passes.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace voxmere {
 
@@ -11,32 +17,65 @@ namespace voxmere {
 using ByteChunk = unsigned char __attribute__((vector_size(16)));
 inline constexpr size_t kByteChunkSize = sizeof(ByteChunk);
 
+// One bit for each lane of `found` (whose lanes are each 0 or 0xFF) that is
+// set, lane 0 the lowest bit.
+inline unsigned laneBits(ByteChunk found) {
+#if defined(__SSE2__)
+  return static_cast<unsigned>(_mm_movemask_epi8(reinterpret_cast<__m128i>(found)));
+#else
+  unsigned long long halves[2];
+  std::memcpy(halves, &found, sizeof halves);
+  unsigned bits = 0;
+  for (int half = 1; half >= 0; --half) {
+    unsigned long long word = halves[half] & 0x8080808080808080ull;
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    bits = (bits << 8) | static_cast<unsigned>((word * 0x0002040810204081ull) >> 56);
+  }
+  return bits;
+#endif
+}
+
+inline ByteChunk loadChunk(const char* bytes) {
+  ByteChunk chunk;
+  std::memcpy(&chunk, bytes, kByteChunkSize);
+  return chunk;
+}
+
+// The lane bits of `members` over the `size` bytes at `bytes` that a scan
+// has not looked at yet, one chunk's worth from `at`: for the last, short
+// part of a text at least a chunk long, the chunk that ends with the text,
+// shifted so that bit 0 is the byte at `at`.
+template <typename Members>
+unsigned memberBits(const char* bytes, size_t size, size_t at, Members members) {
+  if (at + kByteChunkSize <= size) return laneBits(members(loadChunk(bytes + at)));
+  const size_t skipped = at + kByteChunkSize - size;
+  return laneBits(members(loadChunk(bytes + size - kByteChunkSize))) >> skipped;
+}
+
+// A text shorter than a chunk, as a chunk: its bytes, then copies of its
+// last byte (which members() then answers for alike). Not for empty texts.
+inline ByteChunk shortChunk(const char* bytes, size_t size) {
+  char padded[kByteChunkSize];
+  for (size_t i = 0; i < kByteChunkSize; ++i) padded[i] = bytes[i < size ? i : size - 1];
+  return loadChunk(padded);
+}
+
 // How many bytes from `bytes` on are not members. `members(chunk)` gives a
-// chunk with a nonzero byte wherever `chunk` holds a member; it must not
-// count the byte 'A', which fills the last chunk.
+// chunk with 0xFF wherever `chunk` holds a member and 0 elsewhere.
 template <typename Members>
 size_t runOutside(const char* bytes, size_t size, Members members) {
-  for (size_t at = 0;; at += kByteChunkSize) {
-    ByteChunk chunk;
-    size_t left = size - at;
-    if (left >= kByteChunkSize) {
-      std::memcpy(&chunk, bytes + at, kByteChunkSize);
-    } else {
-      unsigned char padded[kByteChunkSize];
-      std::memset(padded, 'A', sizeof padded);
-      std::memcpy(padded, bytes + at, left);
-      std::memcpy(&chunk, padded, kByteChunkSize);
-    }
-    ByteChunk found = members(chunk);
-    unsigned long long halves[2];
-    std::memcpy(halves, &found, sizeof halves);
-    if ((halves[0] | halves[1]) != 0) {
-      size_t lane = 0;
-      while (found[lane] == 0) ++lane;
-      return at + lane;
-    }
-    if (left <= kByteChunkSize) return size;
+  if (size < kByteChunkSize) {
+    if (size == 0) return 0;
+    // A padding lane is a member only when the last byte is one.
+    const unsigned bits = laneBits(members(shortChunk(bytes, size)));
+    return bits == 0 ? size : static_cast<size_t>(__builtin_ctz(bits));
   }
+  for (size_t at = 0; at < size; at += kByteChunkSize) {
+    if (const unsigned bits = memberBits(bytes, size, at, members); bits != 0) {
+      return at + static_cast<size_t>(__builtin_ctz(bits));
+    }
+  }
+  return size;
 }
 
 // A chunk with 0xFF where `chunk` holds `value`.

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "runtime/byte_copy.h"
 #include "runtime/byte_scan.h"
 #include "runtime/run_error.h"
 
@@ -109,7 +110,6 @@ struct FileChannels::Channel {
   size_t position = 0;  // input: next byte; append: bytes waiting
   size_t filled = 0;    // input: bytes the last fill delivered
   bool dataLeft = true;
-  int pushedBack = kNoByte;
 };
 
 FileChannels::FileChannels(FileSystem& files) : files_(files) {}
@@ -167,9 +167,10 @@ bool FileChannels::fillBuffer(Channel& channel) {
   return channel.dataLeft;
 }
 
-// The next byte that is not NUL, or kNoByte at the end of data.
+// The next byte that is not NUL, or kNoByte at the end of data. The byte
+// got is the one just before `position` in the buffer, so stepping back one
+// gives it back.
 int FileChannels::getByte(Channel& channel) {
-  if (channel.pushedBack != kNoByte) return std::exchange(channel.pushedBack, kNoByte);
   for (;;) {
     if (!fillBuffer(channel)) return kNoByte;
     char byte = channel.buffer[channel.position];
@@ -230,53 +231,76 @@ void FileChannels::openFile(std::string_view name, int number, FileMode mode,
 
 const std::string& FileChannels::shownName(int number) { return openChannel(number).namedInErrors; }
 
-bool FileChannels::readLine(int number, Text& line) {
+std::optional<std::string_view> FileChannels::readLine(int number, Text& storage) {
   Channel& channel = openChannel(number);
   if (channel.mode != FileMode::kInput) raiseRunError(RunError::kInputPastEndOfFile);
-  int first = getByte(channel);
-  if (first == kNoByte) raiseFileError(RunError::kInputPastEndOfFile, channel.namedInErrors, 0);
-  channel.pushedBack = first;
-
-  line.clear();
-  LineGatherer gathered{line};
-  for (;;) {
-    // Ordinary bytes go over in runs straight from the buffer.
-    if (channel.pushedBack == kNoByte && fillBuffer(channel)) {
-      const char* run = channel.buffer.data() + channel.position;
-      const char* end = channel.buffer.data() + channel.filled;
-      const size_t count = ordinaryRun(run, static_cast<size_t>(end - run));
-      if (count != 0) {
-        gathered.add(run, count);
-        channel.position += count;
-        continue;
+  // Most lines lie whole in the buffer, followed by the byte after their end.
+  if (channel.dataLeft && channel.position < channel.filled) {
+    const char* start = channel.buffer.data() + channel.position;
+    const size_t left = channel.filled - channel.position;
+    const size_t count = ordinaryRun(start, left);
+    if (count + 1 < left && count <= static_cast<size_t>(kTextMax)) {
+      const char end = start[count];
+      const char next = start[count + 1];
+      if ((end == '\r' || end == '\n') && next != '\0') {
+        channel.position += count + 1 + (next == (end == '\r' ? '\n' : '\r') ? 1 : 0);
+        return std::string_view(start, count);
       }
     }
-    int byte = getByte(channel);
-    if (byte == kNoByte) break;
-    if (byte == '\r' || byte == '\n') {
-      // CR LF and LF CR are one line end.
-      int next = getByte(channel);
-      if (next != kNoByte && next != (byte == '\r' ? '\n' : '\r')) channel.pushedBack = next;
+  }
+  if (getByte(channel) == kNoByte) {
+    raiseFileError(RunError::kInputPastEndOfFile, channel.namedInErrors, 0);
+  }
+  --channel.position;
+
+  storage.clear();
+  LineGatherer gathered{storage};
+  while (fillBuffer(channel)) {
+    // Ordinary bytes go over in runs straight from the buffer.
+    const char* run = channel.buffer.data() + channel.position;
+    const size_t count = ordinaryRun(run, channel.filled - channel.position);
+    gathered.add(run, count);
+    channel.position += count;
+    if (channel.position == channel.filled) continue;
+    const char byte = channel.buffer[channel.position];
+    if (byte == kEndOfData) {
+      channel.dataLeft = false;
       break;
     }
-    char plain = static_cast<char>(byte);
-    gathered.add(&plain, 1);
+    ++channel.position;
+    if (byte == '\0') continue;
+    // CR LF and LF CR are one line end.
+    int next = getByte(channel);
+    if (next != kNoByte && next != (byte == '\r' ? '\n' : '\r')) --channel.position;
+    break;
   }
-  return !gathered.tooLong;
+  if (gathered.tooLong) return std::nullopt;
+  return std::string_view(storage);
 }
 
 bool FileChannels::atEndOfFile(int number) {
   Channel& channel = openChannel(number);
   if (channel.mode != FileMode::kInput) raiseRunError(RunError::kBadFileMode);
-  int byte = getByte(channel);
-  if (byte == kNoByte) return true;
-  channel.pushedBack = byte;
+  if (channel.dataLeft && channel.position < channel.filled) {
+    const char byte = channel.buffer[channel.position];
+    if (byte != '\0' && byte != kEndOfData) return false;
+  }
+  if (getByte(channel) == kNoByte) return true;
+  --channel.position;
   return false;
 }
 
 void FileChannels::writeLine(int number, std::string_view text) {
   Channel& channel = openChannel(number);
   if (channel.mode != FileMode::kAppend) raiseRunError(RunError::kBadFileMode);
+  // Most lines fit in the room the buffer has left.
+  if (text.size() + 2 < channel.buffer.size() - channel.position) {
+    char* end = putBytes(channel.buffer.data() + channel.position, text);
+    end[0] = '\r';
+    end[1] = '\n';
+    channel.position += text.size() + 2;
+    return;
+  }
   auto put = [&](const char* bytes, size_t count) {
     while (count > 0) {
       size_t room = channel.buffer.size() - channel.position;

@@ -1,9 +1,10 @@
-// Numbered text-file channels: lines in, lines out, through 512-byte buffers.
+// Numbered text-file channels: lines in, lines out, through 64 KiB buffers.
 #pragma once
 
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,9 @@ namespace voxmere {
 // the file this channel created is ever written.
 enum class FileMode { kInput, kAppend };
 
-inline constexpr size_t kChannelBufferSize = 512;
+// Each channel reads and writes the file in blocks of this size: the log is
+// read and the bulletin written at the disk's pace.
+inline constexpr size_t kChannelBufferSize = 64 * 1024;
 
 // The run-time error for a failed file call: a read, a write, a creation.
 RunError runErrorFor(FileFailure failure);
@@ -38,12 +41,13 @@ class FileChannels {
   void openFile(std::string_view name, int number, FileMode mode,
                 std::string_view namedInErrors = {});
 
-  // The next line without its line end, into `line` (its storage is
-  // reused). CR, LF, CR LF and LF CR each end a line; NUL bytes are dropped
-  // wherever they stand; the first 0x1A ends the data. A line of more than
-  // 32,767 bytes is skipped to its end without being kept: false, and `line`
-  // is empty.
-  bool readLine(int number, Text& line);
+  // The next line without its line end. CR, LF, CR LF and LF CR each end a
+  // line; NUL bytes are dropped wherever they stand; the first 0x1A ends the
+  // data. A line of more than 32,767 bytes is skipped to its end without
+  // being kept: nothing. The line is a view of the channel's buffer, or of
+  // `storage` (its storage reused) where it had to be gathered; it is valid
+  // until the channel is used again.
+  std::optional<std::string_view> readLine(int number, Text& storage);
   bool atEndOfFile(int number);
   // The name the channel's file goes by in errors: for input the name found
   // on disk unless another was given.

@@ -45,6 +45,49 @@ class FileChannelsTest : public ::testing::Test {
   std::unique_ptr<FileChannels> channels_ = std::make_unique<FileChannels>(files);
 };
 
+// The size of a block of the file layer, where the buffer is filled anew.
+constexpr size_t kBlock = kChannelBufferSize;
+
+// Lines of "p" with CR LF, `bytes` in all, as a log's first lines.
+std::pair<std::string, std::vector<Text>> linesFilling(size_t bytes) {
+  std::pair<std::string, std::vector<Text>> filling;
+  while (bytes > 0) {
+    const size_t line = std::min<size_t>(bytes, 30000);
+    filling.first += std::string(line - 2, 'p') + "\r\n";
+    filling.second.push_back(Text(line - 2, 'p'));
+    bytes -= line;
+  }
+  return filling;
+}
+
+// Where the end of a block falls inside a line or its line end.
+TEST_F(FileChannelsTest, LinesAcrossTheEndOfABlock) {
+  struct Case {
+    const char* what;
+    size_t before;  // bytes of the block before `bytes`
+    std::string bytes;
+    std::vector<Text> lines;
+  } cases[] = {
+      {"a line across it",
+       kBlock - 100,
+       std::string(20000, 'y') + "\r\nz",
+       {Text(20000, 'y'), "z"}},
+      {"CR LF split by it", kBlock - 11, "qqqqqqqqqq\r\nr", {"qqqqqqqqqq", "r"}},
+      {"LF CR split by it", kBlock - 11, "qqqqqqqqqq\n\rr", {"qqqqqqqqqq", "r"}},
+      {"CR NUL LF split by it", kBlock - 11, "qqqqqqqqqq\r\0\nr"s, {"qqqqqqqqqq", "r"}},
+      {"CR at its end, then 0x1A", kBlock - 11, "qqqqqqqqqq\r\x1A", {"qqqqqqqqqq"}},
+      {"CR LF at its end", kBlock - 12, "qqqqqqqqqq\r\nr", {"qqqqqqqqqq", "r"}},
+      {"a CR of its own at its end", kBlock - 1, "\rr", {"", "r"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto [bytes, lines] = linesFilling(c.before);
+    lines.insert(lines.end(), c.lines.begin(), c.lines.end());
+    EXPECT_EQ(linesOf(bytes + c.bytes), lines);
+    startAfresh();
+  }
+}
+
 TEST_F(FileChannelsTest, ReaderByteRules) {
   struct Case {
     const char* what;
@@ -78,9 +121,6 @@ TEST_F(FileChannelsTest, ReaderByteRules) {
       {"CR then other byte", "\rX", {"", "X"}},
       {"form feed is text", "\f\r\n", {"\f"}},
       {"300-byte line", std::string(300, 'x') + "\r\n", {Text(300, 'x')}},
-      {"line across buffer fills", std::string(1500, 'y') + "\r\nz", {Text(1500, 'y'), "z"}},
-      {"CR LF split by a fill", std::string(511, 'q') + "\r\nr", {Text(511, 'q'), "r"}},
-      {"LF CR split by a fill", std::string(511, 'q') + "\n\rr", {Text(511, 'q'), "r"}},
       {"bytes 128-255 pass", "\x80\xFF\xB0\r\n", {"\x80\xFF\xB0"}},
   };
   for (const Case& c : cases) {
@@ -108,15 +148,12 @@ TEST_F(FileChannelsTest, ALineOverTheTextLimitIsSkippedWithoutBeingKept) {
   files.addFile("LONG", std::string(kTextMax, 'x') + "\r\n" + std::string(kTextMax + 1, 'y') +
                             "\n" + std::string(1'000'000, 'z') + "\r\nend");
   channels().openFile("LONG", 1, FileMode::kInput);
-  Text line;
-  EXPECT_TRUE(channels().readLine(1, line));
-  EXPECT_EQ(textLength(line), kTextMax);
-  EXPECT_FALSE(channels().readLine(1, line));
-  EXPECT_EQ(line, "");
-  EXPECT_FALSE(channels().readLine(1, line));
-  EXPECT_LE(line.capacity(), 2u * kTextMax) << "a long line is not kept in memory";
-  EXPECT_TRUE(channels().readLine(1, line));
-  EXPECT_EQ(line, "end") << "the lines behind it are read as ever";
+  Text storage;
+  EXPECT_EQ(channels().readLine(1, storage), std::string(kTextMax, 'x'));
+  EXPECT_EQ(channels().readLine(1, storage), std::nullopt);
+  EXPECT_EQ(channels().readLine(1, storage), std::nullopt);
+  EXPECT_LE(storage.capacity(), 2u * kTextMax) << "a long line is not kept in memory";
+  EXPECT_EQ(channels().readLine(1, storage), "end") << "the lines behind it are read as ever";
 }
 
 TEST_F(FileChannelsTest, AppendWritesOnlyANewFile) {
@@ -160,10 +197,11 @@ TEST_F(FileChannelsTest, LetterCaseOfNames) {
   EXPECT_FALSE(files.contents("Who.rip"));
 }
 
-TEST_F(FileChannelsTest, ReadsAndWritesIn512ByteBlocks) {
+TEST_F(FileChannelsTest, ReadsAndWritesInWholeBlocks) {
+  const size_t size = 3 * kChannelBufferSize + kChannelBufferSize / 2;
   std::string log;
-  while (log.size() < 2000) log += "12:00 some log line of the board\r\n";
-  log.resize(2000);
+  while (log.size() < size) log += "12:00 some log line of the board\r\n";
+  log.resize(size);
   files.addFile("Activity.001", log);
   channels().openFile("Activity.001", 1, FileMode::kInput);
   readLine(channels(), 1);
@@ -177,11 +215,12 @@ TEST_F(FileChannelsTest, ReadsAndWritesIn512ByteBlocks) {
   EXPECT_LE(files.callCount(FileCall::kRead), 5);
 
   channels().openFile("OUT", 2, FileMode::kAppend);
-  for (int i = 0; i < 40; ++i) channels().writeLine(2, Text(48, 'o'));  // 2,000 bytes
-  EXPECT_EQ(files.callCount(FileCall::kWrite), 3);
+  const size_t lines = 2 * kChannelBufferSize / 50 + 10;  // two blocks and a part
+  for (size_t i = 0; i < lines; ++i) channels().writeLine(2, Text(48, 'o'));
+  EXPECT_EQ(files.callCount(FileCall::kWrite), 2);
   channels().closeFiles({2});
-  EXPECT_EQ(files.callCount(FileCall::kWrite), 4);
-  EXPECT_EQ(files.contents("OUT")->size(), 2000u);
+  EXPECT_EQ(files.callCount(FileCall::kWrite), 3);
+  EXPECT_EQ(files.contents("OUT")->size(), lines * 50);
 }
 
 TEST_F(FileChannelsTest, ClosingIsQuietAndAddsNothing) {
@@ -210,9 +249,9 @@ TEST_F(FileChannelsTest, EveryErrorNumber) {
     channels().openFile("Activity.001", 1, FileMode::kInput);
     while (!channels().atEndOfFile(1)) readLine(channels(), 1);
   };
-  auto writeMany = [&] {
+  auto writeMany = [&] {  // more than a block
     channels().openFile("Who.rip", 2, FileMode::kAppend);
-    for (int i = 0; i < 20; ++i) channels().writeLine(2, Text(60, 'x'));
+    for (size_t i = 0; i < kChannelBufferSize / 62 + 2; ++i) channels().writeLine(2, Text(60, 'x'));
   };
   auto withLog = [](MemoryFileSystem& fs) { fs.addFile("Activity.001", "line\r\n"); };
   auto failing = [](FileCall call, FileFailure failure) {
@@ -336,7 +375,7 @@ TEST_F(FileChannelsTest, ErrorsNameTheFileAndCarryTheSystemsReason) {
   files.setFreeSpace(100);
   auto full = raisedBy([&] {
     channels().openFile("WHO.TMP", 2, FileMode::kAppend, "WHO.RIP");
-    channels().writeLine(2, Text(600, 'y'));
+    channels().writeLine(2, Text(kChannelBufferSize, 'y'));
   });
   ASSERT_TRUE(full);
   EXPECT_EQ(full->error, RunError::kDiskFull);
@@ -356,7 +395,10 @@ TEST_F(FileChannelsTest, DiskFullKeepsWhatWasStoredAndClosesTheChannel) {
   files.setFreeSpace(600);
   EXPECT_EQ(raisedErrorOf([&] {
               channels().openFile("Who.rip", 2, FileMode::kAppend);
-              for (int i = 0; i < 20; ++i) channels().writeLine(2, Text(98, 'x'));  // 100 bytes
+              // Lines of 100 bytes, more than a block of them.
+              for (size_t i = 0; i <= kChannelBufferSize / 100; ++i) {
+                channels().writeLine(2, Text(98, 'x'));
+              }
             }),
             61);
   std::string expected;

@@ -183,6 +183,22 @@ TEST_F(RealFilesTest, AFolderListedAndAnOpenFileKnownByItsEntry) {
   }
 }
 
+// Read-only is a file whose permission bits grant write access to nobody:
+// a write bit for the group or the others is enough to be writable.
+TEST_F(RealFilesTest, ReadOnlyIsNoWriteBitForAnybody) {
+  for (mode_t mode : {0444, 0464, 0446, 0644}) {
+    write("WHO.RIP", "old");
+    ::chmod("WHO.RIP", mode);
+    FileResult<std::vector<DirectoryEntry>> found = real.findEntries("WHO.RIP");
+    ASSERT_TRUE(found.ok());
+    EXPECT_EQ(found.value,
+              (std::vector<DirectoryEntry>{
+                  {"WHO.RIP", mode == 0444 ? EntryKind::kReadOnlyFile : EntryKind::kFile}}))
+        << std::oct << mode;
+    fs::remove("WHO.RIP");
+  }
+}
+
 TEST_F(RealFilesTest, ACreatedFileIsWritableByItsOwnerWhateverTheUmask) {
   mode_t previous = ::umask(0222);
   FileResult<FileHandle> created = real.createNew("WHO.TMP");
@@ -193,6 +209,21 @@ TEST_F(RealFilesTest, ACreatedFileIsWritableByItsOwnerWhateverTheUmask) {
   struct stat status;
   ASSERT_EQ(::stat("WHO.TMP", &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u) << "the owner's write bit, the rest by the umask";
+}
+
+// The flush asks the system to put the file on the disk: a handle that
+// cannot be flushed is an error, never a quiet success.
+TEST_F(RealFilesTest, FlushingToDiskAsksTheSystem) {
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const FileError pipe = real.flushToDisk(pipeEnds[1]);
+  EXPECT_FALSE(pipe.ok());
+  EXPECT_EQ(pipe.systemError, EINVAL) << "a pipe is no file on a disk";
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
+  const FileError closed = real.flushToDisk(pipeEnds[1]);
+  EXPECT_FALSE(closed.ok());
+  EXPECT_EQ(closed.systemError, EBADF);
 }
 
 // In a child process whose fchmod fails with `error`, as on a mount that
@@ -230,6 +261,9 @@ int createNewWithFchmodFailing(int error, mode_t umask) {
 // whose owner may write needs no fchmod, and one that lacks the bit is kept
 // all the same. Other failures stay failures, and the file goes again.
 TEST_F(RealFilesTest, AFileSystemWithoutPermissionBitsIsNoError) {
+#ifdef VOXMERE_UNDER_EMULATION
+  GTEST_SKIP() << "under qemu-user a seccomp filter would see the emulator's own system calls";
+#endif
   struct Case {
     int fchmodError;
     mode_t umask;

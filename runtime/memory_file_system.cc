@@ -84,6 +84,11 @@ struct MemoryFileSystem::Folder {
   const LetterCase letterCase;
   std::map<std::string, Entry> entries;
   std::map<uint64_t, std::string> bytes;  // by inode
+  struct Generated {
+    uint64_t size;
+    ByteSource bytes;
+  };
+  std::map<uint64_t, Generated> generated;  // by inode, instead of bytes
   uint64_t nextFile = 1;
   size_t freeSpace = SIZE_MAX;
   const MemoryFileSystem* lockHolder = nullptr;
@@ -119,11 +124,18 @@ void MemoryFileSystem::addSpecialFile(const std::string& name) {
   folder_->add(name, Entry{EntryKind::kOther, folder_->newFile(), ""});
 }
 
+void MemoryFileSystem::addGeneratedFile(const std::string& name, uint64_t size, ByteSource bytes) {
+  std::scoped_lock hold(folder_->mutex);
+  const uint64_t file = folder_->newFile();
+  folder_->generated[file] = {size, std::move(bytes)};
+  folder_->add(name, Entry{EntryKind::kFile, file, ""});
+}
+
 std::optional<std::string> MemoryFileSystem::contents(const std::string& name) const {
   std::scoped_lock hold(folder_->mutex);
   auto it = folder_->entries.find(name);
   if (it == folder_->entries.end() || it->second.kind == EntryKind::kDirectory ||
-      it->second.kind == EntryKind::kLink) {
+      it->second.kind == EntryKind::kLink || folder_->generated.count(it->second.file) != 0) {
     return std::nullopt;
   }
   return folder_->bytes.at(it->second.file);
@@ -140,10 +152,13 @@ std::map<std::string, std::string> MemoryFileSystem::snapshot() const {
   std::scoped_lock hold(folder_->mutex);
   std::map<std::string, std::string> all;
   for (const auto& [name, entry] : folder_->entries) {
-    all[name] = entry.kind == EntryKind::kDirectory ? "<folder>"
-                : entry.kind == EntryKind::kLink    ? "<link to " + entry.target + ">"
-                : entry.kind == EntryKind::kOther   ? "<FIFO or device>"
-                                                    : folder_->bytes.at(entry.file);
+    all[name] =
+        entry.kind == EntryKind::kDirectory ? "<folder>"
+        : entry.kind == EntryKind::kLink    ? "<link to " + entry.target + ">"
+        : entry.kind == EntryKind::kOther   ? "<FIFO or device>"
+        : folder_->generated.count(entry.file) != 0
+            ? "<" + std::to_string(folder_->generated.at(entry.file).size) + " bytes made as read>"
+            : folder_->bytes.at(entry.file);
   }
   return all;
 }
@@ -269,6 +284,14 @@ FileResult<size_t> MemoryFileSystem::read(FileHandle handle, char* buffer, size_
   if (FileError error = enter(FileCall::kRead); !error.ok()) return {0, error};
   std::scoped_lock hold(folder_->mutex);
   OpenFile& file = handles_.at(handle);
+  if (auto generated = folder_->generated.find(file.file); generated != folder_->generated.end()) {
+    const uint64_t total = generated->second.size;
+    const uint64_t left = total - std::min<uint64_t>(file.position, total);
+    const size_t count = static_cast<size_t>(std::min<uint64_t>(size, left));
+    generated->second.bytes(file.position, buffer, count);
+    file.position += count;
+    return {count, {}};
+  }
   const std::string& bytes = folder_->bytes.at(file.file);
   size_t count = file.position < bytes.size() ? std::min(size, bytes.size() - file.position) : 0;
   std::memcpy(buffer, bytes.data() + file.position, count);

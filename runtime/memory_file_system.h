@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +62,11 @@ class MemoryFileSystem : public FileSystem {
   void addLink(const std::string& name, const std::string& target);
   // A FIFO or a device: an entry that is neither a file, a link nor a folder.
   void addSpecialFile(const std::string& name);
+  // Fills `count` bytes at `out` with a file's bytes from `offset` on.
+  using ByteSource = std::function<void(uint64_t offset, char* out, size_t count)>;
+  // A file of `size` bytes made as they are read and never held whole, so
+  // that a log far bigger than the memory can be read; it has no contents().
+  void addGeneratedFile(const std::string& name, uint64_t size, ByteSource bytes);
   // The bytes of the file of exactly this name, if there is one.
   std::optional<std::string> contents(const std::string& name) const;
   // Every name, files, links and directories, in byte order.

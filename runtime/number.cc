@@ -91,12 +91,7 @@ Text numberText(float value) {
   return text + tail;
 }
 
-int16_t roundToInteger(float value) {
-  // Whole values in range, the only ones the program rounds, pass as they are.
-  if (value > -32769.0f && value < 32768.0f) {
-    auto whole = static_cast<int32_t>(value);
-    if (static_cast<float>(whole) == value) return static_cast<int16_t>(whole);
-  }
+int16_t roundFraction(float value) {
   double v = value;
   double lower = std::floor(v);
   double fraction = v - lower;
@@ -105,10 +100,6 @@ int16_t roundToInteger(float value) {
   if (!(rounded >= -32768.0 && rounded <= 32767.0)) raiseRunError(RunError::kOverflow);  // NaN too
   return static_cast<int16_t>(rounded);
 }
-
-float integerToSingle(int16_t value) { return static_cast<float>(value); }
-
-std::partial_ordering compareSingles(float a, float b) { return a <=> b; }
 
 Text dateText(std::chrono::system_clock::time_point now) {
   std::time_t seconds = std::chrono::system_clock::to_time_t(now);

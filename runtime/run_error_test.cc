@@ -20,42 +20,39 @@ std::string reportOf(RunError error, ErrorPlace place) {
   return report;
 }
 
-TEST(RunErrorReport, ExactBytes) {
-  EXPECT_EQ(reportOf(RunError::kInputPastEndOfFile, {0x1A2B, 0x00C3}),
-            "\r\nInput past end of file in module QUIL     at address 1A2B:00C3\r\n");
-  EXPECT_EQ(reportOf(RunError::kPathFileAccessError, {0xFFFF, 0}),
-            "\r\nPath/File access error in module QUIL     at address FFFF:0000\r\n");
-}
-
-TEST(RunErrorReport, MessageTable) {
+// The whole report of each error number, as the program writes it.
+TEST(RunErrorReport, EveryNumberAsItsReportLine) {
   struct Case {
     int number;
-    const char* message;
+    const char* report;
   } cases[] = {
-      {5, "Illegal function call"},
-      {6, "Overflow"},
-      {7, "Out of memory"},
-      {14, "Out of string space"},
-      {52, "Bad file name or number"},
-      {53, "File not found"},
-      {54, "Bad file mode"},
-      {55, "File already open"},
-      {57, "Device I/O error"},
-      {61, "Disk full"},
-      {62, "Input past end of file"},
-      {67, "Too many files"},
-      {70, "Permission denied"},
-      {71, "Disk not ready"},
-      {72, "Disk-media error"},
-      {75, "Path/File access error"},
-      {76, "Path not found"},
-      {255, "Unprintable error"},
-      {1, "Unprintable error"},
-      {99, "Unprintable error"},
+      {5, "\r\nIllegal function call in module QUIL     at address 1A2B:00C3\r\n"},
+      {6, "\r\nOverflow in module QUIL     at address 1A2B:00C3\r\n"},
+      {7, "\r\nOut of memory in module QUIL     at address 1A2B:00C3\r\n"},
+      {14, "\r\nOut of string space in module QUIL     at address 1A2B:00C3\r\n"},
+      {52, "\r\nBad file name or number in module QUIL     at address 1A2B:00C3\r\n"},
+      {53, "\r\nFile not found in module QUIL     at address 1A2B:00C3\r\n"},
+      {54, "\r\nBad file mode in module QUIL     at address 1A2B:00C3\r\n"},
+      {55, "\r\nFile already open in module QUIL     at address 1A2B:00C3\r\n"},
+      {57, "\r\nDevice I/O error in module QUIL     at address 1A2B:00C3\r\n"},
+      {61, "\r\nDisk full in module QUIL     at address 1A2B:00C3\r\n"},
+      {62, "\r\nInput past end of file in module QUIL     at address 1A2B:00C3\r\n"},
+      {67, "\r\nToo many files in module QUIL     at address 1A2B:00C3\r\n"},
+      {70, "\r\nPermission denied in module QUIL     at address 1A2B:00C3\r\n"},
+      {71, "\r\nDisk not ready in module QUIL     at address 1A2B:00C3\r\n"},
+      {72, "\r\nDisk-media error in module QUIL     at address 1A2B:00C3\r\n"},
+      {75, "\r\nPath/File access error in module QUIL     at address 1A2B:00C3\r\n"},
+      {76, "\r\nPath not found in module QUIL     at address 1A2B:00C3\r\n"},
+      {255, "\r\nUnprintable error in module QUIL     at address 1A2B:00C3\r\n"},
+      {1, "\r\nUnprintable error in module QUIL     at address 1A2B:00C3\r\n"},
+      {99, "\r\nUnprintable error in module QUIL     at address 1A2B:00C3\r\n"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(runErrorMessage(static_cast<RunError>(c.number)), c.message) << c.number;
+    EXPECT_EQ(reportOf(static_cast<RunError>(c.number), {0x1A2B, 0x00C3}), c.report) << c.number;
   }
+  EXPECT_EQ(reportOf(RunError::kDiskFull, {0xFFFF, 0}),
+            "\r\nDisk full in module QUIL     at address FFFF:0000\r\n")
+      << "the place in upper-case hexadecimal, four digits each";
 }
 
 TEST(RunErrorReport, PlaceNamesTheSourceFileAndLine) {

@@ -14,17 +14,7 @@ bool joinFits(std::string_view first, std::string_view second) {
 
 }  // namespace
 
-std::string_view textLeft(std::string_view text, int16_t count) {
-  if (count < 0) raiseRunError(RunError::kIllegalFunctionCall);
-  return text.substr(0, static_cast<size_t>(count));
-}
-
-std::string_view textMid(std::string_view text, int16_t start, int16_t count) {
-  if (start < 1 || count < 0) raiseRunError(RunError::kIllegalFunctionCall);
-  size_t from = static_cast<size_t>(start - 1);
-  if (from >= text.size()) return {};
-  return text.substr(from, static_cast<size_t>(count));
-}
+void raiseBadCut() { raiseRunError(RunError::kIllegalFunctionCall); }
 
 Text textConcat(std::string_view first, std::string_view second) {
   Text joined;

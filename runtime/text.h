@@ -13,13 +13,25 @@ using Text = std::string;
 
 inline constexpr int kTextMax = 32767;
 
+// Error 5, for a cut with a negative count or a start below 1.
+[[noreturn]] void raiseBadCut();
+
 // The first `count` bytes, clipped at the end. Error 5 for a negative count.
 // Cuts are views into `text`, valid while it lives.
-std::string_view textLeft(std::string_view text, int16_t count);
+inline std::string_view textLeft(std::string_view text, int16_t count) {
+  if (count < 0) raiseBadCut();
+  return text.substr(0, static_cast<size_t>(count));
+}
+
 // At most `count` bytes from the 1-based `start`, clipped at the end. Error 5
 // for a start below 1 or a negative count (checked in that order, before the
 // end of the text).
-std::string_view textMid(std::string_view text, int16_t start, int16_t count);
+inline std::string_view textMid(std::string_view text, int16_t start, int16_t count) {
+  if (start < 1 || count < 0) raiseBadCut();
+  const size_t from = static_cast<size_t>(start - 1);
+  if (from >= text.size()) return {};
+  return text.substr(from, static_cast<size_t>(count));
+}
 
 // The first text followed by the second. Error 5 when that passes 32,767
 // bytes, error 14 when there is no memory for it.

@@ -2,6 +2,7 @@
 // it hands over: for tests.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -25,11 +26,11 @@ class CollectingSink : public RowSink {
     rows.push_back(row);
     return true;
   }
-  void leaveOutLine(int lineNumber, LeftOutReason reason) override {
+  void leaveOutLine(int64_t lineNumber, LeftOutReason reason) override {
     leftOut.emplace_back(lineNumber, reason);
   }
   std::vector<RowFields> rows;
-  std::vector<std::pair<int, LeftOutReason>> leftOut;
+  std::vector<std::pair<int64_t, LeftOutReason>> leftOut;
 };
 
 inline std::optional<LeftOutReason> parseLogLine(const Text& line, RowSink& sink) {

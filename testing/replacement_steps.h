@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/bulletin_replacement.h"
+#include "runtime/file_channels.h"
 #include "runtime/file_system.h"
 #include "runtime/run_error.h"
 
@@ -31,7 +32,8 @@ ReplacementOutcome replaceFiles(FileSystem& files, const std::vector<ReplacedFil
                                 int lines, bool folderLocked = true);
 
 // What replaceFiles writes to `file`: lines of 62 bytes and CR LF, so that
-// eight fill a 512-byte block.
+// kLinesPerBlock fill a block of the file layer.
 std::string newContentsOf(const ReplacedFile& file, int lines);
+inline constexpr int kLinesPerBlock = static_cast<int>(kChannelBufferSize / 64);
 
 }  // namespace voxmere

@@ -24,10 +24,10 @@ inline int16_t textFind(std::string_view text, std::string_view pattern) {
   return found == std::string_view::npos ? 0 : static_cast<int16_t>(found + 1);
 }
 
+// The next line, or the empty text for one that is too long.
 inline Text readLine(FileChannels& files, int channel) {
-  Text line;
-  files.readLine(channel, line);
-  return line;
+  Text storage;
+  return Text(files.readLine(channel, storage).value_or(""));
 }
 
 }  // namespace voxmere

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/file_channels.h"
 #include "runtime/interrupt.h"
 #include "runtime/memory_file_system.h"
 #include "runtime/run_error.h"
@@ -46,7 +47,8 @@ void expectReport(const std::string& out, int error) {
   EXPECT_TRUE(out.ends_with("\r\n")) << out;
 }
 
-// Caller lines of exactly 64 bytes with their CR LF: 8 to a 512-byte block.
+// Caller lines of exactly 64 bytes with their CR LF, a whole number of
+// them to a block of the file layer.
 std::string callerLines(int count) {
   std::string log;
   for (int i = 0; i < count; ++i) {
@@ -58,6 +60,10 @@ std::string callerLines(int count) {
   }
   return log;
 }
+
+// Lines for five blocks of the file layer: the log is read in five reads
+// (a sixth finds its end), the bulletin written in several more.
+constexpr int kFiveBlocksOfLines = 5 * static_cast<int>(kChannelBufferSize) / 64;
 
 std::string eventLines(int count) {
   std::string log;
@@ -362,8 +368,7 @@ constexpr ErrorsOf kErrors[] = {
 // Before the new bulletin takes the old one's place, every failure is a
 // numbered error, and the folder is left exactly as it was found.
 TEST_F(FaultMatrixWithTheDouble, EveryFailureOfEveryFileCallBeforeTheRename) {
-  const int rows = 40;
-  const std::string log = callerLines(rows);  // 5 blocks; the 6th read finds the end
+  const std::string log = callerLines(kFiveBlocksOfLines);
   completeInMemory(log);
   const int writes = writesOfACompleteRun;
   ASSERT_GE(writes, 4);
@@ -499,7 +504,7 @@ struct SignalSite {
 // normally with the new bulletin in place. Each run is in a process of its
 // own, as a signal once taken stays pending for the rest of the process.
 TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
-  const std::string log = callerLines(40);
+  const std::string log = callerLines(kFiveBlocksOfLines);
   const std::string complete = completeInMemory(log);
   const int writes = writesOfACompleteRun;
   const SignalSite sites[] = {
@@ -535,9 +540,10 @@ TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
 }
 
 TEST_F(FaultMatrixWithTheDouble, AShortWriteIsDiskFullAndLeavesTheFolderAsItWas) {
-  const std::string log = callerLines(40);
+  const std::string log = callerLines(kFiveBlocksOfLines);
   const std::string complete = completeInMemory(log);
-  for (size_t room : {size_t{0}, size_t{300}, size_t{512}, size_t{1000}, complete.size() - 1}) {
+  for (size_t room : {size_t{0}, size_t{300}, kChannelBufferSize, kChannelBufferSize + 1000,
+                      complete.size() - 1}) {
     SCOPED_TRACE(room);
     files = MemoryFileSystem();
     files.addFile("Activity.001", log);
@@ -615,7 +621,7 @@ MemoryFileSystem folderWith(const OldFiles& old) {
 }
 
 TEST(FaultMatrixForTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas) {
-  const int lines = 40;  // five 512-byte blocks for each file, written in turn
+  const int lines = 5 * kLinesPerBlock;  // five blocks for each file, written in turn
   enum Kind { kGeneral, kCreate, kFlush };
   struct Site {
     const char* call;
@@ -660,11 +666,12 @@ TEST(FaultMatrixForTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsIt
 }
 
 TEST(FaultMatrixForTwoFiles, ADiskThatFillsNamesTheFileThatDidNotFit) {
-  const int lines = 40;
+  const int lines = 5 * kLinesPerBlock;
   struct Case {
     size_t room;
     const char* file;
-  } cases[] = {{0, "WHO.RIP"}, {512, "WHO.BBS"}, {2 * 2560 - 1, "WHO.BBS"}};
+  } cases[] = {
+      {0, "WHO.RIP"}, {kChannelBufferSize, "WHO.BBS"}, {2 * 5 * kChannelBufferSize - 1, "WHO.BBS"}};
   for (const Case& c : cases) {
     for (const OldFiles& old : kOldFiles) {
       SCOPED_TRACE(std::to_string(c.room) + " bytes free, " + old.what);
@@ -683,7 +690,7 @@ TEST(FaultMatrixForTwoFiles, ADiskThatFillsNamesTheFileThatDidNotFit) {
 // Past the point of no return the run goes through: the new bulletin stands,
 // the old text bulletin stays whole, and the line says why.
 TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewBulletinAndTheOldTextBulletin) {
-  const int lines = 40;
+  const int lines = 5 * kLinesPerBlock;
   for (const ErrorsOf& errors : kErrors) {
     for (const char* oldTextBulletin : {"", "WHO.BBS", "who.bbs"}) {
       SCOPED_TRACE(std::string(fileFailureName(errors.failure)) + ", old text bulletin " +
@@ -721,7 +728,7 @@ TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewBulletinAndTheOld
 // that comes after it, between the two renames or later, waits until both
 // files are in place. Each case runs in a process of its own.
 TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
-  const int lines = 40;
+  const int lines = 5 * kLinesPerBlock;
   const SignalSite sites[] = {
       {"a write of WHO.TMP", FileCall::kWrite, 3, true},
       {"the last write of WHO.TMB", FileCall::kWrite, 10, true},

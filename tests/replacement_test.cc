@@ -401,7 +401,8 @@ class FatDisk {
       // Lazily when still busy, so that no mount outlives the test.
       const std::string where = "'" + where_.string() + "' >/dev/null 2>&1";
       if (std::system(("fusermount -u " + where).c_str()) != 0) {
-        [[maybe_unused]] int lazily = std::system(("fusermount -uz " + where).c_str());
+        // The last try; a destructor has no one to tell that it failed.
+        [[maybe_unused]] const int lazily = std::system(("fusermount -uz " + where).c_str());
       }
     }
     std::error_code ignored;
