@@ -44,10 +44,10 @@ void installInterruptHandlers() {
   sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-int pendingInterrupt() { return pendingSignal; }
-
-void stopIfInterrupted() {
-  if (int signalNumber = pendingSignal; signalNumber != 0) throw RunInterrupted{signalNumber};
+void Interrupts::stopIfInterrupted() const {
+  if (int signalNumber = pending(); signalNumber != 0) throw RunInterrupted{signalNumber};
 }
+
+int ProcessInterrupts::pending() const { return pendingSignal; }
 
 }  // namespace voxmere
