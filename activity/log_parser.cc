@@ -64,6 +64,16 @@ LineMarkers findMarkers(std::string_view line) {
   return found;
 }
 
+// `field` becomes `text`, its storage reused.
+void setField(Text& field, std::string_view text) {
+  try {
+    field.resize(text.size());
+  } catch (const std::bad_alloc&) {
+    raiseRunError(RunError::kOutOfStringSpace);
+  }
+  putBytes(field.data(), text);
+}
+
 // The bytes of a cut, clipped at the end of the line; false when the count
 // is negative. Positions and counts are whole numbers below 2^15: reckoned
 // in single precision or in integers, they come out the same.
@@ -89,7 +99,7 @@ bool cutCallerLine(std::string_view line, const LineMarkers& markers, RowFields&
       !cut(line, baudStart, markers.bps - baudStart, baud)) {
     return false;
   }
-  fields.time.assign(textLeft(line, 5));
+  setField(fields.time, textLeft(line, 5));
   padField(fields.security, security, 15);
   padField(fields.name, name, 21);
   padField(fields.location, textLeft(location, 19), 20);
@@ -98,7 +108,7 @@ bool cutCallerLine(std::string_view line, const LineMarkers& markers, RowFields&
 }
 
 void eventRow(std::string_view line, RowFields& fields) {
-  fields.time.assign(textLeft(line, 5));
+  setField(fields.time, textLeft(line, 5));
   fields.security.assign("Computer       ");
   fields.name.assign("System Event Thanks  ");
   fields.location.assign("Main Operations     ");
