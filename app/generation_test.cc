@@ -518,6 +518,19 @@ TEST_F(GenerationTest, AFailureBeforeTheRenameLeavesTheFolderAsItWas) {
   EXPECT_FALSE(files.folderLocked());
 }
 
+// The lines left out before a failure are named after its report too.
+TEST_F(GenerationTest, AFailureStillNamesTheLinesLeftOutBeforeIt) {
+  std::string log = "12:00 JOE [U - T at 2400bps\r\n";
+  for (int i = 0; log.size() < kChannelBufferSize + 1000; ++i) log += callerLine(i) + "\r\n";
+  files.addFile("Activity.001", log);
+  files.failCall(FileCall::kRead, FileFailure::kDeviceFailure, 2);
+  InProcessRun outcome = run("HARBOR LIGHT DEPOT");
+  EXPECT_EQ(outcome.error(), 57);
+  EXPECT_EQ(outcome.notices,
+            "voxmere: Activity.001: Input/output error\n"
+            "voxmere: Activity.001:1: left out: not a caller line of the expected shape\n");
+}
+
 TEST_F(GenerationTest, RunsTakeTurnsInAFolder) {
   files.lockElsewhere();
   InProcessRun waited = runOnLog("");
