@@ -457,6 +457,35 @@ TEST(GenerationSignal, AfterTheLastLineSavesTheFlushToTheDisk) {
   EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGINT), "");
 }
 
+// The in-memory file system raising SIGINT while the start-up check looks
+// for the log, with another run holding the folder's lock.
+class SignalDuringTheStartUpCheck : public MemoryFileSystem {
+ public:
+  FileResult<std::string> findFile(const std::string& name) override {
+    ::raise(SIGINT);
+    return MemoryFileSystem::findFile(name);
+  }
+};
+
+// A signal that came during the start-up checks ends the run before it asks
+// for the folder's lock, so it never waits for another run.
+TEST(GenerationSignal, DuringTheStartUpChecksEndsTheRunBeforeTheLock) {
+  auto runAndExit = [] {
+    installInterruptHandlers();
+    SignalDuringTheStartUpCheck files;
+    files.addFile("Activity.001", callerLine(1) + "\r\n");
+    files.lockElsewhere();
+    InProcessRun outcome = runInProcess(files, "HARBOR");
+    if (files.callCount(FileCall::kLockFolder) != 0 || !outcome.notices.empty()) {
+      std::fprintf(stderr, "asked for the lock %d times; notices '%s'\n",
+                   files.callCount(FileCall::kLockFolder), outcome.notices.c_str());
+      std::_Exit(99);
+    }
+    std::_Exit(outcome.exitCode);
+  };
+  EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGINT), "");
+}
+
 TEST_F(GenerationTest, UnixAndOldMacLineEndsGiveTheSameBulletin) {
   std::string crlf;
   for (int i = 0; i < 43; ++i) crlf += callerLine(i) + (i % 7 == 3 ? "\r\n\r\n" : "\r\n");
