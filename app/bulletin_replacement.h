@@ -8,6 +8,7 @@
 
 #include "runtime/file_channels.h"
 #include "runtime/file_system.h"
+#include "runtime/interrupt.h"
 
 namespace voxmere {
 
@@ -32,7 +33,7 @@ class BulletinReplacement {
   // `replaced` in the order they are put in place: the first one's rename
   // is the point of no return.
   BulletinReplacement(FileSystem& files, FileChannels& channels,
-                      std::vector<ReplacedFile> replaced);
+                      const std::vector<ReplacedFile>& replaced);
 
   // Before anything is written, for every file: an old copy of any letter
   // case that is read-only is error 75, and nothing is touched; with the
@@ -50,7 +51,7 @@ class BulletinReplacement {
   // rename fails keeps its old copy; its temporary file goes). Last, the
   // other letter cases of each renamed file are removed, never the new file
   // itself (a folder that ignores letter case may have kept the old name).
-  std::vector<std::string> commit();
+  std::vector<std::string> commit(const Interrupts& interrupts);
 
   // For a run that ends before commit: the temporary files it made go,
   // unwritten.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "preview/display_file.h"
 #include "preview/drawing.h"
 #include "preview/icon_library.h"
 #include "preview/page_files.h"
@@ -17,17 +18,22 @@ namespace {
 constexpr std::string_view kProgram = "voxmere-preview";
 
 constexpr std::string_view kHelp =
-    "Usage: voxmere-preview [--page N | --all-pages] FILE [OUTPUT]\n"
+    "Usage: voxmere-preview [--page N | --all-pages] [--as rip|bbs] FILE [OUTPUT]\n"
     "       voxmere-preview -h | --help | -V | --version\n"
     "\n"
-    "Draws the RIPscrip file FILE (WHO.RIP or any other) the way a RIPscrip 1.54\n"
-    "terminal shows it on its 640x350 EGA screen, one PNG image per page. A page is\n"
-    "the screen when the board pauses at an @PAUSE@ line; the last page is the\n"
-    "screen at the end of the file. The pages are written beside FILE, named as\n"
-    "FILE without its last extension, then -1.png, -2.png ...: WHO.RIP gives\n"
-    "WHO-1.png, WHO-2.png ... With OUTPUT they are named after OUTPUT instead\n"
-    "(out.png gives out-1.png ...); with --page only page N is written, to OUTPUT\n"
-    "when given. FILE - reads standard input and needs OUTPUT.\n"
+    "Draws FILE as the board's callers see it, one PNG image per page: a RIPscrip\n"
+    "file (WHO.RIP or any other) the way a RIPscrip 1.54 terminal shows it on its\n"
+    "640x350 EGA screen, a text display file (WHO.BBS or any other) the way an\n"
+    "80x25 ANSI terminal shows it, on a 640x400 screen of 8x16 cells with the\n"
+    "board's @XY@ colour codes. A file is RIPscrip when a line in its first 64 KiB\n"
+    "starts with !| or holds Ctrl-A or Ctrl-B before |, a text display file\n"
+    "otherwise; --as says which. A page is the screen when the board pauses at an\n"
+    "@PAUSE@; the last page is the screen at the end of the file. The pages are\n"
+    "written beside FILE, named as FILE without its last extension, then -1.png,\n"
+    "-2.png ...: WHO.RIP gives WHO-1.png, WHO-2.png ... With OUTPUT they are named\n"
+    "after OUTPUT instead (out.png gives out-1.png ...); with --page only page N\n"
+    "is written, to OUTPUT when given. FILE - reads standard input and needs\n"
+    "OUTPUT.\n"
     "\n"
     "Each page is written to a temporary file beside it (NAME-N.png.PID.tmp),\n"
     "flushed and renamed over its name, so a page is whole or not written; one\n"
@@ -39,6 +45,7 @@ constexpr std::string_view kHelp =
     "\n"
     "  --page N       write only page N\n"
     "  --all-pages    write every page, past the first 100\n"
+    "  --as rip|bbs   draw FILE as RIPscrip or as a text display file\n"
     "  --icons DIR    look for the scene's icons (.ICN files) in DIR first; given\n"
     "                 again, in each DIR in turn\n"
     "  -h, --help     show this text (only as the sole argument)\n"
@@ -57,15 +64,19 @@ constexpr std::string_view kHelp =
     "triplex, small, sans serif and gothic are drawn with rowmant, futural, futuram\n"
     "and gothiceng, whose shapes and widths differ from a RIPscrip terminal's.\n"
     "Icons (.ICN) are found by bare DOS names only, in the --icons folders, then in\n"
-    "FILE's folder and an ICONS folder beside it, in any letter case. Commands it\n"
-    "does not draw, icons not found and file names refused are counted in one line\n"
-    "on standard error.\n"
+    "FILE's folder and an ICONS folder beside it, in any letter case. A text display\n"
+    "file's cells are drawn with the console font Uni2-VGA16 (and Uni2-VGA8's glyphs,\n"
+    "rows doubled, for the characters it lacks) in the 16 text-mode colours.\n"
+    "Commands and board codes it does not draw, icons not found and file names\n"
+    "refused are counted in one line on standard error.\n"
     "\n"
     "Exit status:\n"
-    "  0  the pages were written\n"
-    "  1  a file could not be read or written, a font file is missing, the page\n"
-    "     asked for does not exist, or --help or --version could not write its text\n"
-    "  2  a usage error\n";
+    "  0      the pages were written\n"
+    "  1      a file could not be read or written, a font file is missing, the\n"
+    "         page asked for does not exist, or --help or --version could not\n"
+    "         write its text\n"
+    "  2      a usage error\n"
+    "  128+N  stopped by signal N\n";
 
 // The options that take a value, and those that stand alone.
 struct OptionName {
@@ -73,7 +84,8 @@ struct OptionName {
   bool takesValue;
 };
 constexpr OptionName kOptionNames[] = {
-    {"page", true}, {"all-pages", false}, {"icons", true}, {"help", false}, {"version", false},
+    {"page", true},  {"all-pages", false}, {"as", true},
+    {"icons", true}, {"help", false},      {"version", false},
 };
 
 std::string line(std::string_view text) {
@@ -173,6 +185,18 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
       request.iconFolders.push_back(*value);
     } else if (argument == "--all-pages") {
       request.allPages = true;
+    } else if (name == "--as") {
+      if (!value) {
+        if (at + 1 == arguments.size()) return refused(tryHelp("--as needs rip or bbs"));
+        value = arguments[++at];
+      }
+      if (equalsIgnoringAsciiCase(*value, "rip")) {
+        request.kind = InputKind::kRipscrip;
+      } else if (equalsIgnoringAsciiCase(*value, "bbs")) {
+        request.kind = InputKind::kDisplayFile;
+      } else {
+        return refused(tryHelp("'" + *value + "' is not rip or bbs"));
+      }
     } else {
       return refused(unknownOption(argument));
     }
@@ -206,13 +230,71 @@ namespace {
 // The interpreter's pages to their files.
 class RipPages : public PageSink {
  public:
-  explicit RipPages(PageFiles& files) : files_(files) {}
+  explicit RipPages(PageImageSink& files) : files_(files) {}
   bool pageEnds(const Canvas& screen, int number) override {
     return files_.pageEnds(pageImage(screen), number);
   }
 
  private:
-  PageFiles& files_;
+  PageImageSink& files_;
+};
+
+// The input, read through the file seam: first its head, which tells its
+// kind, then the rest as it comes.
+class Input {
+ public:
+  // `owned`: closed at the end (standard input is not).
+  Input(FileSystem& files, FileHandle handle, bool owned)
+      : files_(files), handle_(handle), owned_(owned) {}
+  ~Input() {
+    if (owned_) files_.close(handle_);
+  }
+  Input(const Input&) = delete;
+  Input& operator=(const Input&) = delete;
+
+  // Reads as far as it takes to tell the kind; a read error ends the head.
+  InputKind kind() {
+    for (;;) {
+      std::optional<InputKind> kind = guessInputKind(head_, ended_ || !error_.ok());
+      if (kind) return *kind;
+      readMore(head_);
+    }
+  }
+
+  // Feeds the rest of the input to `drawing` (RipDrawing, DisplayFile) as
+  // it comes, and finishes it at the end, unless it stopped.
+  template <typename Drawing>
+  void drawAll(Drawing& drawing) {
+    bool going = head_.empty() || drawing.feed(head_);
+    std::string chunk;
+    while (going && !ended_ && error_.ok()) {
+      chunk.clear();
+      if (readMore(chunk)) going = drawing.feed(chunk);
+    }
+    if (going && error_.ok()) drawing.finish();
+  }
+
+  const FileError& error() const { return error_; }
+
+ private:
+  // Appends the next bytes to `to`; false at the end and on an error.
+  bool readMore(std::string& to) {
+    size_t had = to.size();
+    to.resize(had + kReadSize);
+    FileResult<size_t> got = files_.read(handle_, to.data() + had, kReadSize);
+    to.resize(had + (got.ok() ? got.value : 0));
+    if (!got.ok()) error_ = got.error;
+    if (got.ok() && got.value == 0) ended_ = true;
+    return got.ok() && got.value > 0;
+  }
+
+  static constexpr size_t kReadSize = 64 * 1024;
+  FileSystem& files_;
+  FileHandle handle_;
+  bool owned_;
+  std::string head_;
+  bool ended_ = false;
+  FileError error_;
 };
 
 std::string counted(long long count, std::string_view one, std::string_view many) {
@@ -246,10 +328,6 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   };
   FileSystem& files = surroundings.files;
 
-  std::string fontError;
-  std::optional<Fonts> fonts = loadFonts(surroundings.fontFiles, fontError);
-  if (!fonts) return fail(fontError);
-
   for (const std::string& folder : request.iconFolders) {
     FileResult<std::vector<DirectoryEntry>> listed = files.listFolder(folder);
     if (!listed.ok()) return fail(folder + ": " + std::strerror(listed.error.systemError));
@@ -257,53 +335,61 @@ Outcome runPreview(const std::vector<std::string>& arguments,
 
   bool fromStandardInput = request.input == "-";
   std::string shownInput = fromStandardInput ? "standard input" : request.input;
-  FileResult<FileHandle> input = fromStandardInput
-                                     ? FileResult<FileHandle>{surroundings.standardInput, {}}
-                                     : files.openForReading(request.input);
-  if (!input.ok()) return fail(shownInput + ": " + std::strerror(input.error.systemError));
+  FileResult<FileHandle> opened = fromStandardInput
+                                      ? FileResult<FileHandle>{surroundings.standardInput, {}}
+                                      : files.openForReading(request.input);
+  if (!opened.ok()) return fail(shownInput + ": " + std::strerror(opened.error.systemError));
+  Input input(files, opened.value, !fromStandardInput);
+  InputKind kind = request.kind ? *request.kind : input.kind();
+
+  std::string fontError;
+  std::optional<Fonts> fonts;
+  std::optional<CellFont> cellFont;
+  if (kind == InputKind::kRipscrip) {
+    fonts = loadFonts(surroundings.fontFiles, fontError);
+  } else {
+    cellFont = loadCellFont(surroundings.fontFiles, fontError);
+  }
+  if (!fonts && !cellFont) return fail(fontError);
 
   PageFiles pages(files, surroundings.signals,
                   {.named = request.output.value_or(request.input),
                    .onlyPage = request.page,
                    .exactName = request.page && request.output,
                    .allPages = request.allPages},
-                  input.value, surroundings.processId);
-  RipPages sink(pages);
-  // The icons: in the folders given, then beside the scene.
-  std::vector<std::string> iconFolders = request.iconFolders;
-  if (!fromStandardInput) {
-    for (std::string& folder : IconLibrary::besideScene(files, request.input)) {
-      iconFolders.push_back(std::move(folder));
+                  opened.value, surroundings.processId);
+  int count = 0;
+  std::string skipped;
+  if (cellFont) {
+    DisplayFile display(*cellFont, pages);
+    input.drawAll(display);
+    count = display.pages();
+    skipped = display.skipped();
+  } else {
+    RipPages sink(pages);
+    // The icons: in the folders given, then beside the scene.
+    std::vector<std::string> iconFolders = request.iconFolders;
+    if (!fromStandardInput) {
+      for (std::string& folder : IconLibrary::besideScene(files, request.input)) {
+        iconFolders.push_back(std::move(folder));
+      }
     }
+    IconLibrary icons(files, iconFolders);
+    Interpreter interpreter(*fonts, sink, &icons);
+    RipDrawing drawing(interpreter);
+    input.drawAll(drawing);
+    count = interpreter.pages();
+    skipped = interpreter.skipped();
   }
-  IconLibrary icons(files, iconFolders);
-  Interpreter interpreter(*fonts, sink, &icons);
-  RipDrawing drawing(interpreter);
-  std::vector<char> buffer(64 * 1024);
-  FileError readError;
-  for (bool going = true; going;) {
-    FileResult<size_t> got = files.read(input.value, buffer.data(), buffer.size());
-    if (!got.ok()) {
-      readError = got.error;
-      break;
-    }
-    if (got.value == 0) {
-      drawing.finish();
-      break;
-    }
-    going = drawing.feed({buffer.data(), got.value});
-  }
-  if (!fromStandardInput) files.close(input.value);
 
   if (!pages.error().empty()) return fail(pages.error());
-  if (!readError.ok()) return fail(shownInput + ": " + std::strerror(readError.systemError));
-  int count = interpreter.pages();
+  if (!input.error().ok()) {
+    return fail(shownInput + ": " + std::strerror(input.error().systemError));
+  }
   if (request.page && pages.written() == 0) {
     return fail(shownInput + " has " + counted(count, "page", "pages"));
   }
-  if (std::string skipped = interpreter.skipped(); !skipped.empty()) {
-    outcome.standardError += line(shownInput + ": " + skipped);
-  }
+  if (!skipped.empty()) outcome.standardError += line(shownInput + ": " + skipped);
   if (!request.page && !request.allPages && count > kMostPagesByDefault) {
     outcome.standardError +=
         line(shownInput + ": " + counted(count, "page", "pages") + "; wrote 1-" +

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "preview/font_files.h"
+#include "preview/input_kind.h"
 #include "preview/signal_hold.h"
 #include "runtime/file_system.h"
 
@@ -25,6 +26,7 @@ struct PreviewRequest {
   std::string refusal;  // for kRefused: the line for standard error, with its line end
   std::optional<int> page;
   bool allPages = false;
+  std::optional<InputKind> kind;         // --as; else told by the content
   std::vector<std::string> iconFolders;  // --icons, in the order given
   std::string input;
   std::optional<std::string> output;

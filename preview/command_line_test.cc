@@ -12,6 +12,7 @@
 
 #include "preview/test_support.h"
 #include "runtime/posix_file_system.h"
+#include "runtime/scripted_interrupts.h"
 
 namespace voxmere::preview {
 namespace {
@@ -21,7 +22,8 @@ namespace fs = std::filesystem;
 // The preview on the real file system, signals never waiting.
 Outcome run(const std::vector<std::string>& arguments, FileHandle input = -1,
             const FontFiles& fonts = debianFontFiles()) {
-  PosixFileSystem files;
+  const ScriptedInterrupts noSignal;
+  PosixFileSystem files(noSignal);
   CountingSignalHold signals;
   return runPreview(arguments, {files, input, fonts, signals, 42});
 }
@@ -81,6 +83,13 @@ TEST(CommandLine, RefusedArguments) {
       {{"WHO.RIP", "--version"}, "--version takes no arguments" + kTry},
       {{"--page", "2", "--help"}, "--help cannot follow another option" + kTry},
       {{"--help=x"}, "unknown option '--help=x'; did you mean '--help'?\n"},
+      {{"--page", "2", "--all-pages", "WHO.RIP"},
+       "--page and --all-pages do not go together" + kTry},
+      {{"-all-pages", "WHO.RIP"}, "unknown option '-all-pages'; did you mean '--all-pages'?\n"},
+      {{"WHO.BBS", "--as"}, "--as needs rip or bbs" + kTry},
+      {{"--as", "ansi", "WHO.BBS"}, "'ansi' is not rip or bbs" + kTry},
+      {{"--as=", "WHO.BBS"}, "'' is not rip or bbs" + kTry},
+      {{"-as", "bbs", "WHO.BBS"}, "unknown option '-as'; did you mean '--as'?\n"},
   };
   for (const auto& c : kCases) {
     PreviewRequest request = parseArguments(c.arguments);
@@ -100,7 +109,23 @@ TEST(CommandLine, AcceptedArguments) {
     std::optional<int> page;
     std::string input;
     std::optional<std::string> output;
+    bool allPages = false;
+    std::optional<InputKind> kind = std::nullopt;
   } kCases[] = {
+      {{"--all-pages", "WHO.RIP"}, std::nullopt, "WHO.RIP", std::nullopt, true},
+      {{"--as", "bbs", "WHO.TXT"},
+       std::nullopt,
+       "WHO.TXT",
+       std::nullopt,
+       false,
+       InputKind::kDisplayFile},
+      {{"--as=RIP", "-", "out.png"}, std::nullopt, "-", "out.png", false, InputKind::kRipscrip},
+      {{"--as", "rip", "--as", "bbs", "x"},
+       std::nullopt,
+       "x",
+       std::nullopt,
+       false,
+       InputKind::kDisplayFile},
       {{"WHO.RIP"}, std::nullopt, "WHO.RIP", std::nullopt},
       {{"WHO.RIP", "out.png"}, std::nullopt, "WHO.RIP", "out.png"},
       {{"--page", "2", "WHO.RIP"}, 2, "WHO.RIP", std::nullopt},
@@ -117,6 +142,8 @@ TEST(CommandLine, AcceptedArguments) {
     EXPECT_EQ(request.page, c.page) << c.input;
     EXPECT_EQ(request.input, c.input);
     EXPECT_EQ(request.output, c.output) << c.input;
+    EXPECT_EQ(request.allPages, c.allPages) << c.input;
+    EXPECT_EQ(request.kind, c.kind) << c.input;
   }
 }
 
@@ -132,7 +159,7 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_EQ(help.exitCode, kExitDone);
   EXPECT_EQ(help.standardError, "");
   for (const char* part : {
-           "Usage: voxmere-preview [--page N | --all-pages] FILE [OUTPUT]\n"
+           "Usage: voxmere-preview [--page N | --all-pages] [--as rip|bbs] FILE [OUTPUT]\n"
            "       voxmere-preview -h | --help | -V | --version\n",
            "  --page N       write only page N\n",
            "  -h, --help     show this text (only as the sole argument)\n",
@@ -141,8 +168,12 @@ TEST(CommandLine, HelpAndVersion) {
            "  --icons DIR    look for the scene's icons (.ICN files) in DIR first; given\n",
            "Drawn to the pixel as a DOS RIPscrip terminal (RIPterm 1.54) draws them, by\n"
            "BGI's rules: font-0 cells (the 8x8 console font Uni2-VGA8), pixels, lines,\n",
-           "  1  a file could not be read or written, a font file is missing, the page\n"
-           "     asked for does not exist, or --help or --version could not write its text\n",
+           "  --all-pages    write every page, past the first 100\n",
+           "  --as rip|bbs   draw FILE as RIPscrip or as a text display file\n",
+           "file's cells are drawn with the console font Uni2-VGA16",
+           "  1      a file could not be read or written, a font file is missing, the\n"
+           "         page asked for does not exist, or --help or --version could not\n"
+           "         write its text\n",
        }) {
     EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
   }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "preview/bitmap_font.h"
+#include "preview/cell_font.h"
 #include "preview/stroke_font.h"
 
 namespace voxmere::preview {
@@ -18,9 +19,10 @@ struct FontFile {
 struct FontFiles {
   FontFile bitmap;                  // font 0
   std::array<FontFile, 4> stroked;  // fonts 1-4: triplex, small, sans serif, gothic
+  FontFile cells;                   // the 8x16 cells of a text display file
 };
 
-// The console font of console-setup-linux and four Hershey fonts of
+// The console fonts of console-setup-linux and four Hershey fonts of
 // hershey-fonts-data.
 FontFiles debianFontFiles();
 
@@ -32,5 +34,9 @@ struct Fonts {
 // All five fonts, or nothing and `error` as "PATH: reason (from the Debian
 // package NAME)".
 std::optional<Fonts> loadFonts(const FontFiles& files, std::string& error);
+
+// The font of a text display file's cells, its gaps filled from font 0
+// (CellFont::fillGapsFrom), or nothing and `error` as above.
+std::optional<CellFont> loadCellFont(const FontFiles& files, std::string& error);
 
 }  // namespace voxmere::preview

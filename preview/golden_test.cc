@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "preview/display_file.h"
 #include "preview/drawing.h"
 #include "preview/png_writer.h"
 #include "preview/test_support.h"
@@ -18,23 +19,23 @@ constexpr const char* kRegenerate = "scripts/update-preview-goldens";
 
 // Compares each page with testdata/NAME-N.png; a differing page is written
 // to the build tree for a look.
-class GoldenPages : public PageSink {
+class GoldenPages : public PageImageSink {
  public:
   explicit GoldenPages(std::string name) : name_(std::move(name)) {}
 
-  bool pageEnds(const Canvas& screen, int number) override {
+  bool pageEnds(const PageImage& screen, int number) override {
     std::string file = name_ + "-" + std::to_string(number) + ".png";
     std::string error;
     RgbImage golden = readPngColours(testDataPath(file), error);
     EXPECT_EQ(error, "") << file;
-    RgbImage drawn = screenColours(screen);
+    RgbImage drawn = pageColours(screen);
     if (golden == drawn) return true;
     long differing = 0;
     std::string first;
     for (size_t i = 0; i < drawn.pixels.size(); ++i) {
       if (i < golden.pixels.size() && golden.pixels[i] == drawn.pixels[i]) continue;
       if (differing++ == 0) {
-        first = std::to_string(i % kScreenWidth) + "," + std::to_string(i / kScreenWidth);
+        first = std::to_string(i % screen.width) + "," + std::to_string(i / screen.width);
       }
     }
     std::filesystem::create_directories(VOXMERE_PREVIEW_DIFF_DIR);
@@ -50,9 +51,22 @@ class GoldenPages : public PageSink {
   std::string name_;
 };
 
+// The interpreter's screens as images.
+class ScreenImages : public PageSink {
+ public:
+  explicit ScreenImages(PageImageSink& images) : images_(images) {}
+  bool pageEnds(const Canvas& screen, int number) override {
+    return images_.pageEnds(pageImage(screen), number);
+  }
+
+ private:
+  PageImageSink& images_;
+};
+
 void expectGoldenPages(const std::string& name, int pages) {
   GoldenPages golden(name);
-  Interpreter interpreter(testFonts(), golden);
+  ScreenImages screens(golden);
+  Interpreter interpreter(testFonts(), screens);
   drawBytes(readFile(testDataPath(name + ".rip")), interpreter);
   EXPECT_EQ(interpreter.pages(), pages) << name;
   EXPECT_FALSE(
@@ -60,9 +74,26 @@ void expectGoldenPages(const std::string& name, int pages) {
   EXPECT_EQ(interpreter.skipped(), "") << name;
 }
 
+// The same for a text display file NAME.bbs.
+void expectGoldenTextPages(const std::string& name, int pages, const std::string& skipped) {
+  GoldenPages golden(name);
+  DisplayFile file(testCellFont(), golden);
+  file.feed(readFile(testDataPath(name + ".bbs")));
+  file.finish();
+  EXPECT_EQ(file.pages(), pages) << name;
+  EXPECT_FALSE(
+      std::filesystem::exists(testDataPath(name + "-" + std::to_string(pages + 1) + ".png")));
+  EXPECT_EQ(file.skipped(), skipped) << name;
+}
+
 TEST(Golden, TheExampleBoardsThreePages) { expectGoldenPages("example_board", 3); }
 
 TEST(Golden, ABulletinWithoutRows) { expectGoldenPages("no_rows", 1); }
+
+TEST(Golden, ATextDisplayFilesCodesGlyphsAndScrolling) {
+  expectGoldenTextPages("display_codes", 2,
+                        "skipped 1 @USER@, 1 @1f@; fallback glyph for 2 characters");
+}
 
 TEST(Golden, TheFontFilesAreTheOnesTheImagesWereDrawnWith) {
   std::ifstream list(testDataPath("font-checksums.txt"));
@@ -83,7 +114,7 @@ TEST(Golden, TheFontFilesAreTheOnesTheImagesWereDrawnWith) {
         << "package?); if the changed images look right, " << kRegenerate << " renews them";
     ++files;
   }
-  EXPECT_EQ(files, 5);
+  EXPECT_EQ(files, 6);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct PagePlan {
   bool allPages = false;        // no cap on the pages written
 };
 
-class PageFiles {
+class PageFiles : public PageImageSink {
  public:
   // `drawn` is the input's handle, so that no page replaces the file being
   // drawn; `tag` (the process id) makes the temporary names this run's own.
@@ -43,7 +43,7 @@ class PageFiles {
   // An entry of that name that is a link, a folder, a FIFO or device, a
   // read-only file or the input is never replaced. False when the drawing
   // may stop: the one page asked for is written, or a page failed.
-  bool pageEnds(const PageImage& page, int number);
+  bool pageEnds(const PageImage& page, int number) override;
 
   // "NAME: reason" for the page that failed; empty while none did.
   const std::string& error() const { return error_; }

@@ -263,6 +263,47 @@ TEST_F(PagesInMemory, NoPageReplacesTheFileBeingDrawn) {
   EXPECT_EQ(files.names(), (std::vector<std::string>{"WHO.RIP", "link.rip"}));
 }
 
+// RIPscrip pages are 640x350, a text display file's 640x400; --as decides
+// against the content.
+TEST_F(PagesInMemory, TheKindIsToldByTheContentOrByAs) {
+  files.addFile("WHO.BBS", "@CLS@@0E@Callers to HARBOR@07@\r\n@PAUSE@\r\n@CLS@more\r\n");
+  files.addFile("input", "@CLS@from standard input\r\n");
+  auto sizes = [&](const std::vector<std::string>& pages) {
+    std::vector<std::pair<int, int>> found;
+    for (const std::string& page : pages) {
+      std::string error;
+      RgbImage image = decodePngColours(files.contents(page).value_or(""), error);
+      EXPECT_EQ(error, "") << page;
+      found.emplace_back(image.width, image.height);
+    }
+    return found;
+  };
+  using Sizes = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(run({"WHO.BBS"}).exitCode, kExitDone);
+  EXPECT_EQ(sizes({"WHO-1.png", "WHO-2.png"}), (Sizes{{640, 400}, {640, 400}}));
+  EXPECT_EQ(run({"--as", "rip", "WHO.BBS", "asRip.png"}).exitCode, kExitDone);
+  EXPECT_EQ(sizes({"asRip-1.png", "asRip-2.png"}), (Sizes{{640, 350}, {640, 350}}));
+  EXPECT_EQ(run({"WHO.RIP", "rip.png"}).exitCode, kExitDone);
+  EXPECT_EQ(sizes({"rip-1.png"}), (Sizes{{640, 350}}));
+  EXPECT_EQ(run({"--as", "bbs", "WHO.RIP", "--page", "1", "asText.png"}).exitCode, kExitDone);
+  EXPECT_EQ(sizes({"asText.png"}), (Sizes{{640, 400}}));
+  EXPECT_EQ(run({"-", "piped.png"}).exitCode, kExitDone);
+  EXPECT_EQ(sizes({"piped-1.png"}), (Sizes{{640, 400}}));
+}
+
+// The font a text display file needs, and only that one, is missing.
+TEST_F(PagesInMemory, AMissingCellFontNamesItsPackage) {
+  files.addFile("WHO.BBS", "hello\r\n");
+  FontFiles fonts = debianFontFiles();
+  fonts.cells.path = "/nonexistent/Uni2-VGA16.psf.gz";
+  Outcome outcome = runPreview({"WHO.BBS"}, {files, -1, fonts, signals, 42});
+  EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: /nonexistent/Uni2-VGA16.psf.gz: No such file or directory (from "
+            "the Debian package console-setup-linux)\n");
+  EXPECT_EQ(runPreview({"WHO.RIP"}, {files, -1, fonts, signals, 42}).exitCode, kExitDone);
+}
+
 TEST_F(PagesInMemory, AtMostAHundredPagesUnlessAllAreAskedFor) {
   files.addFile("input", pagesOfText(150));
   Outcome capped = run({"-", "many.png"});

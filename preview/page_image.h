@@ -21,4 +21,12 @@ struct PageImage {
 // The RIPscrip screen as it shows: its pixels in its palette's colours.
 PageImage pageImage(const Canvas& screen);
 
+// Where finished pages go.
+class PageImageSink {
+ public:
+  virtual ~PageImageSink() = default;
+  // Page `number` (from 1) has ended as `page`; false stops the drawing.
+  virtual bool pageEnds(const PageImage& page, int number) = 0;
+};
+
 }  // namespace voxmere::preview

@@ -118,18 +118,36 @@ pid_t start(const std::string& program, const std::string& folder,
   return child;
 }
 
-// The status of `child`, waiting at most 20 seconds; -1 if it did not end.
-int waitFor(pid_t child) {
-  for (auto until = std::chrono::steady_clock::now() + 20s;
-       std::chrono::steady_clock::now() < until;) {
-    int status = 0;
-    if (::waitpid(child, &status, WNOHANG) == child) return status;
-    std::this_thread::sleep_for(2ms);
+// A started preview, killed and reaped if a test leaves it running.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  ~Child() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
   }
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  return -1;
-}
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  pid_t pid() const { return pid_; }
+
+  // Its status, waiting at most 20 seconds; -1 if it did not end.
+  int wait() {
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < until;) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return status;
+      }
+      std::this_thread::sleep_for(2ms);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_;
+};
 
 // SIGTERM, SIGINT and SIGHUP at random moments of a run that writes many
 // pages: the run ends by that signal, and whatever moment it came, every
@@ -141,7 +159,7 @@ TEST_F(PreviewProcess, ASignalInMidRunLeavesWholePagesAndNoTemporaryFile) {
   std::ofstream(scratch.file("MANY.RIP"), std::ios::binary) << many;
 
   auto begun = std::chrono::steady_clock::now();
-  int whole = waitFor(start(program, scratch.path(), {"--all-pages", "MANY.RIP"}));
+  int whole = Child(start(program, scratch.path(), {"--all-pages", "MANY.RIP"})).wait();
   ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0);
   auto lasting = std::chrono::steady_clock::now() - begun;
   ASSERT_EQ(namesEndingIn(".png").size(), 100u);
@@ -152,10 +170,10 @@ TEST_F(PreviewProcess, ASignalInMidRunLeavesWholePagesAndNoTemporaryFile) {
     int signal = std::array{SIGTERM, SIGINT, SIGHUP}[run % 3];
     auto delay = std::chrono::duration_cast<std::chrono::microseconds>(lasting) *
                  std::uniform_int_distribution<int>(5, 90)(random) / 100;
-    pid_t child = start(program, scratch.path(), {"--all-pages", "MANY.RIP"});
+    Child child(start(program, scratch.path(), {"--all-pages", "MANY.RIP"}));
     std::this_thread::sleep_for(delay);
-    ::kill(child, signal);
-    int status = waitFor(child);
+    ::kill(child.pid(), signal);
+    int status = child.wait();
     ASSERT_NE(status, -1) << "the preview did not end";
     if (WIFSIGNALED(status)) {
       EXPECT_EQ(WTERMSIG(status), signal);
@@ -171,20 +189,24 @@ TEST_F(PreviewProcess, ASignalInMidRunLeavesWholePagesAndNoTemporaryFile) {
 }
 
 // A preview waiting for more input on a pipe ends at once on SIGTERM; the
-// page it wrote stays.
+// page it wrote stays. (The first line tells a RIPscrip file at once.)
 TEST_F(PreviewProcess, ASignalWhileTheInputWaitsEndsTheRun) {
   int pipe[2];
   ASSERT_EQ(::pipe(pipe), 0);
-  pid_t child = start(program, scratch.path(), {"-", "piped.png"}, pipe[0]);
+  Child child(start(program, scratch.path(), {"-", "piped.png"}, pipe[0]));
   ::close(pipe[0]);
-  ASSERT_EQ(::write(pipe[1], "x@PAUSE@\r\n", 10), 10);
+  struct Closed {
+    int fd;
+    ~Closed() { ::close(fd); }
+  } writeEnd{pipe[1]};
+  std::string_view page = "!|c01\r\nx@PAUSE@\r\n";
+  ASSERT_EQ(::write(pipe[1], page.data(), page.size()), static_cast<ssize_t>(page.size()));
   for (int wait = 0; wait < 2000 && !fs::exists(scratch.file("piped-1.png")); ++wait) {
     std::this_thread::sleep_for(5ms);
   }
   ASSERT_TRUE(fs::exists(scratch.file("piped-1.png")));
-  ::kill(child, SIGTERM);
-  int status = waitFor(child);
-  ::close(pipe[1]);
+  ::kill(child.pid(), SIGTERM);
+  int status = child.wait();
   ASSERT_NE(status, -1) << "the preview did not end";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_EQ(namesEndingIn(".png"), std::vector<std::string>{"piped-1.png"});

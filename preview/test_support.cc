@@ -28,6 +28,20 @@ const Fonts& testFonts() {
   return *fonts;
 }
 
+const CellFont& testCellFont() {
+  static const std::optional<CellFont> font = [] {
+    std::string error;
+    std::optional<CellFont> loaded = loadCellFont(debianFontFiles(), error);
+    if (!loaded) ADD_FAILURE() << "the cell font is not installed: " << error;
+    return loaded;
+  }();
+  if (!font) {
+    static const CellFont empty{};
+    return empty;
+  }
+  return *font;
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   std::stringstream bytes;
@@ -35,45 +49,61 @@ std::string readFile(const std::string& path) {
   return bytes.str();
 }
 
-std::array<uint8_t, 8> consoleFontRows(char32_t character) {
+namespace {
+
+// The rows of `character`'s glyph in the PSF1 font at `path` of 512 glyphs
+// `Rows` high, found by this test code itself; all zero when it has none.
+template <size_t Rows>
+std::array<uint8_t, Rows> psfRows(const std::string& path, char32_t character) {
   std::string bytes;
-  gzFile file = gzopen(debianFontFiles().bitmap.path.c_str(), "rb");
+  gzFile file = gzopen(path.c_str(), "rb");
   if (file == nullptr) return {};
   char buffer[4096];
   for (int got; (got = gzread(file, buffer, sizeof buffer)) > 0;) bytes.append(buffer, got);
   gzclose(file);
-  // PSF1: 4 header bytes, 512 glyphs of 8 rows, then each glyph's
-  // little-endian characters up to 0xFFFF.
-  size_t table = 4 + 512 * 8;
+  // PSF1: 4 header bytes, 512 glyphs, then each glyph's little-endian
+  // characters up to 0xFFFF.
+  size_t table = 4 + 512 * Rows;
   size_t glyph = 0;
   for (size_t at = table; at + 1 < bytes.size(); at += 2) {
     unsigned value = static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8;
     if (value == 0xFFFF) {
       ++glyph;
     } else if (value == character) {
-      std::array<uint8_t, 8> rows;
-      for (int row = 0; row < 8; ++row)
-        rows[row] = static_cast<uint8_t>(bytes[4 + glyph * 8 + row]);
+      std::array<uint8_t, Rows> rows;
+      for (size_t row = 0; row < Rows; ++row) {
+        rows[row] = static_cast<uint8_t>(bytes[4 + glyph * Rows + row]);
+      }
       return rows;
     }
   }
   return {};
 }
 
+}  // namespace
+
+std::array<uint8_t, 8> consoleFontRows(char32_t character) {
+  return psfRows<8>(debianFontFiles().bitmap.path, character);
+}
+
+std::array<uint8_t, 16> cellFontRows(char32_t character) {
+  return psfRows<16>(debianFontFiles().cells.path, character);
+}
+
 std::string testDataPath(const std::string& name) {
   return std::string(VOXMERE_SOURCE_DIR) + "/preview/testdata/" + name;
 }
 
-RgbImage screenColours(const Canvas& screen) {
-  RgbImage image{kScreenWidth, kScreenHeight, {}};
-  image.pixels.reserve(kScreenWidth * kScreenHeight);
-  for (int y = 0; y < kScreenHeight; ++y) {
-    for (int x = 0; x < kScreenWidth; ++x) {
-      image.pixels.push_back(egaColour(screen.palette()[screen.pixel(x, y)]));
-    }
+RgbImage pageColours(const PageImage& page) {
+  RgbImage image{page.width, page.height, {}};
+  image.pixels.reserve(static_cast<size_t>(page.width) * page.height);
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0; x < page.width; ++x) image.pixels.push_back(page.colours[page.row(y)[x]]);
   }
   return image;
 }
+
+RgbImage screenColours(const Canvas& screen) { return pageColours(pageImage(screen)); }
 
 namespace {
 

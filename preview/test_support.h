@@ -12,18 +12,22 @@
 #include "preview/canvas.h"
 #include "preview/font_files.h"
 #include "preview/icon_library.h"
+#include "preview/page_image.h"
 #include "preview/signal_hold.h"
 
 namespace voxmere::preview {
 
 // The Debian fonts, loaded once; a test using them fails when they are missing.
 const Fonts& testFonts();
+const CellFont& testCellFont();
 
 std::string readFile(const std::string& path);
 
 // The eight rows of the console font's glyph for `character`, found in the
 // font file by this test code itself; all zero when the file has none.
 std::array<uint8_t, 8> consoleFontRows(char32_t character);
+// The same, 16 rows, from the font of a text display file's cells.
+std::array<uint8_t, 16> cellFontRows(char32_t character);
 std::string testDataPath(const std::string& name);
 
 // A scene drawn to its end: every page, and the skipped line.
@@ -47,6 +51,7 @@ struct RgbImage {
 };
 
 RgbImage screenColours(const Canvas& screen);
+RgbImage pageColours(const PageImage& page);
 // Decodes any PNG; empty with `error` set when it cannot.
 RgbImage readPngColours(const std::string& path, std::string& error);
 RgbImage decodePngColours(const std::string& bytes, std::string& error);
