@@ -141,6 +141,10 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::open(const char* ttyPath) {
   // only the character type is taken over, numbers keep the C locale.
   std::setlocale(LC_CTYPE, "");
   auto stops = std::make_unique<SafePointStops>();
+  // The size is the terminal's own, never LINES and COLUMNS from the
+  // environment: a window sized from those could take gigabytes.
+  use_env(FALSE);
+  use_tioctl(TRUE);
   screen* curses = newterm(nullptr, output, input);
   if (curses != nullptr && !hasCursorAddressing()) {
     endwin();

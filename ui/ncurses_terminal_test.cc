@@ -593,6 +593,20 @@ TEST_F(NcursesOnPty, EnterEscapeAndOtherKeysAreToldApart) {
   }
 }
 
+// LINES and COLUMNS in the environment, which curses would believe over
+// the terminal, are passed over: the size is the terminal's own.
+TEST(NcursesTerminal, TakesItsSizeFromTheTerminalNotFromLinesAndColumns) {
+  PseudoTerminal pty;
+  ::setenv("LINES", "20000", 1);
+  ::setenv("COLUMNS", "20000", 1);
+  auto terminal = NcursesTerminal::open(pty.name);
+  ::unsetenv("LINES");
+  ::unsetenv("COLUMNS");
+  ASSERT_NE(terminal, nullptr);
+  EXPECT_EQ(terminal->rows(), 25);
+  EXPECT_EQ(terminal->columns(), 80);
+}
+
 TEST(NcursesTerminal, UnusableTerminalGivesNone) {
   EXPECT_EQ(NcursesTerminal::open("/nonexistent/tty"), nullptr);
   EXPECT_EQ(NcursesTerminal::open("/dev/null"), nullptr) << "not a terminal";

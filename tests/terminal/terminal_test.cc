@@ -102,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"UsageByEnter", "voxmere", kUsageMessage, 11, 69, "Enter", 2},
         BoxCase{"UsageByEscape", "voxmere '   '", kUsageMessage, 11, 69, "Escape", 2},
         BoxCase{"NoActivityFileByEnter", "voxmere HARBOR", kNoLogMessage, 27, 53, "Enter", 1},
-        BoxCase{"NoActivityFileByEscape", "voxmere HARBOR", kNoLogMessage, 27, 53, "Escape", 1}),
+        BoxCase{"NoActivityFileByEscape", "voxmere HARBOR", kNoLogMessage, 27, 53, "Escape", 1},
+        // The size is the terminal's own, whatever the environment says.
+        BoxCase{"UnderHugeLinesAndColumns", "(export LINES=20000 COLUMNS=20000; voxmere HARBOR)",
+                kNoLogMessage, 27, 53, "Enter", 1}),
     [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 // An X10 mouse report: button code, then column and row, each plus 33.
@@ -267,7 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"LowerCaseIsUpperCased", "voxmere harbor light depot",
                   "Todays callers to HARBOR LIGHT DEPOT"},
         // Byte 0x81 is u-umlaut in code page 437; a 7-letter name ends the line with the dashes.
-        BoardCase{"CodePage437Bytes", "voxmere 'M\x81nchen'", "Todays callers to MüNCHEN ---"}),
+        BoardCase{"CodePage437Bytes", "voxmere 'M\x81nchen'", "Todays callers to MüNCHEN ---"},
+        // The size is the terminal's own, whatever the environment says.
+        BoardCase{"UnderHugeLinesAndColumns",
+                  "(export LINES=20000 COLUMNS=20000; voxmere HARBOR LIGHT DEPOT)",
+                  "Todays callers to HARBOR LIGHT DEPOT"}),
     [](const testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
 
 // The line where `text` is, or -1.
