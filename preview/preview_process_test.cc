@@ -188,6 +188,25 @@ TEST_F(PreviewProcess, ASignalInMidRunLeavesWholePagesAndNoTemporaryFile) {
   EXPECT_GT(signalled, 7) << "most signals came in mid-run";
 }
 
+// Two previews of one file at once write the same page names: each page's
+// temporary file is its run's own, so both succeed and every page is whole.
+TEST_F(PreviewProcess, TwoPreviewsAtOnceNeverMeet) {
+  std::string many;
+  for (int page = 0; page < 60; ++page)
+    many += "!|c0" + std::to_string(page % 10) + "\r\nx@PAUSE@\r\n";
+  std::ofstream(scratch.file("MANY.RIP"), std::ios::binary) << many;
+  for (int round = 0; round < 3; ++round) {
+    Child first(start(program, scratch.path(), {"MANY.RIP"}));
+    Child second(start(program, scratch.path(), {"MANY.RIP"}));
+    int firstStatus = first.wait(), secondStatus = second.wait();
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0);
+  }
+  EXPECT_EQ(namesEndingIn(".png").size(), 60u);
+  expectWholePages();
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
 // A preview waiting for more input on a pipe ends at once on SIGTERM; the
 // page it wrote stays. (The first line tells a RIPscrip file at once.)
 TEST_F(PreviewProcess, ASignalWhileTheInputWaitsEndsTheRun) {
