@@ -9,7 +9,6 @@
 
 #include "runtime/byte_copy.h"
 #include "runtime/byte_scan.h"
-#include "runtime/interrupt.h"
 #include "runtime/run_error.h"
 
 namespace voxmere {
@@ -157,11 +156,12 @@ std::optional<LeftOutReason> LogLineParser::parseLogLine(std::string_view line, 
   return std::nullopt;
 }
 
-void readActivityLog(FileChannels& files, int channel, RowSink& sink, int64_t firstLineNumber) {
+void readActivityLog(FileChannels& files, int channel, RowSink& sink, const Interrupts& interrupts,
+                     int64_t firstLineNumber) {
   Text storage;
   LogLineParser parser;
   for (int64_t lineNumber = firstLineNumber; !files.atEndOfFile(channel); ++lineNumber) {
-    stopIfInterrupted();
+    interrupts.stopIfInterrupted();
     std::optional<std::string_view> line = files.readLine(channel, storage);
     if (!line) {
       sink.leaveOutLine(lineNumber, LeftOutReason::kLineTooLong);

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "runtime/file_channels.h"
+#include "runtime/interrupt.h"
 #include "runtime/text.h"
 
 namespace voxmere {
@@ -64,9 +65,11 @@ class LogLineParser {
 
 // Reads the log on `channel` to its end, line by line, into `sink`, which
 // also hears of each line left out, by its number. An empty log gives no
-// rows. A signal that asks the run to stop stops it before the next line.
-// `firstLineNumber` is the number of the log's first line: 1, but for tests
-// that count from near the edge of 32 bits without reading 2^31 lines.
-void readActivityLog(FileChannels& files, int channel, RowSink& sink, int64_t firstLineNumber = 1);
+// rows. A signal that asks the run to stop (`interrupts`) stops it before
+// the next line. `firstLineNumber` is the number of the log's first line: 1,
+// but for tests that count from near the edge of 32 bits without reading
+// 2^31 lines.
+void readActivityLog(FileChannels& files, int channel, RowSink& sink, const Interrupts& interrupts,
+                     int64_t firstLineNumber = 1);
 
 }  // namespace voxmere

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 #include "runtime/memory_file_system.h"
+#include "runtime/scripted_interrupts.h"
 #include "testing/activity_forms.h"
 #include "testing/raised_error.h"
 #include "testing/runtime_forms.h"
@@ -178,6 +180,7 @@ TEST(ParseLogLine, WhichLinesGiveRows) {
 class ReadActivityLogTest : public ::testing::Test {
  protected:
   MemoryFileSystem files;
+  ScriptedInterrupts noSignal;
 };
 
 // Line numbers go past 2^31 without wrapping. Reading 2^31 lines takes half
@@ -199,7 +202,7 @@ TEST_F(ReadActivityLogTest, LineNumbersPast32BitsAreCountedRightly) {
   FileChannels channels(files);
   channels.openFile("Activity.001", 1, FileMode::kInput);
   CollectingSink sink;
-  readActivityLog(channels, 1, sink, kFirst);
+  readActivityLog(channels, 1, sink, noSignal, kFirst);
   const auto leftOut = [](int64_t number) {
     return std::pair(number, LeftOutReason::kNotCallerShape);
   };
@@ -218,7 +221,7 @@ TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
   FileChannels channels(files);
   channels.openFile("Activity.001", 1, FileMode::kInput);
   CollectingSink sink;
-  readActivityLog(channels, 1, sink);
+  readActivityLog(channels, 1, sink, noSignal);
   ASSERT_EQ(sink.rows.size(), 3u);
   EXPECT_EQ(sink.rows[0].time, "08:05");
   EXPECT_EQ(sink.rows[1], eventRow("09:00"));
@@ -243,7 +246,7 @@ TEST_F(ReadActivityLogTest, OddLinesAreLeftOutWithTheirReasonsAndTheRestIsRead) 
   FileChannels channels(files);
   channels.openFile("Activity.001", 1, FileMode::kInput);
   RefusingSink sink;
-  readActivityLog(channels, 1, sink);
+  readActivityLog(channels, 1, sink, noSignal);
   EXPECT_EQ(sink.rows, std::vector<RowFields>{eventRow("08:06")});
   EXPECT_EQ(sink.leftOut, (std::vector<std::pair<int64_t, LeftOutReason>>{
                               {1, LeftOutReason::kRowTooLong},
@@ -251,6 +254,26 @@ TEST_F(ReadActivityLogTest, OddLinesAreLeftOutWithTheirReasonsAndTheRestIsRead) 
                               {3, LeftOutReason::kRowTooLong},
                               {4, LeftOutReason::kNotCallerShape},
                           }));
+}
+
+// The reader asks the seam it is given before each line: a signal that
+// comes while a row is taken stops it before the next line.
+TEST_F(ReadActivityLogTest, ASignalStopsTheReadingBeforeTheNextLine) {
+  std::string log;
+  for (int i = 0; i < 5; ++i) log += "08:0" + std::to_string(i) + " JANE [V] - TOWN at 2400bps\r\n";
+  files.addFile("Activity.001", log);
+  FileChannels channels(files);
+  channels.openFile("Activity.001", 1, FileMode::kInput);
+  CollectingSink sink;
+  ScriptedInterrupts afterTwoRows([&] { return sink.rows.size() == 2 ? SIGTERM : 0; });
+  try {
+    readActivityLog(channels, 1, sink, afterTwoRows);
+    ADD_FAILURE() << "the reading went on to the end";
+  } catch (const RunInterrupted& interrupted) {
+    EXPECT_EQ(interrupted.signal, SIGTERM);
+  }
+  EXPECT_EQ(sink.rows.size(), 2u);
+  EXPECT_EQ(afterTwoRows.asked(), 3);
 }
 
 TEST_F(ReadActivityLogTest, AnEmptyLogGivesNoRows) {
@@ -261,7 +284,7 @@ TEST_F(ReadActivityLogTest, AnEmptyLogGivesNoRows) {
     FileChannels channels(files);
     channels.openFile("Activity.001", 1, FileMode::kInput);
     CollectingSink sink;
-    readActivityLog(channels, 1, sink);
+    readActivityLog(channels, 1, sink, noSignal);
     EXPECT_TRUE(sink.rows.empty());
   }
 }

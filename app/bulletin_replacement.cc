@@ -4,7 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "runtime/interrupt.h"
 #include "runtime/run_error.h"
 
 namespace voxmere {
@@ -85,12 +84,12 @@ void BulletinReplacement::removeOtherLetterCases(const ReplacedFile& file,
   }
 }
 
-std::vector<std::string> BulletinReplacement::commit() {
+std::vector<std::string> BulletinReplacement::commit(const Interrupts& interrupts) {
   for (const File& file : replaced_) channels_.flushToDisk(file.names.channel);
   // The last point at which a signal stops the run (the last writes and the
   // flushes can take a while); from the first rename on, the new bulletin
   // stands and a signal waits for the run to end normally.
-  stopIfInterrupted();
+  interrupts.stopIfInterrupted();
   const ReplacedFile& first = replaced_.front().names;
   if (FileError error = files_.rename(first.temporaryName, first.name); !error.ok()) {
     raiseFileError(runErrorFor(error.failure), first.name, error.systemError);

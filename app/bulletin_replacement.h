@@ -8,6 +8,7 @@
 
 #include "runtime/file_channels.h"
 #include "runtime/file_system.h"
+#include "runtime/interrupt.h"
 
 namespace voxmere {
 
@@ -50,7 +51,7 @@ class BulletinReplacement {
   // rename fails keeps its old copy; its temporary file goes). Last, the
   // other letter cases of each renamed file are removed, never the new file
   // itself (a folder that ignores letter case may have kept the old name).
-  std::vector<std::string> commit();
+  std::vector<std::string> commit(const Interrupts& interrupts);
 
   // For a run that ends before commit: the temporary files it made go,
   // unwritten.

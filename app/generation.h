@@ -13,6 +13,7 @@
 #include "app/bulletin_replacement.h"
 #include "runtime/file_channels.h"
 #include "runtime/file_system.h"
+#include "runtime/interrupt.h"
 #include "runtime/text.h"
 #include "ui/screen.h"
 
@@ -20,9 +21,10 @@ namespace voxmere {
 
 inline constexpr const char* kActivityLogName = "Activity.001";
 // The channels of a run: the log is read on one, the bulletin written on the
-// other.
+// next, and with --bbs the text bulletin on the third.
 inline constexpr int kLogChannel = 1;
 inline constexpr int kBulletinChannel = 2;
+inline constexpr int kTextBulletinChannel = 3;
 
 enum class StartupCheck { kPassed, kNoBoardName, kNoActivityLog };
 
@@ -64,10 +66,13 @@ struct Generation {
   bool folderLocked;
   Screen& screen;
   const Text& commandTail;
+  // WHO.BBS is written too, in the same pass over the log.
+  bool textBulletin;
   std::function<Text()> today;
   LeftOutLines& leftOut;
   // Where the run is, named in the report of an error that concerns no file.
   std::string_view& step;
+  const Interrupts& interrupts;
 };
 
 // Writes the new bulletin from the log and puts it in the old one's place,

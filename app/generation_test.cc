@@ -340,6 +340,28 @@ TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
   EXPECT_EQ(outcome.notices, expected);
 }
 
+// With --bbs the same pass over the log writes WHO.BBS beside WHO.RIP, and
+// the summary names both.
+TEST_F(GenerationTest, TheTextBulletinBesideTheBulletin) {
+  std::ifstream example(std::string(VOXMERE_SOURCE_DIR) + "/examples/board/ACTIVITY.001",
+                        std::ios::binary);
+  std::stringstream log;
+  log << example.rdbuf();
+  files.addFile("ACTIVITY.001", log.str());
+  files.addFile("who.bbs", "the sysop's own, in another letter case");
+  InProcessRun outcome =
+      runInProcess(files, std::vector<std::string>{"--bbs", "harbor light depot"}, &screen);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.notices, "voxmere: WHO.RIP and WHO.BBS: 43 rows on 3 pages\n");
+  std::ifstream golden(std::string(VOXMERE_SOURCE_DIR) + "/bulletin/testdata/example_board.bbs",
+                       std::ios::binary);
+  std::stringstream expected;
+  expected << golden.rdbuf();
+  EXPECT_EQ(files.contents("WHO.BBS"), expected.str());
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"ACTIVITY.001", "WHO.BBS", "WHO.RIP"}));
+  EXPECT_EQ(files.openHandles(), 0);
+}
+
 // Cron mails many programs' output at once: every line names the program,
 // and the log goes by the name it has in the folder.
 TEST_F(GenerationTest, NoticesNameTheProgramAndTheLogAsFound) {

@@ -21,9 +21,11 @@ int main(int argc, char** argv) {
   const bool installed = std::setlocale(LC_CTYPE, "") != nullptr;
   const EnvironmentLocale locale =
       environmentLocale([](const char* name) { return std::getenv(name); });
-  PosixFileSystem files;
+  ProcessInterrupts interrupts;
+  PosixFileSystem files(interrupts);
   return runProgram(std::vector<std::string>(argv + 1, argv + argc),
                     {.files = files,
+                     .interrupts = interrupts,
                      .openScreen = openScreen,
                      .today = [] { return dateText(); },
                      .utf8Arguments = locale.utf8,

@@ -19,7 +19,7 @@ namespace voxmere {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: voxmere [--] BOARD NAME\n"
+    "Usage: voxmere [--bbs] [--] BOARD NAME\n"
     "       voxmere -h | --help | -V | --version\n"
     "\n"
     "Run in the board's folder. Reads the activity log Activity.001 and writes\n"
@@ -31,6 +31,8 @@ constexpr std::string_view kUsage =
     "successful run prints nothing. Under a UTF-8 locale the board name is\n"
     "converted to code page 437.\n"
     "\n"
+    "  --bbs          also write WHO.BBS (by way of WHO.TMB): the same table as a\n"
+    "                 text display file for callers without RIPscrip\n"
     "  -h, --help     show this text (only as the sole argument)\n"
     "  -V, --version  show the version (only as the sole argument)\n"
     "  --             ends the options: the rest is the board name\n"
@@ -55,18 +57,28 @@ std::string counted(int64_t count, std::string_view one, std::string_view many) 
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
+// WHO.RIP, and WHO.BBS after it when asked for: the first rename is the
+// point of no return.
+std::vector<ReplacedFile> replacedFiles(bool textBulletin) {
+  std::vector<ReplacedFile> files = {{kBulletinName, kTemporaryName, kBulletinChannel}};
+  if (textBulletin) {
+    files.push_back({kTextBulletinName, kTextTemporaryName, kTextBulletinChannel});
+  }
+  return files;
+}
+
 // A run after its options: the screen, the open channels, the replacement
 // of the bulletin and the notes for the sysop, and the one place where every
 // way of ending it is handled.
 class Run {
  public:
-  Run(Text commandTail, const RunSurroundings& surroundings)
+  Run(Text commandTail, bool textBulletin, const RunSurroundings& surroundings)
       : surroundings_(surroundings),
         commandTail_(std::move(commandTail)),
+        textBulletin_(textBulletin),
         channels_(surroundings.files),
-        replacement_(surroundings.files, channels_,
-                     {{kBulletinName, kTemporaryName, kBulletinChannel}}),
-        screen_(surroundings.openScreen()) {}
+        replacement_(surroundings.files, channels_, replacedFiles(textBulletin)),
+        screen_(surroundings.openScreen(surroundings.interrupts)) {}
 
   int go() {
     try {
@@ -79,13 +91,14 @@ class Run {
         case StartupCheck::kPassed:
           break;
       }
-      stopIfInterrupted();
+      surroundings_.interrupts.stopIfInterrupted();
       lockFolder();
       // The window's first focus is the moment the work starts.
       if (screen_->showStatusWindow()) {
-        written_ = generateBulletin({channels_, replacement_, locked_, *screen_, commandTail_,
-                                     surroundings_.today, leftOut_, step_},
-                                    warnings_);
+        written_ = generateBulletin(
+            {channels_, replacement_, locked_, *screen_, commandTail_, textBulletin_,
+             surroundings_.today, leftOut_, step_, surroundings_.interrupts},
+            warnings_);
         generated_ = true;
       }
       return endNormally(kExitNormal);
@@ -109,8 +122,8 @@ class Run {
     if (lock == FolderLock::kBusy) {
       notice("voxmere: waiting for another run in this folder");
       do {
+        surroundings_.interrupts.stopIfInterrupted();
         lock = files.lockFolder(true);
-        if (lock == FolderLock::kInterrupted) stopIfInterrupted();
       } while (lock == FolderLock::kInterrupted || lock == FolderLock::kBusy);
     }
     if (lock == FolderLock::kUnsupported) {
@@ -138,7 +151,8 @@ class Run {
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
-      std::string summary = "voxmere: " + std::string(kBulletinName) + ": " +
+      std::string summary = "voxmere: " + std::string(kBulletinName) +
+                            (textBulletin_ ? std::string(" and ") + kTextBulletinName : "") + ": " +
                             counted(written_.rows, "row", "rows") + " on " +
                             counted(written_.pages, "page", "pages");
       if (leftOut_.count() > 0) {
@@ -174,12 +188,15 @@ class Run {
     leftOut_.report(surroundings_.noticeFd);
     screen_->errorKeyPrompt();
     // A signal that ended the wait for a key ends the run as it would have.
-    if (int signalNumber = pendingInterrupt(); signalNumber != 0) return 128 + signalNumber;
+    if (int signalNumber = surroundings_.interrupts.pending(); signalNumber != 0) {
+      return 128 + signalNumber;
+    }
     return kExitRunError;
   }
 
   const RunSurroundings& surroundings_;
   const Text commandTail_;
+  const bool textBulletin_;
   FileChannels channels_;
   BulletinReplacement replacement_;
   std::unique_ptr<Screen> screen_;
@@ -241,7 +258,7 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
       if (converted.text) argument = std::move(*converted.text);
     }
   }
-  return Run(joinArguments(name), surroundings).go();
+  return Run(joinArguments(name), command.textBulletin, surroundings).go();
 }
 
 }  // namespace voxmere

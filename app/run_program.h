@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runtime/file_system.h"
+#include "runtime/interrupt.h"
 #include "runtime/text.h"
 #include "ui/screen.h"
 
@@ -24,8 +25,11 @@ inline constexpr int kExitRunError = 255;
 // ones; tests and the fuzz targets pass doubles.
 struct RunSurroundings {
   FileSystem& files;
+  // Whether a signal asked the run to stop; the run hands it to the screen,
+  // the log's reader and every wait.
+  const Interrupts& interrupts;
   // Called once the arguments are known to ask for a run (not for --help).
-  std::function<std::unique_ptr<Screen>()> openScreen;
+  std::function<std::unique_ptr<Screen>(const Interrupts&)> openScreen;
   // The date text of the title, read at every use.
   std::function<Text()> today;
   int outputFd = STDOUT_FILENO;  // the run-time error report, --help, --version

@@ -3,18 +3,26 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
+#include <thread>
 
 #include "runtime/file_channels.h"
+#include "runtime/interrupt.h"
 #include "runtime/memory_file_system.h"
 #include "runtime/posix_file_system.h"
+#include "runtime/scripted_interrupts.h"
 #include "testing/in_process_run.h"
 
 namespace voxmere {
@@ -22,9 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The real file system, whose second read fails as a broken device would.
-class SecondReadFails final : public FileSystem {
+// The real file system, every call handed on, for a test to change one.
+class RealFiles : public FileSystem {
  public:
+  explicit RealFiles(const Interrupts& interrupts) : real_(interrupts) {}
   FileResult<std::string> findFile(const std::string& name) override {
     return real_.findFile(name);
   }
@@ -44,7 +53,6 @@ class SecondReadFails final : public FileSystem {
     return real_.createNew(name);
   }
   FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override {
-    if (++reads_ == 2) return {0, {FileFailure::kDeviceFailure, EIO}};
     return real_.read(handle, buffer, size);
   }
   FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
@@ -62,6 +70,19 @@ class SecondReadFails final : public FileSystem {
 
  private:
   PosixFileSystem real_;
+};
+
+// The real file system, whose second read fails as a broken device would.
+class SecondReadFails final : public RealFiles {
+ public:
+  SecondReadFails() : RealFiles(noSignal_) {}
+  FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override {
+    if (++reads_ == 2) return {0, {FileFailure::kDeviceFailure, EIO}};
+    return RealFiles::read(handle, buffer, size);
+  }
+
+ private:
+  static inline const ScriptedInterrupts noSignal_;
   int reads_ = 0;
 };
 
@@ -95,10 +116,13 @@ TEST(RunProgram, AnErrorEndsARealProcessWithTheReportAndKeepsTheFile) {
     ::dup2(notices[1], STDERR_FILENO);
     if (::chdir(dir.c_str()) != 0) ::_exit(3);
     SecondReadFails files;
-    ::_exit(runProgram({"HARBOR", "LIGHT", "DEPOT"},
-                       {.files = files,
-                        .openScreen = [] { return std::make_unique<HeadlessScreen>(); },
-                        .today = [] { return Text("12-22-2026"); }}));
+    const ScriptedInterrupts noSignal;
+    ::_exit(runProgram(
+        {"HARBOR", "LIGHT", "DEPOT"},
+        {.files = files,
+         .interrupts = noSignal,
+         .openScreen = [](const Interrupts&) { return std::make_unique<HeadlessScreen>(); },
+         .today = [] { return Text("12-22-2026"); }}));
   }
   ::close(output[1]);
   ::close(notices[1]);
@@ -124,15 +148,179 @@ TEST(RunProgram, AnErrorEndsARealProcessWithTheReportAndKeepsTheFile) {
   fs::remove_all(dir);
 }
 
+// --- a wait that blocks
+
+// The real file system with the log looked up as the FIFO `log.fifo`: a log
+// whose open or read blocks, as on a hung share or a special file system.
+// (The start-up probe takes only a regular file for the log, so a FIFO
+// cannot stand under the log's own name.)
+class LogOnAFifo final : public RealFiles {
+ public:
+  using RealFiles::RealFiles;
+  FileResult<std::string> findFile(const std::string& name) override {
+    if (equalsIgnoringAsciiCase(name, "Activity.001")) return {"log.fifo", {}};
+    return RealFiles::findFile(name);
+  }
+};
+
+// The state letter of a process (R, S, T, Z...) and the processor time it
+// has used, from /proc; state 0 when it is gone.
+struct ProcessState {
+  char state = 0;
+  long long ticks = -1;
+};
+
+ProcessState processState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return {};
+  const size_t close = line.rfind(')');
+  if (close == std::string::npos) return {};
+  std::istringstream fields(line.substr(close + 2));
+  ProcessState found;
+  std::string skipped;
+  fields >> found.state;
+  for (int field = 4; field <= 13; ++field) fields >> skipped;
+  long long user = 0, system = 0;
+  fields >> user >> system;
+  found.ticks = user + system;
+  return found;
+}
+
+// Waits until `pid` sleeps without using the processor for a while: it is
+// blocked in a call. False when it ended or did not block within 20 s.
+bool waitUntilBlocked(pid_t pid) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  ProcessState before = processState(pid);
+  int quietRounds = 0;
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const ProcessState now = processState(pid);
+    if (now.state == 0 || now.state == 'Z') return false;
+    quietRounds = now.state == 'S' && now.ticks == before.ticks ? quietRounds + 1 : 0;
+    if (quietRounds >= 4) return true;
+    before = now;
+  }
+  return false;
+}
+
+struct BlockedWaitCase {
+  const char* what;
+  // Before the run starts, in the board's folder; gives what the test
+  // holds open (a FIFO's write end, the folder's lock) until the run ends.
+  std::function<int()> holdOpen;
+  std::string notices;
+};
+
+void PrintTo(const BlockedWaitCase& c, std::ostream* out) { *out << c.what; }
+
+class SignalWhileAWaitBlocks : public testing::TestWithParam<BlockedWaitCase> {};
+
+// A signal cuts the blocked call short (the handlers leave out SA_RESTART);
+// the call asks the run's interrupt seam and the run ends as on any signal:
+// 128 + the signal, and the folder as it was.
+TEST_P(SignalWhileAWaitBlocks, EndsTheRunWithTheFolderAsItWas) {
+  const BlockedWaitCase& c = GetParam();
+  const fs::path dir = fs::temp_directory_path() / ("voxmere-block-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "log.fifo").c_str(), 0600), 0);
+  std::ofstream(dir / "WHO.RIP", std::ios::binary) << "yesterday";
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir);
+  const int held = c.holdOpen();
+  fs::current_path(previous);
+
+  int notices[2];
+  ASSERT_EQ(::pipe(notices), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(notices[0]);
+    if (held >= 0) ::close(held);
+    if (::chdir(dir.c_str()) != 0) ::_exit(3);
+    installInterruptHandlers();
+    const ProcessInterrupts interrupts;
+    LogOnAFifo files(interrupts);
+    ::_exit(runProgram({"HARBOR"}, {.files = files,
+                                    .interrupts = interrupts,
+                                    .openScreen =
+                                        [&](const Interrupts&) {
+                                          return std::make_unique<HeadlessScreen>(notices[1]);
+                                        },
+                                    .today = [] { return Text("12-22-2026"); },
+                                    .noticeFd = notices[1]}));
+  }
+  ::close(notices[1]);
+  ASSERT_TRUE(waitUntilBlocked(child)) << "the run did not come to wait";
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  int status = 0;
+  bool ended = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!(ended = ::waitpid(child, &status, WNOHANG) == child) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (!ended) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, &status, 0);
+  }
+  std::string said;
+  char buffer[256];
+  for (ssize_t n; (n = ::read(notices[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+  ::close(notices[0]);
+  if (held >= 0) ::close(held);
+
+  EXPECT_TRUE(ended) << "the run went on waiting after SIGTERM";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << "status " << status;
+  EXPECT_EQ(said, c.notices);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"WHO.RIP", "log.fifo"}));
+  EXPECT_EQ(contentsOf(dir / "WHO.RIP"), "yesterday");
+  fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenReadAndLock, SignalWhileAWaitBlocks,
+                         testing::Values(
+                             // No writer: opening the log for reading waits for one.
+                             BlockedWaitCase{"TheLogsOpen", [] { return -1; }, ""},
+                             // A writer that wrote a line and went quiet: the next read waits.
+                             BlockedWaitCase{"ALogRead",
+                                             [] {
+                                               // Read and write: a FIFO opened so never waits.
+                                               int fd = ::open("log.fifo", O_RDWR | O_CLOEXEC);
+                                               const char line[] =
+                                                   "08:05 JANE [V] - TOWN at 2400bps\r\n";
+                                               EXPECT_EQ(::write(fd, line, sizeof line - 1),
+                                                         static_cast<ssize_t>(sizeof line - 1));
+                                               return fd;
+                                             },
+                                             ""},
+                             // Another run holds the folder's lock.
+                             BlockedWaitCase{"TheFoldersLock",
+                                             [] {
+                                               int fd =
+                                                   ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                                               EXPECT_EQ(::flock(fd, LOCK_EX), 0);
+                                               return fd;
+                                             },
+                                             "voxmere: waiting for another run in this folder\n"}),
+                         [](const testing::TestParamInfo<BlockedWaitCase>& info) {
+                           return std::string(info.param.what);
+                         });
+
 // --- options and board names, in-process
 
 struct ArgumentsCase {
   const char* what;
   std::vector<std::string> arguments;
   int exitCode;
-  const char* output;   // the start of standard output
-  std::string notices;  // all of standard error
-  const char* title;    // the bulletin's title after "Callers to "; null: no bulletin
+  const char* output;         // the start of standard output
+  std::string notices;        // all of standard error
+  const char* title;          // the bulletin's title after "Callers to "; null: no bulletin
+  bool textBulletin = false;  // WHO.BBS written too
 };
 
 constexpr const char* kNoBulletin = nullptr;
@@ -144,8 +332,8 @@ std::string unknownOptionLine(const std::string& option, const char* meant = nul
 
 TEST(RunProgram, OptionsCannotBecomeABoardName) {
   const ArgumentsCase cases[] = {
-      {"-h", {"-h"}, 0, "Usage: voxmere [--] BOARD NAME\n", "", kNoBulletin},
-      {"--help", {"--help"}, 0, "Usage: voxmere [--] BOARD NAME\n", "", kNoBulletin},
+      {"-h", {"-h"}, 0, "Usage: voxmere [--bbs] [--] BOARD NAME\n", "", kNoBulletin},
+      {"--help", {"--help"}, 0, "Usage: voxmere [--bbs] [--] BOARD NAME\n", "", kNoBulletin},
       {"-V", {"-V"}, 0, "voxmere ", "", kNoBulletin},
       {"--version", {"--version"}, 0, "voxmere ", "", kNoBulletin},
       {"letter case counts", {"--Help"}, 2, "", unknownOptionLine("--Help"), kNoBulletin},
@@ -203,12 +391,52 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
       {"-X", {"-X"}, 2, "", unknownOptionLine("-X"), kNoBulletin},
       {"-bbs", {"-bbs", "HARBOR"}, 2, "", unknownOptionLine("-bbs"), kNoBulletin},
       {"-harbor", {"-harbor"}, 2, "", unknownOptionLine("-harbor"), kNoBulletin},
+      // --bbs is an option like the others: before the name.
+      {"--bbs", {"--bbs", "HARBOR"}, 0, "", "", "HARBOR", true},
+      {"--bbs twice", {"--bbs", "--bbs", "HARBOR"}, 0, "", "", "HARBOR", true},
+      {"--bbs, then --", {"--bbs", "--", "-XYZ"}, 0, "", "", "-XYZ", true},
+      {"--bbs after the name is part of it", {"HARBOR", "--bbs"}, 0, "", "", "HARBOR --BBS"},
+      {"after --, --bbs is a name", {"--", "--bbs", "X"}, 0, "", "", "--BBS X"},
+      {"--bbs alone is no name",
+       {"--bbs"},
+       2,
+       "",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       kNoBulletin},
+      {"--bbs with spaces alone is no name",
+       {"--bbs", " "},
+       2,
+       "",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       kNoBulletin},
+      {"--bbs -help", {"--bbs", "-help"}, 2, "", unknownOptionLine("-help", "--help"), kNoBulletin},
+      {"--bbs /?",
+       {"--bbs", "/?", "HARBOR"},
+       2,
+       "",
+       unknownOptionLine("/?", "--help"),
+       kNoBulletin},
+      {"--bbs -x", {"--bbs", "-x", "HARBOR"}, 2, "", unknownOptionLine("-x"), kNoBulletin},
+      {"--BBS", {"--BBS", "HARBOR"}, 2, "", unknownOptionLine("--BBS"), kNoBulletin},
+      {"--bbs --help",
+       {"--bbs", "--help"},
+       2,
+       "",
+       "voxmere: --help cannot follow another option; try 'voxmere --help'\n",
+       kNoBulletin},
+      {"--version --bbs",
+       {"--version", "--bbs"},
+       2,
+       "",
+       "voxmere: --version takes no arguments; try 'voxmere --help'\n",
+       kNoBulletin},
   };
   for (const ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryFileSystem files;
     files.addFile("Activity.001", "08:05 JANE [V] - TOWN at 2400bps\r\n");
     files.addFile("WHO.RIP", "yesterday");
+    files.addFile("WHO.BBS", "the sysop's own");
     InProcessRun run = runInProcess(files, c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(run.output.starts_with(c.output)) << run.output;
@@ -220,8 +448,14 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
           << *files.contents("WHO.RIP");
     } else {
       EXPECT_EQ(files.contents("WHO.RIP"), "yesterday") << "no file touched";
-      EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
     }
+    if (c.textBulletin) {
+      EXPECT_TRUE(files.contents("WHO.BBS")->starts_with("@CLS@@0E@Callers to " +
+                                                         std::string(c.title) + " "));
+    } else {
+      EXPECT_EQ(files.contents("WHO.BBS"), "the sysop's own") << "never touched without --bbs";
+    }
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.BBS", "WHO.RIP"}));
   }
 }
 
@@ -231,12 +465,15 @@ TEST(RunProgram, AFailedWriteOfTheHelpIsExit1) {
   ASSERT_GE(full, 0);
   int notices[2];
   ASSERT_EQ(::pipe(notices), 0);
-  int exitCode =
-      runProgram({"--help"}, {.files = files,
-                              .openScreen = [] { return std::make_unique<HeadlessScreen>(); },
-                              .today = [] { return Text("12-22-2026"); },
-                              .outputFd = full,
-                              .noticeFd = notices[1]});
+  const ScriptedInterrupts noSignal;
+  int exitCode = runProgram(
+      {"--help"},
+      {.files = files,
+       .interrupts = noSignal,
+       .openScreen = [](const Interrupts&) { return std::make_unique<HeadlessScreen>(); },
+       .today = [] { return Text("12-22-2026"); },
+       .outputFd = full,
+       .noticeFd = notices[1]});
   ::close(notices[1]);
   char said[200] = {};
   ssize_t count = ::read(notices[0], said, sizeof said - 1);

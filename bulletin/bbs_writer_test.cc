@@ -10,6 +10,7 @@
 
 #include "runtime/file_channels.h"
 #include "runtime/memory_file_system.h"
+#include "runtime/scripted_interrupts.h"
 #include "testing/activity_forms.h"
 
 namespace voxmere {
@@ -42,7 +43,7 @@ std::vector<RowFields> rowsOfLog(const std::string& log) {
   FileChannels channels(files);
   channels.openFile("Activity.001", 1, FileMode::kInput);
   CollectingSink sink;
-  readActivityLog(channels, 1, sink);
+  readActivityLog(channels, 1, sink, ScriptedInterrupts());
   return sink.rows;
 }
 

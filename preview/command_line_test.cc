@@ -12,6 +12,7 @@
 
 #include "preview/test_support.h"
 #include "runtime/posix_file_system.h"
+#include "runtime/scripted_interrupts.h"
 
 namespace voxmere::preview {
 namespace {
@@ -21,7 +22,8 @@ namespace fs = std::filesystem;
 // The preview on the real file system, signals never waiting.
 Outcome run(const std::vector<std::string>& arguments, FileHandle input = -1,
             const FontFiles& fonts = debianFontFiles()) {
-  PosixFileSystem files;
+  const ScriptedInterrupts noSignal;
+  PosixFileSystem files(noSignal);
   CountingSignalHold signals;
   return runPreview(arguments, {files, input, fonts, signals, 42});
 }

@@ -24,7 +24,8 @@ TEST(ImageCommands, TheClipboardIsPastedInEachMode) {
   const struct {
     const char* mode;
     uint8_t pasted;
-  } kCases[] = {{"00", 10}, {"01", 10 ^ 12}, {"02", 10 | 12}, {"03", 10 & 12}, {"04", 15 & ~10}};
+  } kCases[] = {
+      {"00", 10}, {"01", 0x0A ^ 0x0C}, {"02", 10 | 12}, {"03", 10 & 12}, {"04", 15 & ~10}};
   for (const auto& c : kCases) {
     DrawnScene drawn = drawScene(scene + c.mode + "0\r\n");
     Points expected = rectangle({10, 10, 13, 11});

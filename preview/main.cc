@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "preview/command_line.h"
+#include "runtime/interrupt.h"
 #include "runtime/posix_file_system.h"
 #include "runtime/standard_descriptors.h"
 
@@ -17,7 +18,10 @@ int main(int argc, char** argv) {
   // which names them, rather than ending the program mid-page.
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
-  voxmere::PosixFileSystem files;
+  // No handler here records an ending signal (each ends the program as its
+  // default does), so a call that a signal cut short is just tried again.
+  const voxmere::ProcessInterrupts interrupts;
+  voxmere::PosixFileSystem files(interrupts);
   ProcessSignalHold signals;
   Outcome outcome = runPreview(std::vector<std::string>(argv + 1, argv + argc),
                                {.files = files,

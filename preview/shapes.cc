@@ -54,35 +54,49 @@ std::vector<QuadrantPoint> quadrant(int rx, int ry) {
   return points;
 }
 
-// The parametric angle of (x, y) (y upwards) on the ellipse, in degrees
-// from 0 up to 360.
-double angleOf(int x, int y, int rx, int ry) {
-  if (x == 0 && y == 0) return 0;
-  double angle = std::atan2(static_cast<double>(y) * std::max(rx, 1),
-                            static_cast<double>(x) * std::max(ry, 1)) *
-                 180 / kPi;
-  return angle < 0 ? angle + 360 : angle;
-}
+// The arc from one angle counter-clockwise to another, as a test of a
+// point's parametric direction on the ellipse (for (x, y), y upwards, the
+// direction (x * ry, y * rx)) by cross products, without trigonometry per
+// point. Directions on the arc's ends belong to it.
+class ArcRange {
+ public:
+  // `start` in [0, 360), `end` in (start, start + 360].
+  ArcRange(double start, double end)
+      : whole_(end - start >= 360),
+        wide_(end - start > 180),
+        startX_(std::cos(start * kPi / 180)),
+        startY_(std::sin(start * kPi / 180)),
+        endX_(std::cos(end * kPi / 180)),
+        endY_(std::sin(end * kPi / 180)) {}
 
-// Whether `angle` lies on the arc from `start` counter-clockwise to `end`.
-struct ArcRange {
-  double start, end;  // start in [0, 360), end in (start, start + 360]
-  bool whole;
-  bool contains(double angle) const {
-    if (whole) return true;
-    if (angle < start) angle += 360;
-    return angle <= end;
+  bool contains(double x, double y) const {
+    if (whole_) return true;
+    // A little slack, so that a direction exactly on an end is not lost to
+    // the rounding of the end's sine and cosine.
+    double slack = 1e-9 * (std::abs(x) + std::abs(y));
+    double fromStart = startX_ * y - startY_ * x;  // > 0: counter-clockwise of the start
+    double toEnd = x * endY_ - y * endX_;          // > 0: clockwise of the end
+    if (!wide_) return fromStart >= -slack && toEnd >= -slack;
+    return !(fromStart < -slack && toEnd < -slack);
   }
+
+ private:
+  bool whole_, wide_;
+  double startX_, startY_, endX_, endY_;
 };
 
 std::optional<ArcRange> arcRange(int start, int end) {
   if (start == end) return std::nullopt;
-  if (end - start >= 360) return ArcRange{0, 360, true};
+  if (end - start >= 360) return ArcRange(0, 360);
   double from = start % 360;
   double to = end % 360;
   if (to <= from) to += 360;
-  return ArcRange{from, to, false};
+  return ArcRange(from, to);
 }
+
+// A point's parametric direction on the ellipse of radii rx, ry.
+double directionX(int x, int ry) { return static_cast<double>(x) * std::max(ry, 1); }
+double directionY(int y, int rx) { return static_cast<double>(y) * std::max(rx, 1); }
 
 void plotPen(Canvas& canvas, const Rect& clip, int x, int y, bool flat, const Pen& pen) {
   if (!pen.thick) return canvas.plot(clip, x, y, pen.colour, pen.mode);
@@ -117,7 +131,7 @@ void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int en
     for (const QuadrantPoint& p : points) {
       if ((sx < 0 && p.x == 0) || (sy < 0 && p.y == 0)) continue;
       int x = sx * p.x, y = sy * p.y;
-      if (range->contains(angleOf(x, y, rx, ry))) {
+      if (range->contains(directionX(x, ry), directionY(y, rx))) {
         plotPen(canvas, clip, cx + x, cy - y, p.flat, pen);
       }
     }
@@ -168,7 +182,7 @@ void drawPieSlice(Canvas& canvas, const Rect& clip, int cx, int cy, int start, i
     int runStart = 0;
     bool inRun = false;
     for (int x = -width; x <= width + 1; ++x) {
-      bool inside = x <= width && range->contains(angleOf(x, -y, rx, ry));
+      bool inside = x <= width && range->contains(directionX(x, ry), directionY(-y, rx));
       if (inside && !inRun) runStart = x;
       if (!inside && inRun) fillSpan(canvas, clip, row, cx + runStart, cx + x - 1, fill);
       inRun = inside;
@@ -240,12 +254,9 @@ long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, c
   // The region first, then the paint: the pattern's colours never stop it.
   // Marks are kept by screen position in the scratch, cleared again after,
   // within the rows and columns the region reached.
-  std::vector<uint8_t>& inside = scratch.marks;
-  if (inside.empty()) inside.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
-  auto at = [&](int px, int py) -> uint8_t& {
-    return inside[static_cast<size_t>(py) * kScreenWidth + px];
-  };
-  auto open = [&](int px, int py) { return !at(px, py) && canvas.pixel(px, py) != border; };
+  std::vector<uint8_t>& marks = scratch.marks;
+  if (marks.empty()) marks.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
+  auto marksOf = [&](int row) { return &marks[static_cast<size_t>(row) * kScreenWidth]; };
   Rect reached{x, y, x, y};
   long filled = 0;
   std::vector<Point>& seeds = scratch.seeds;
@@ -253,11 +264,13 @@ long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, c
   while (!seeds.empty()) {
     Point seed = seeds.back();
     seeds.pop_back();
-    if (!open(seed.x, seed.y)) continue;
+    const uint8_t* pixels = canvas.row(seed.y);
+    uint8_t* marked = marksOf(seed.y);
+    if (marked[seed.x] || pixels[seed.x] == border) continue;
     int left = seed.x, right = seed.x;
-    while (left > clip.x0 && open(left - 1, seed.y)) --left;
-    while (right < clip.x1 && open(right + 1, seed.y)) ++right;
-    for (int px = left; px <= right; ++px) at(px, seed.y) = 1;
+    while (left > clip.x0 && !marked[left - 1] && pixels[left - 1] != border) --left;
+    while (right < clip.x1 && !marked[right + 1] && pixels[right + 1] != border) ++right;
+    std::fill(marked + left, marked + right + 1, 1);
     filled += right - left + 1;
     reached = {std::min(reached.x0, left), std::min(reached.y0, seed.y),
                std::max(reached.x1, right), std::max(reached.y1, seed.y)};
@@ -267,27 +280,30 @@ long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, c
     int from = std::max(left, clip.x0 + 1), to = std::min(right, clip.x1 - 1);
     for (int row : {seed.y - 1, seed.y + 1}) {
       if (row < clip.y0 || row > clip.y1) continue;
+      const uint8_t* next = canvas.row(row);
+      const uint8_t* nextMarked = marksOf(row);
       bool above = false;  // a seed already taken for the run at hand
       for (int px = from; px <= to; ++px) {
-        bool here = open(px, row);
-        if (here && !above) seeds.push_back({px, row});
-        above = here;
+        bool open = !nextMarked[px] && next[px] != border;
+        if (open && !above) seeds.push_back({px, row});
+        above = open;
       }
     }
   }
   for (int py = reached.y0; py <= reached.y1; ++py) {
+    uint8_t* marked = marksOf(py);
     int px = reached.x0;
     while (px <= reached.x1) {
-      if (!at(px, py)) {
+      if (!marked[px]) {
         ++px;
         continue;
       }
       int end = px;
-      while (end + 1 <= reached.x1 && at(end + 1, py)) ++end;
+      while (end + 1 <= reached.x1 && marked[end + 1]) ++end;
       fillSpan(canvas, clip, py, px, end, fill);
       px = end + 1;
     }
-    std::fill(&at(reached.x0, py), &at(reached.x1, py) + 1, 0);
+    std::fill(marked + reached.x0, marked + reached.x1 + 1, 0);
   }
   return filled;
 }

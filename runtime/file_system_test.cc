@@ -20,6 +20,7 @@
 #include "runtime/file_channels.h"
 #include "runtime/memory_file_system.h"
 #include "runtime/posix_file_system.h"
+#include "runtime/scripted_interrupts.h"
 #include "testing/raised_error.h"
 #include "testing/runtime_forms.h"
 
@@ -61,7 +62,8 @@ class RealFilesTest : public ::testing::Test {
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
-  PosixFileSystem real;
+  ScriptedInterrupts noSignal;
+  PosixFileSystem real{noSignal};
   fs::path dir_;
   fs::path previous_;
 };
@@ -246,7 +248,8 @@ int createNewWithFchmodFailing(int error, mode_t umask) {
       ::_exit(255);
     }
     ::umask(umask);
-    PosixFileSystem real;
+    const ScriptedInterrupts noSignal;
+    PosixFileSystem real(noSignal);
     FileResult<FileHandle> created = real.createNew("WHO.TMP");
     if (!created.ok()) ::_exit(::access("WHO.TMP", F_OK) == 0 ? 254 : created.error.systemError);
     ::_exit(::access("WHO.TMP", F_OK) == 0 ? 0 : 253);
@@ -332,7 +335,7 @@ TEST(MemoryFileSystemFolder, LetterCaseIgnoredAsOnFat) {
 }
 
 TEST_F(RealFilesTest, TheFolderLockIsExclusive) {
-  PosixFileSystem other;
+  PosixFileSystem other(noSignal);
   EXPECT_EQ(real.lockFolder(false), FolderLock::kTaken);
   EXPECT_EQ(other.lockFolder(false), FolderLock::kBusy);
   real.unlockFolder();

@@ -13,8 +13,8 @@ volatile std::sig_atomic_t pendingSignal = 0;
 void recordSignal(int signalNumber) { pendingSignal = signalNumber; }
 
 std::vector<int> endingSignals() {
-  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1,
-                              SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGIO};
+  std::vector<int> signals = {SIGHUP,  SIGINT,    SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2,
+                              SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO};
 #ifdef SIGPWR
   signals.push_back(SIGPWR);
 #endif
@@ -44,10 +44,10 @@ void installInterruptHandlers() {
   sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-int pendingInterrupt() { return pendingSignal; }
-
-void stopIfInterrupted() {
-  if (int signalNumber = pendingSignal; signalNumber != 0) throw RunInterrupted{signalNumber};
+void Interrupts::stopIfInterrupted() const {
+  if (int signalNumber = pending(); signalNumber != 0) throw RunInterrupted{signalNumber};
 }
+
+int ProcessInterrupts::pending() const { return pendingSignal; }
 
 }  // namespace voxmere

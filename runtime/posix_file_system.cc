@@ -170,8 +170,18 @@ FileResult<bool> PosixFileSystem::sameFile(FileHandle handle, const std::string&
   return {open.st_dev == entry.st_dev && open.st_ino == entry.st_ino, {}};
 }
 
+int PosixFileSystem::openUnlessStopped(const char* path, int flags, mode_t mode) const {
+  for (;;) {
+    // Asked first too: a signal that came just before a blocking open would
+    // not cut it short.
+    interrupts_.stopIfInterrupted();
+    int fd = ::open(path, flags | O_CLOEXEC, mode);
+    if (fd >= 0 || errno != EINTR) return fd;
+  }
+}
+
 FileResult<FileHandle> PosixFileSystem::openForReading(const std::string& name) {
-  int fd = openRetrying(name.c_str(), O_RDONLY);
+  int fd = openUnlessStopped(name.c_str(), O_RDONLY);
   if (fd < 0) return {-1, lastError()};
   struct stat status;
   if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {
@@ -182,7 +192,7 @@ FileResult<FileHandle> PosixFileSystem::openForReading(const std::string& name) 
 }
 
 FileResult<FileHandle> PosixFileSystem::createNew(const std::string& name) {
-  int fd = openRetrying(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+  int fd = openUnlessStopped(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
   if (fd < 0) {
     // Creating, a missing entry can only be a folder on the way.
     FileError error = lastError();
@@ -206,9 +216,9 @@ FileResult<FileHandle> PosixFileSystem::createNew(const std::string& name) {
 
 FileResult<size_t> PosixFileSystem::read(FileHandle handle, char* buffer, size_t size) {
   ssize_t count;
-  do {
-    count = ::read(handle, buffer, size);
-  } while (count < 0 && errno == EINTR);
+  while ((count = ::read(handle, buffer, size)) < 0 && errno == EINTR) {
+    interrupts_.stopIfInterrupted();
+  }
   if (count < 0) return failed<size_t>();
   return {static_cast<size_t>(count), {}};
 }
@@ -217,7 +227,10 @@ FileResult<size_t> PosixFileSystem::write(FileHandle handle, const char* data, s
   size_t stored = 0;
   while (stored < size) {
     ssize_t count = ::write(handle, data + stored, size - stored);
-    if (count < 0 && errno == EINTR) continue;
+    if (count < 0 && errno == EINTR) {
+      interrupts_.stopIfInterrupted();
+      continue;
+    }
     if (count < 0 && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
       return {stored, {FileFailure::kNone, errno}};  // a short write
     }
@@ -246,6 +259,7 @@ FileError PosixFileSystem::removeEntry(const std::string& name) {
 }
 
 FileError PosixFileSystem::flushFolder() {
+  // After the new bulletin took its place: no signal stops the run now.
   int fd = openRetrying(".", O_RDONLY | O_DIRECTORY);
   if (fd < 0) return lastError();
   FileError error;
@@ -256,7 +270,7 @@ FileError PosixFileSystem::flushFolder() {
 
 FolderLock PosixFileSystem::lockFolder(bool wait) {
   if (lockFd_ < 0) {
-    lockFd_ = openRetrying(".", O_RDONLY | O_DIRECTORY);
+    lockFd_ = openUnlessStopped(".", O_RDONLY | O_DIRECTORY);
     if (lockFd_ < 0) return FolderLock::kUnsupported;
   }
   if (::flock(lockFd_, LOCK_EX | (wait ? 0 : LOCK_NB)) == 0) return FolderLock::kTaken;

@@ -1,13 +1,19 @@
 // The real file system: POSIX calls, with errno mapped to failure kinds.
 #pragma once
 
+#include <sys/types.h>
+
 #include "runtime/file_system.h"
+#include "runtime/interrupt.h"
 
 namespace voxmere {
 
 class PosixFileSystem final : public FileSystem {
  public:
-  PosixFileSystem() = default;
+  // An open, a read or a write that a signal cuts short is tried again,
+  // unless `interrupts` says the signal asks the run to stop: then it
+  // throws RunInterrupted. The folder's lock says kInterrupted instead.
+  explicit PosixFileSystem(const Interrupts& interrupts) : interrupts_(interrupts) {}
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
@@ -29,6 +35,9 @@ class PosixFileSystem final : public FileSystem {
   void unlockFolder() override;
 
  private:
+  int openUnlessStopped(const char* path, int flags, mode_t mode = 0) const;
+
+  const Interrupts& interrupts_;
   int lockFd_ = -1;  // the folder, opened for its lock
 };
 

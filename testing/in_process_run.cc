@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/run_program.h"
+#include "runtime/interrupt.h"
 #include "runtime/run_error.h"
 
 namespace voxmere {
@@ -79,17 +80,22 @@ InProcessRun runInProcess(FileSystem& files, const std::vector<std::string>& arg
   MemoryOutput output;
   MemoryOutput notices;
   InProcessRun run;
-  run.exitCode = runProgram(arguments, {.files = files,
-                                        .openScreen = [&]() -> std::unique_ptr<Screen> {
-                                          if (screen) {
-                                            return std::make_unique<BorrowedScreen>(*screen);
-                                          }
-                                          return std::make_unique<HeadlessScreen>(notices.fd());
-                                        },
-                                        .today = [] { return Text(kRunDate); },
-                                        .outputFd = output.fd(),
-                                        .noticeFd = notices.fd(),
-                                        .utf8Arguments = utf8});
+  // The process's own record: a test that installs the handlers and raises
+  // a signal sees the run stop as the program would.
+  const ProcessInterrupts interrupts;
+  run.exitCode =
+      runProgram(arguments, {.files = files,
+                             .interrupts = interrupts,
+                             .openScreen = [&](const Interrupts&) -> std::unique_ptr<Screen> {
+                               if (screen) {
+                                 return std::make_unique<BorrowedScreen>(*screen);
+                               }
+                               return std::make_unique<HeadlessScreen>(notices.fd());
+                             },
+                             .today = [] { return Text(kRunDate); },
+                             .outputFd = output.fd(),
+                             .noticeFd = notices.fd(),
+                             .utf8Arguments = utf8});
   run.output = output.bytes();
   run.notices = notices.bytes();
   return run;

@@ -25,7 +25,9 @@ ReplacementOutcome replaceFiles(FileSystem& files, const std::vector<ReplacedFil
       for (const ReplacedFile& file : replaced)
         channels.writeLine(file.channel, line(file, number));
     }
-    outcome.warnings = replacement.commit();
+    // The process's own record, so that a test that raises a signal sees
+    // what a run would.
+    outcome.warnings = replacement.commit(ProcessInterrupts());
   } catch (const RaisedRunError& raised) {
     outcome.error = raised;
     replacement.abandon();

@@ -18,10 +18,10 @@ namespace {
 constexpr int kPollMilliseconds = 100;
 
 // Sleeps 200 ms in all; only an interrupt signal cuts it short.
-bool pauseBriefly() {
+bool pauseBriefly(const Interrupts& interrupts) {
   timespec left{0, 200'000'000};
   while (::nanosleep(&left, &left) != 0) {
-    if (errno != EINTR || pendingInterrupt() != 0) return false;
+    if (errno != EINTR || interrupts.pending() != 0) return false;
   }
   return true;
 }
@@ -49,7 +49,7 @@ class StopsWhileWaiting {
 
 // -1 when interrupted or at the end of input.
 int readOneKey(const KeyPromptConsole& console, StopsWhileWaiting* stops) {
-  while (!console.interrupted()) {
+  while (console.interrupts.pending() == 0) {
     if (stops != nullptr) stops->stopIfAsked();
     pollfd input{console.inputFd, POLLIN, 0};
     int ready = ::poll(&input, 1, kPollMilliseconds);
@@ -65,8 +65,9 @@ int readOneKey(const KeyPromptConsole& console, StopsWhileWaiting* stops) {
 
 }  // namespace
 
-KeyPromptConsole processConsole() {
-  return {STDIN_FILENO, STDOUT_FILENO, pauseBriefly, [] { return pendingInterrupt() != 0; }};
+KeyPromptConsole processConsole(const Interrupts& interrupts) {
+  return {STDIN_FILENO, STDOUT_FILENO, [&interrupts] { return pauseBriefly(interrupts); },
+          interrupts};
 }
 
 int runErrorKeyPrompt(const KeyPromptConsole& console) {
@@ -89,7 +90,7 @@ int runErrorKeyPrompt(const KeyPromptConsole& console) {
     // Without the modes there is nothing to put back for a stop.
     std::optional<StopsWhileWaiting> stops;
     if (haveModes) stops.emplace(console.inputFd, saved, quiet);
-    if (console.pause() && !console.interrupted()) {
+    if (console.pause() && console.interrupts.pending() == 0) {
       ::tcflush(console.inputFd, TCIFLUSH);
       key = readOneKey(console, stops ? &*stops : nullptr);
       ::tcflush(console.inputFd, TCIFLUSH);

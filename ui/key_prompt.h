@@ -3,23 +3,25 @@
 
 #include <functional>
 
+#include "runtime/interrupt.h"
+
 namespace voxmere {
 
 inline constexpr char kKeyPromptText[] = "Press any key to return to system";
 
 struct KeyPromptConsole {
-  int inputFd = 0;
-  int outputFd = 1;
+  int inputFd;
+  int outputFd;
   // The short wait before typed-ahead keys are dropped; false when a signal
   // cut it short.
   std::function<bool()> pause;
-  // True once a signal asks the run to stop: the prompt stops waiting.
-  std::function<bool()> interrupted;
+  // Once a signal asks the run to stop, the prompt stops waiting.
+  const Interrupts& interrupts;
 };
 
-// The console of this process: fds 0 and 1, a 200 ms pause, the run's
-// interrupt signals.
-KeyPromptConsole processConsole();
+// The console of this process: fds 0 and 1, a 200 ms pause that a signal
+// asking the run to stop cuts short.
+KeyPromptConsole processConsole(const Interrupts& interrupts);
 
 // When input and output are both terminals: CR LF and the prompt, the
 // pause, typed-ahead keys dropped, one key read without echo, the keys

@@ -9,8 +9,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <thread>
+
+#include "runtime/scripted_interrupts.h"
 
 namespace voxmere {
 namespace {
@@ -60,12 +63,13 @@ constexpr char kShown[] = "\r\nPress any key to return to system\r\n";
 TEST(KeyPrompt, KeyTypedDuringThePauseIsDroppedAndAFreshOneIsTaken) {
   PseudoTerminal terminal;
   std::atomic<bool> paused = false;
+  const ScriptedInterrupts noSignal;
   KeyPromptConsole console{terminal.slave(), terminal.slave(),
                            [&] {
                              terminal.type('a');
                              return paused = terminal.inputArrived();
                            },
-                           [] { return false; }};
+                           noSignal};
   std::atomic<bool> done = false;
   int key = 0;
   std::thread prompt([&] {
@@ -92,8 +96,9 @@ TEST(KeyPrompt, KeyTypedDuringThePauseIsDroppedAndAFreshOneIsTaken) {
 TEST(KeyPrompt, InterruptStopsTheWait) {
   PseudoTerminal terminal;
   int asked = 0;
+  const ScriptedInterrupts afterThreeQuestions([&] { return ++asked > 3 ? SIGTERM : 0; });
   KeyPromptConsole console{terminal.slave(), terminal.slave(), [] { return true; },
-                           [&] { return ++asked > 3; }};
+                           afterThreeQuestions};
   EXPECT_EQ(runErrorKeyPrompt(console), -1);
   EXPECT_EQ(terminal.screen(), kShown);
 }
@@ -104,7 +109,7 @@ TEST(KeyPrompt, NotShownUnlessInputAndOutputAreTerminals) {
   ASSERT_EQ(::pipe(pipeFds), 0);
   bool paused = false;
   auto pause = [&] { return paused = true; };
-  auto never = [] { return false; };
+  const ScriptedInterrupts never;
   EXPECT_EQ(runErrorKeyPrompt({pipeFds[0], terminal.slave(), pause, never}), -1);
   EXPECT_EQ(runErrorKeyPrompt({terminal.slave(), pipeFds[1], pause, never}), -1);
   EXPECT_FALSE(paused);

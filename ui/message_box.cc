@@ -55,15 +55,14 @@ bool messageBoxFits(const Text& message, int rows, int columns) {
   return box.top >= 0 && box.left >= 0 && box.bottom() < rows && box.right() < columns;
 }
 
-void runMessageBox(Terminal& terminal, const Text& message,
-                   const std::function<bool()>& interrupted) {
+void runMessageBox(Terminal& terminal, const Text& message, const Interrupts& interrupts) {
   terminal.takeResize();
   Rect button = drawBox(terminal, message);
   terminal.flush();
   // A key typed before the box could be seen must not dismiss it.
   terminal.discardTypeAhead();
   terminal.setMouseReporting(true);
-  while (!interrupted()) {
+  while (interrupts.pending() == 0) {
     if (terminal.takeResize()) {
       button = drawBox(terminal, message);
       terminal.flush();

@@ -1,8 +1,7 @@
 // The one-button message box of the start-up checks.
 #pragma once
 
-#include <functional>
-
+#include "runtime/interrupt.h"
 #include "runtime/text.h"
 #include "ui/terminal.h"
 
@@ -10,10 +9,9 @@ namespace voxmere {
 
 // Shows `message` in a box with the single button "OK", which holds the
 // focus, and waits until it is dismissed: Enter, Esc, a click on the
-// button, the end of the terminal's input, or `interrupted` answering true.
-// The box is gone from the screen when this returns.
-void runMessageBox(Terminal& terminal, const Text& message,
-                   const std::function<bool()>& interrupted);
+// button, the end of the terminal's input, or a signal that asks the run to
+// stop (`interrupts`). The box is gone from the screen when this returns.
+void runMessageBox(Terminal& terminal, const Text& message, const Interrupts& interrupts);
 
 // Whether a terminal of that size shows the whole box for `message`: its
 // rectangle, all of its text and its button.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include "runtime/scripted_interrupts.h"
 #include "ui/fake_terminal.h"
 
 namespace voxmere {
@@ -10,7 +13,7 @@ namespace {
 constexpr char kUsage[] = "Please use following syntax: VOXMERE HARBOR LIGHT DEPOT";
 constexpr char kNoLog[] = "No Activity File Found.";
 
-bool never() { return false; }
+const ScriptedInterrupts never;
 
 std::string repeated(std::string_view piece, int count) {
   std::string text;
@@ -60,13 +63,13 @@ TEST(MessageBox, InteriorIsBlackOnLightGrey) {
   terminal.type({InputKind::kEnter});
   std::optional<Colours> interior, message;
   // Look while the box is up: the first read sees it.
-  runMessageBox(terminal, kNoLog, [&] {
-    if (!interior) {
-      interior = terminal.coloursAt(9, 28);
-      message = terminal.coloursAt(10, 29);
-    }
-    return false;
-  });
+  runMessageBox(terminal, kNoLog, ScriptedInterrupts([&] {
+                  if (!interior) {
+                    interior = terminal.coloursAt(9, 28);
+                    message = terminal.coloursAt(10, 29);
+                  }
+                  return 0;
+                }));
   const Colours grey{PcColour::kBlack, PcColour::kLightGrey};
   EXPECT_EQ(interior, grey);
   EXPECT_EQ(message, grey);
@@ -123,10 +126,10 @@ TEST(MessageBox, MouseIsReportedOnlyWhileTheBoxWaits) {
   FakeTerminal terminal;
   bool mouseWhileWaiting = false;
   terminal.type({InputKind::kEnter});
-  runMessageBox(terminal, kNoLog, [&] {
-    mouseWhileWaiting = terminal.mouseReporting();
-    return false;
-  });
+  runMessageBox(terminal, kNoLog, ScriptedInterrupts([&] {
+                  mouseWhileWaiting = terminal.mouseReporting();
+                  return 0;
+                }));
   EXPECT_TRUE(mouseWhileWaiting);
   EXPECT_FALSE(terminal.mouseReporting());
 }
@@ -134,7 +137,7 @@ TEST(MessageBox, MouseIsReportedOnlyWhileTheBoxWaits) {
 TEST(MessageBox, PendingInterruptEndsTheWaitAndRemovesTheBox) {
   FakeTerminal terminal;
   int asked = 0;
-  runMessageBox(terminal, kNoLog, [&] { return ++asked > 3; });
+  runMessageBox(terminal, kNoLog, ScriptedInterrupts([&] { return ++asked > 3 ? SIGINT : 0; }));
   EXPECT_EQ(terminal.screensAtRead().size(), 3u);
   EXPECT_TRUE(terminal.screen().isBlank());
 }
@@ -142,11 +145,11 @@ TEST(MessageBox, PendingInterruptEndsTheWaitAndRemovesTheBox) {
 TEST(MessageBox, ResizeRedrawsTheBoxCentredOnTheNewRows) {
   FakeTerminal terminal;
   int asked = 0;
-  runMessageBox(terminal, kNoLog, [&] {
-    if (++asked == 2) terminal.resize(41, 80);
-    if (asked == 3) terminal.type({InputKind::kEnter});
-    return false;
-  });
+  runMessageBox(terminal, kNoLog, ScriptedInterrupts([&] {
+                  if (++asked == 2) terminal.resize(41, 80);
+                  if (asked == 3) terminal.type({InputKind::kEnter});
+                  return 0;
+                }));
   // On 41 rows the box stands at rows 16-23, "OK" at rows 20-22.
   const FakeScreen& afterResize = terminal.screensAtRead().back();
   EXPECT_EQ(afterResize.text(20, 35, 10), "┌────────┐");

@@ -11,12 +11,16 @@ namespace {
 // belongs to an interactive console (a dumb terminal, say).
 class ConsoleHeadlessScreen final : public HeadlessScreen {
  public:
-  void errorKeyPrompt() override { runErrorKeyPrompt(processConsole()); }
+  explicit ConsoleHeadlessScreen(const Interrupts& interrupts) : interrupts_(interrupts) {}
+  void errorKeyPrompt() override { runErrorKeyPrompt(processConsole(interrupts_)); }
+
+ private:
+  const Interrupts& interrupts_;
 };
 
 }  // namespace
 
-std::unique_ptr<Screen> openScreen() {
+std::unique_ptr<Screen> openScreen(const Interrupts& interrupts) {
   // Touching the terminal from the background would stop the run: headless
   // from the start.
   if (startedInTheBackground()) {
@@ -24,9 +28,9 @@ std::unique_ptr<Screen> openScreen() {
     return std::make_unique<HeadlessScreen>();
   }
   if (auto terminal = NcursesTerminal::open()) {
-    return std::make_unique<TerminalScreen>(std::move(terminal));
+    return std::make_unique<TerminalScreen>(std::move(terminal), interrupts);
   }
-  return std::make_unique<ConsoleHeadlessScreen>();
+  return std::make_unique<ConsoleHeadlessScreen>(interrupts);
 }
 
 }  // namespace voxmere

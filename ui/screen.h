@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "runtime/interrupt.h"
 #include "runtime/text.h"
 
 namespace voxmere {
@@ -59,7 +60,7 @@ class HeadlessScreen : public Screen {
 };
 
 // The terminal screen when a controlling terminal can be opened and set up,
-// else a HeadlessScreen.
-std::unique_ptr<Screen> openScreen();
+// else a HeadlessScreen; its waits stop for `interrupts`.
+std::unique_ptr<Screen> openScreen(const Interrupts& interrupts);
 
 }  // namespace voxmere

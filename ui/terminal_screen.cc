@@ -4,18 +4,14 @@
 #include <new>
 #include <utility>
 
-#include "runtime/interrupt.h"
 #include "runtime/run_error.h"
 #include "ui/key_prompt.h"
 #include "ui/message_box.h"
 
 namespace voxmere {
 
-TerminalScreen::TerminalScreen(std::unique_ptr<Terminal> terminal,
-                               std::function<bool()> interrupted)
-    : terminal_(std::move(terminal)), interrupted_(std::move(interrupted)) {
-  if (!interrupted_) interrupted_ = [] { return pendingInterrupt() != 0; };
-}
+TerminalScreen::TerminalScreen(std::unique_ptr<Terminal> terminal, const Interrupts& interrupts)
+    : terminal_(std::move(terminal)), interrupts_(interrupts) {}
 
 TerminalScreen::~TerminalScreen() { shutDownWindows(); }
 
@@ -50,9 +46,9 @@ void TerminalScreen::showMessageBox(const Text& message) {
     HeadlessScreen().showMessageBox(message);
     return;
   }
-  runMessageBox(*terminal_, message, interrupted_);
+  runMessageBox(*terminal_, message, interrupts_);
   // A signal that ended the wait ends the run, with the box already gone.
-  stopIfInterrupted();
+  interrupts_.stopIfInterrupted();
 }
 
 void TerminalScreen::shutDownWindows() {
@@ -62,7 +58,7 @@ void TerminalScreen::shutDownWindows() {
 
 void TerminalScreen::errorKeyPrompt() {
   shutDownWindows();
-  runErrorKeyPrompt(processConsole());
+  runErrorKeyPrompt(processConsole(interrupts_));
 }
 
 }  // namespace voxmere

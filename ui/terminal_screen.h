@@ -1,9 +1,9 @@
 // The screen drawn on a terminal: the status window and the message boxes.
 #pragma once
 
-#include <functional>
 #include <memory>
 
+#include "runtime/interrupt.h"
 #include "ui/screen.h"
 #include "ui/status_window.h"
 #include "ui/terminal.h"
@@ -12,10 +12,9 @@ namespace voxmere {
 
 class TerminalScreen : public Screen {
  public:
-  // `interrupted` tells a waiting message box that a signal asks the run to
-  // stop; by default the run's own interrupt record.
-  explicit TerminalScreen(std::unique_ptr<Terminal> terminal,
-                          std::function<bool()> interrupted = {});
+  // A waiting message box or key prompt stops when `interrupts` says a
+  // signal asked the run to stop.
+  TerminalScreen(std::unique_ptr<Terminal> terminal, const Interrupts& interrupts);
   ~TerminalScreen() override;
 
   void createStatusWindow() override;
@@ -27,7 +26,7 @@ class TerminalScreen : public Screen {
 
  private:
   std::unique_ptr<Terminal> terminal_;
-  std::function<bool()> interrupted_;
+  const Interrupts& interrupts_;
   std::unique_ptr<StatusWindow> window_;
   bool focusReported_ = false;
   bool down_ = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/scripted_interrupts.h"
 #include "ui/fake_terminal.h"
 
 namespace voxmere {
@@ -13,10 +14,12 @@ struct ScreenOnFake {
   std::unique_ptr<TerminalScreen> screen;
 };
 
+const ScriptedInterrupts kNoSignal;
+
 ScreenOnFake makeScreen() {
   auto terminal = std::make_unique<FakeTerminal>();
   FakeTerminal* fake = terminal.get();
-  return {fake, std::make_unique<TerminalScreen>(std::move(terminal), [] { return false; })};
+  return {fake, std::make_unique<TerminalScreen>(std::move(terminal), kNoSignal)};
 }
 
 TEST(TerminalScreen, CreatingTheWindowDrawsNothing) {
