@@ -22,7 +22,7 @@
 namespace voxmere {
 namespace {
 
-using std::string_literals::operator""s;
+using namespace std::string_literals;
 
 class RecordingScreen : public Screen {
  public:

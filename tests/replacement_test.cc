@@ -178,7 +178,7 @@ void expectPairsOfRunsTakeTurns(const ScratchBoard& board, const std::string& lo
     for (const ProgramResult* result : {&first, &second}) {
       EXPECT_EQ(result->exitCode, 0) << result->out << result->err;
       EXPECT_EQ(result->out, "");
-      EXPECT_TRUE(result->err == "" || result->err == waiting) << result->err;
+      EXPECT_TRUE(result->err.empty() || result->err == waiting) << result->err;
     }
     const std::string written = board.read("WHO.RIP");
     EXPECT_TRUE(written == harbor || written == depot)

@@ -93,7 +93,7 @@ TEST(TextBulletin, RunsAtOnceNeverMixTheFilesOfDifferentRuns) {
     for (const ProgramResult* result : {&first, &second}) {
       EXPECT_EQ(result->exitCode, 0) << result->out << result->err;
       EXPECT_EQ(result->out, "");
-      EXPECT_TRUE(result->err == "" || result->err == waiting) << result->err;
+      EXPECT_TRUE(result->err.empty() || result->err == waiting) << result->err;
     }
     const Files written{board.read("WHO.RIP"), board.read("WHO.BBS")};
     EXPECT_TRUE(written == harbor || written == depot)

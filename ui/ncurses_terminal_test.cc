@@ -277,7 +277,7 @@ class ScreenModel {
     for (int x = from; x < to; ++x) grid_[static_cast<size_t>(row)][static_cast<size_t>(x)] = U' ';
   }
   void alternate(bool on) {
-    if (on == (mainScreen_.size() > 0)) return;
+    if (on == !mainScreen_.empty()) return;
     if (on) {
       mainScreen_ = grid_;
       for (int row = 0; row < rows_; ++row) erase(row, 0, columns_);

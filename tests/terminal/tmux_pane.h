@@ -52,7 +52,7 @@ class TmuxPane {
   // Starts the pane in a fresh scratch directory (see directory()) with
   // `program` as the shell command line that runs the program there; the
   // pane's shell writes the terminal's state before and after it.
-  TmuxPane(const std::string& program, TmuxOptions options = {});
+  explicit TmuxPane(const std::string& program, TmuxOptions options = {});
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;
