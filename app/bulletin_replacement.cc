@@ -16,7 +16,7 @@ std::string warning(std::string_view what, int systemError) {
 }  // namespace
 
 BulletinReplacement::BulletinReplacement(FileSystem& files, FileChannels& channels,
-                                         std::vector<ReplacedFile> replaced)
+                                         const std::vector<ReplacedFile>& replaced)
     : files_(files), channels_(channels) {
   for (const ReplacedFile& file : replaced) replaced_.push_back({file});
 }

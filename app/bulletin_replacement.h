@@ -33,7 +33,7 @@ class BulletinReplacement {
   // `replaced` in the order they are put in place: the first one's rename
   // is the point of no return.
   BulletinReplacement(FileSystem& files, FileChannels& channels,
-                      std::vector<ReplacedFile> replaced);
+                      const std::vector<ReplacedFile>& replaced);
 
   // Before anything is written, for every file: an old copy of any letter
   // case that is read-only is error 75, and nothing is touched; with the

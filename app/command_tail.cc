@@ -46,7 +46,10 @@ std::string unknownOption(std::string_view argument) {
 }
 
 CommandLine refused(std::string line) {
-  return {CommandLine::Action::kRefused, {}, std::move(line)};
+  CommandLine command;
+  command.action = CommandLine::Action::kRefused;
+  command.refusal = std::move(line);
+  return command;
 }
 
 }  // namespace
@@ -59,6 +62,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (option == "--") {
       ++at;
       break;
+    }
+    if (option == "--bbs") {
+      command.textBulletin = true;
+      continue;
     }
     CommandLine::Action alone;
     if (option == "-h" || option == "--help") {

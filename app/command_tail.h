@@ -13,6 +13,8 @@ namespace voxmere {
 struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kRefused };
   Action action = Action::kRun;
+  // --bbs: WHO.BBS is written beside WHO.RIP.
+  bool textBulletin = false;
   // The arguments after the options: the board name's words.
   std::vector<std::string> nameArguments;
   // For kRefused: the line for standard error, with its line end.
@@ -23,8 +25,9 @@ struct CommandLine {
 // not, or "--"; the rest is the board name. An option is an argument of two
 // bytes that starts with "-", one that starts with "--", a dash followed by
 // ASCII letters alone (-help), or /?, /h and /help in any letter case. -h,
-// --help, -V and --version stand alone; every other option is refused,
-// with a hint where it looks like a known one typed with one dash.
+// --help, -V and --version stand alone; --bbs may come more than once;
+// every other option is refused, with a hint where it looks like a known
+// one typed with one dash.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 // The arguments after the program's name, joined with single spaces.

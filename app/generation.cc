@@ -2,10 +2,10 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <optional>
 
 #include "app/command_tail.h"
 #include "app/file_probe.h"
+#include "bulletin/bbs_writer.h"
 #include "bulletin/bulletin_writer.h"
 #include "runtime/number.h"
 #include "runtime/write_fully.h"
@@ -13,23 +13,26 @@
 namespace voxmere {
 namespace {
 
-// Has the writer add each row and shows the progress; notes the lines left
-// out.
+// Has the writer add each row, and the text bulletin's writer the rows it
+// keeps; shows the progress; notes the lines left out.
 class GenerationSink : public RowSink {
  public:
-  GenerationSink(BulletinWriter& writer, Screen& screen, LeftOutLines& leftOut)
+  GenerationSink(BulletinWriter& writer, BbsWriter* textWriter, Screen& screen,
+                 LeftOutLines& leftOut)
       : writer_(writer),
+        textWriter_(textWriter),
         screen_(screen),
         leftOut_(leftOut),
         showsProgress_(screen.showsStatusLines()) {}
 
   bool takeRow(const RowFields& row) override {
-    std::optional<int> rowCount = writer_.addRow(row);
-    if (!rowCount) return false;
+    const int rowCount = writer_.addRow(row);
+    if (rowCount == 0) return false;
+    if (textWriter_) textWriter_->addRow(row);
     // Once per row: not composed for a screen that shows nothing.
     if (showsProgress_) {
       progress_.assign("Working line ");
-      textAppend(progress_, numberText(static_cast<float>(*rowCount)));
+      textAppend(progress_, numberText(static_cast<float>(rowCount)));
       screen_.setStatusLine(StatusLine::kProgress, progress_);
     }
     return true;
@@ -41,6 +44,7 @@ class GenerationSink : public RowSink {
 
  private:
   BulletinWriter& writer_;
+  BbsWriter* textWriter_;
   Screen& screen_;
   LeftOutLines& leftOut_;
   const bool showsProgress_;
@@ -96,11 +100,21 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
   run.channels.openFile(kActivityLogName, kLogChannel, FileMode::kInput);
   run.leftOut.setLogName(run.channels.shownName(kLogChannel));
   run.replacement.begin(run.folderLocked);
-  BulletinWriter writer(run.channels, kBulletinChannel, run.today);
+  Text date;  // the one WHO.RIP shows, for WHO.BBS as well
+  BulletinWriter writer(run.channels, kBulletinChannel, [&] { return date = run.today(); });
   writer.writePreamble(bbsName(run.commandTail));
-  GenerationSink sink(writer, run.screen, run.leftOut);
+  std::optional<BbsWriter> textWriter;
+  if (run.textBulletin) {
+    textWriter.emplace(
+        [&channels = run.channels](std::string_view line) {
+          channels.writeLine(kTextBulletinChannel, line);
+        },
+        bbsName(run.commandTail), date);
+  }
+  GenerationSink sink(writer, textWriter ? &*textWriter : nullptr, run.screen, run.leftOut);
   readActivityLog(run.channels, kLogChannel, sink, run.interrupts);
   writer.writeLastPage();
+  if (textWriter) textWriter->writeLastPage();
   run.channels.closeFiles({kLogChannel});
   writer.writeClosing();
   // A signal that came by now saves the flush to the disk (commit looks

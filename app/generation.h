@@ -21,9 +21,10 @@ namespace voxmere {
 
 inline constexpr const char* kActivityLogName = "Activity.001";
 // The channels of a run: the log is read on one, the bulletin written on the
-// other.
+// next, and with --bbs the text bulletin on the third.
 inline constexpr int kLogChannel = 1;
 inline constexpr int kBulletinChannel = 2;
+inline constexpr int kTextBulletinChannel = 3;
 
 enum class StartupCheck { kPassed, kNoBoardName, kNoActivityLog };
 
@@ -65,6 +66,8 @@ struct Generation {
   bool folderLocked;
   Screen& screen;
   const Text& commandTail;
+  // WHO.BBS is written too, in the same pass over the log.
+  bool textBulletin;
   std::function<Text()> today;
   LeftOutLines& leftOut;
   // Where the run is, named in the report of an error that concerns no file.

@@ -22,7 +22,7 @@
 namespace voxmere {
 namespace {
 
-using std::string_literals::operator""s;
+using namespace std::string_literals;
 
 class RecordingScreen : public Screen {
  public:
@@ -340,6 +340,28 @@ TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
   EXPECT_EQ(outcome.notices, expected);
 }
 
+// With --bbs the same pass over the log writes WHO.BBS beside WHO.RIP, and
+// the summary names both.
+TEST_F(GenerationTest, TheTextBulletinBesideTheBulletin) {
+  std::ifstream example(std::string(VOXMERE_SOURCE_DIR) + "/examples/board/ACTIVITY.001",
+                        std::ios::binary);
+  std::stringstream log;
+  log << example.rdbuf();
+  files.addFile("ACTIVITY.001", log.str());
+  files.addFile("who.bbs", "the sysop's own, in another letter case");
+  InProcessRun outcome =
+      runInProcess(files, std::vector<std::string>{"--bbs", "harbor light depot"}, &screen);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.notices, "voxmere: WHO.RIP and WHO.BBS: 43 rows on 3 pages\n");
+  std::ifstream golden(std::string(VOXMERE_SOURCE_DIR) + "/bulletin/testdata/example_board.bbs",
+                       std::ios::binary);
+  std::stringstream expected;
+  expected << golden.rdbuf();
+  EXPECT_EQ(files.contents("WHO.BBS"), expected.str());
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"ACTIVITY.001", "WHO.BBS", "WHO.RIP"}));
+  EXPECT_EQ(files.openHandles(), 0);
+}
+
 // Cron mails many programs' output at once: every line names the program,
 // and the log goes by the name it has in the folder.
 TEST_F(GenerationTest, NoticesNameTheProgramAndTheLogAsFound) {
@@ -457,6 +479,35 @@ TEST(GenerationSignal, AfterTheLastLineSavesTheFlushToTheDisk) {
   EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGINT), "");
 }
 
+// The in-memory file system raising SIGINT while the start-up check looks
+// for the log, with another run holding the folder's lock.
+class SignalDuringTheStartUpCheck : public MemoryFileSystem {
+ public:
+  FileResult<std::string> findFile(const std::string& name) override {
+    ::raise(SIGINT);
+    return MemoryFileSystem::findFile(name);
+  }
+};
+
+// A signal that came during the start-up checks ends the run before it asks
+// for the folder's lock, so it never waits for another run.
+TEST(GenerationSignal, DuringTheStartUpChecksEndsTheRunBeforeTheLock) {
+  auto runAndExit = [] {
+    installInterruptHandlers();
+    SignalDuringTheStartUpCheck files;
+    files.addFile("Activity.001", callerLine(1) + "\r\n");
+    files.lockElsewhere();
+    InProcessRun outcome = runInProcess(files, "HARBOR");
+    if (files.callCount(FileCall::kLockFolder) != 0 || !outcome.notices.empty()) {
+      std::fprintf(stderr, "asked for the lock %d times; notices '%s'\n",
+                   files.callCount(FileCall::kLockFolder), outcome.notices.c_str());
+      std::_Exit(99);
+    }
+    std::_Exit(outcome.exitCode);
+  };
+  EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGINT), "");
+}
+
 TEST_F(GenerationTest, UnixAndOldMacLineEndsGiveTheSameBulletin) {
   std::string crlf;
   for (int i = 0; i < 43; ++i) crlf += callerLine(i) + (i % 7 == 3 ? "\r\n\r\n" : "\r\n");
@@ -516,6 +567,19 @@ TEST_F(GenerationTest, AFailureBeforeTheRenameLeavesTheFolderAsItWas) {
   EXPECT_EQ(bulletin(), "yesterday");
   EXPECT_EQ(files.openHandles(), 0);
   EXPECT_FALSE(files.folderLocked());
+}
+
+// The lines left out before a failure are named after its report too.
+TEST_F(GenerationTest, AFailureStillNamesTheLinesLeftOutBeforeIt) {
+  std::string log = "12:00 JOE [U - T at 2400bps\r\n";
+  for (int i = 0; log.size() < kChannelBufferSize + 1000; ++i) log += callerLine(i) + "\r\n";
+  files.addFile("Activity.001", log);
+  files.failCall(FileCall::kRead, FileFailure::kDeviceFailure, 2);
+  InProcessRun outcome = run("HARBOR LIGHT DEPOT");
+  EXPECT_EQ(outcome.error(), 57);
+  EXPECT_EQ(outcome.notices,
+            "voxmere: Activity.001: Input/output error\n"
+            "voxmere: Activity.001:1: left out: not a caller line of the expected shape\n");
 }
 
 TEST_F(GenerationTest, RunsTakeTurnsInAFolder) {

@@ -19,7 +19,7 @@ namespace voxmere {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: voxmere [--] BOARD NAME\n"
+    "Usage: voxmere [--bbs] [--] BOARD NAME\n"
     "       voxmere -h | --help | -V | --version\n"
     "\n"
     "Run in the board's folder. Reads the activity log Activity.001 and writes\n"
@@ -31,6 +31,8 @@ constexpr std::string_view kUsage =
     "successful run prints nothing. Under a UTF-8 locale the board name is\n"
     "converted to code page 437.\n"
     "\n"
+    "  --bbs          also write WHO.BBS (by way of WHO.TMB): the same table as a\n"
+    "                 text display file for callers without RIPscrip\n"
     "  -h, --help     show this text (only as the sole argument)\n"
     "  -V, --version  show the version (only as the sole argument)\n"
     "  --             ends the options: the rest is the board name\n"
@@ -55,17 +57,27 @@ std::string counted(int64_t count, std::string_view one, std::string_view many) 
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
+// WHO.RIP, and WHO.BBS after it when asked for: the first rename is the
+// point of no return.
+std::vector<ReplacedFile> replacedFiles(bool textBulletin) {
+  std::vector<ReplacedFile> files = {{kBulletinName, kTemporaryName, kBulletinChannel}};
+  if (textBulletin) {
+    files.push_back({kTextBulletinName, kTextTemporaryName, kTextBulletinChannel});
+  }
+  return files;
+}
+
 // A run after its options: the screen, the open channels, the replacement
 // of the bulletin and the notes for the sysop, and the one place where every
 // way of ending it is handled.
 class Run {
  public:
-  Run(Text commandTail, const RunSurroundings& surroundings)
+  Run(Text commandTail, bool textBulletin, const RunSurroundings& surroundings)
       : surroundings_(surroundings),
         commandTail_(std::move(commandTail)),
+        textBulletin_(textBulletin),
         channels_(surroundings.files),
-        replacement_(surroundings.files, channels_,
-                     {{kBulletinName, kTemporaryName, kBulletinChannel}}),
+        replacement_(surroundings.files, channels_, replacedFiles(textBulletin)),
         screen_(surroundings.openScreen(surroundings.interrupts)) {}
 
   int go() {
@@ -83,10 +95,10 @@ class Run {
       lockFolder();
       // The window's first focus is the moment the work starts.
       if (screen_->showStatusWindow()) {
-        written_ =
-            generateBulletin({channels_, replacement_, locked_, *screen_, commandTail_,
-                              surroundings_.today, leftOut_, step_, surroundings_.interrupts},
-                             warnings_);
+        written_ = generateBulletin(
+            {channels_, replacement_, locked_, *screen_, commandTail_, textBulletin_,
+             surroundings_.today, leftOut_, step_, surroundings_.interrupts},
+            warnings_);
         generated_ = true;
       }
       return endNormally(kExitNormal);
@@ -139,7 +151,8 @@ class Run {
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
-      std::string summary = "voxmere: " + std::string(kBulletinName) + ": " +
+      std::string summary = "voxmere: " + std::string(kBulletinName) +
+                            (textBulletin_ ? std::string(" and ") + kTextBulletinName : "") + ": " +
                             counted(written_.rows, "row", "rows") + " on " +
                             counted(written_.pages, "page", "pages");
       if (leftOut_.count() > 0) {
@@ -183,6 +196,7 @@ class Run {
 
   const RunSurroundings& surroundings_;
   const Text commandTail_;
+  const bool textBulletin_;
   FileChannels channels_;
   BulletinReplacement replacement_;
   std::unique_ptr<Screen> screen_;
@@ -244,7 +258,7 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
       if (converted.text) argument = std::move(*converted.text);
     }
   }
-  return Run(joinArguments(name), surroundings).go();
+  return Run(joinArguments(name), command.textBulletin, surroundings).go();
 }
 
 }  // namespace voxmere

@@ -317,9 +317,10 @@ struct ArgumentsCase {
   const char* what;
   std::vector<std::string> arguments;
   int exitCode;
-  const char* output;   // the start of standard output
-  std::string notices;  // all of standard error
-  const char* title;    // the bulletin's title after "Callers to "; null: no bulletin
+  const char* output;         // the start of standard output
+  std::string notices;        // all of standard error
+  const char* title;          // the bulletin's title after "Callers to "; null: no bulletin
+  bool textBulletin = false;  // WHO.BBS written too
 };
 
 constexpr const char* kNoBulletin = nullptr;
@@ -331,8 +332,8 @@ std::string unknownOptionLine(const std::string& option, const char* meant = nul
 
 TEST(RunProgram, OptionsCannotBecomeABoardName) {
   const ArgumentsCase cases[] = {
-      {"-h", {"-h"}, 0, "Usage: voxmere [--] BOARD NAME\n", "", kNoBulletin},
-      {"--help", {"--help"}, 0, "Usage: voxmere [--] BOARD NAME\n", "", kNoBulletin},
+      {"-h", {"-h"}, 0, "Usage: voxmere [--bbs] [--] BOARD NAME\n", "", kNoBulletin},
+      {"--help", {"--help"}, 0, "Usage: voxmere [--bbs] [--] BOARD NAME\n", "", kNoBulletin},
       {"-V", {"-V"}, 0, "voxmere ", "", kNoBulletin},
       {"--version", {"--version"}, 0, "voxmere ", "", kNoBulletin},
       {"letter case counts", {"--Help"}, 2, "", unknownOptionLine("--Help"), kNoBulletin},
@@ -390,12 +391,52 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
       {"-X", {"-X"}, 2, "", unknownOptionLine("-X"), kNoBulletin},
       {"-bbs", {"-bbs", "HARBOR"}, 2, "", unknownOptionLine("-bbs"), kNoBulletin},
       {"-harbor", {"-harbor"}, 2, "", unknownOptionLine("-harbor"), kNoBulletin},
+      // --bbs is an option like the others: before the name.
+      {"--bbs", {"--bbs", "HARBOR"}, 0, "", "", "HARBOR", true},
+      {"--bbs twice", {"--bbs", "--bbs", "HARBOR"}, 0, "", "", "HARBOR", true},
+      {"--bbs, then --", {"--bbs", "--", "-XYZ"}, 0, "", "", "-XYZ", true},
+      {"--bbs after the name is part of it", {"HARBOR", "--bbs"}, 0, "", "", "HARBOR --BBS"},
+      {"after --, --bbs is a name", {"--", "--bbs", "X"}, 0, "", "", "--BBS X"},
+      {"--bbs alone is no name",
+       {"--bbs"},
+       2,
+       "",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       kNoBulletin},
+      {"--bbs with spaces alone is no name",
+       {"--bbs", " "},
+       2,
+       "",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       kNoBulletin},
+      {"--bbs -help", {"--bbs", "-help"}, 2, "", unknownOptionLine("-help", "--help"), kNoBulletin},
+      {"--bbs /?",
+       {"--bbs", "/?", "HARBOR"},
+       2,
+       "",
+       unknownOptionLine("/?", "--help"),
+       kNoBulletin},
+      {"--bbs -x", {"--bbs", "-x", "HARBOR"}, 2, "", unknownOptionLine("-x"), kNoBulletin},
+      {"--BBS", {"--BBS", "HARBOR"}, 2, "", unknownOptionLine("--BBS"), kNoBulletin},
+      {"--bbs --help",
+       {"--bbs", "--help"},
+       2,
+       "",
+       "voxmere: --help cannot follow another option; try 'voxmere --help'\n",
+       kNoBulletin},
+      {"--version --bbs",
+       {"--version", "--bbs"},
+       2,
+       "",
+       "voxmere: --version takes no arguments; try 'voxmere --help'\n",
+       kNoBulletin},
   };
   for (const ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.what);
     MemoryFileSystem files;
     files.addFile("Activity.001", "08:05 JANE [V] - TOWN at 2400bps\r\n");
     files.addFile("WHO.RIP", "yesterday");
+    files.addFile("WHO.BBS", "the sysop's own");
     InProcessRun run = runInProcess(files, c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode);
     EXPECT_TRUE(run.output.starts_with(c.output)) << run.output;
@@ -407,8 +448,14 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
           << *files.contents("WHO.RIP");
     } else {
       EXPECT_EQ(files.contents("WHO.RIP"), "yesterday") << "no file touched";
-      EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
     }
+    if (c.textBulletin) {
+      EXPECT_TRUE(files.contents("WHO.BBS")->starts_with("@CLS@@0E@Callers to " +
+                                                         std::string(c.title) + " "));
+    } else {
+      EXPECT_EQ(files.contents("WHO.BBS"), "the sysop's own") << "never touched without --bbs";
+    }
+    EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.BBS", "WHO.RIP"}));
   }
 }
 

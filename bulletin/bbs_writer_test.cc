@@ -143,8 +143,8 @@ TEST(BbsWriter, TheExampleBoardsWholeFile) {
   EXPECT_EQ(rowsPerPage(linesOf(written)), (std::vector<int>{19, 18, 6}));
 }
 
-RowFields callerRow(std::string time, std::string security, std::string name, std::string location,
-                    std::string baud) {
+RowFields callerRow(const std::string& time, const std::string& security, const std::string& name,
+                    const std::string& location, const std::string& baud) {
   return {time, security, name, location, baud};
 }
 

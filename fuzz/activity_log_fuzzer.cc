@@ -127,11 +127,59 @@ void checkRow(const std::string& line, const RowFields& row) {
 }
 
 struct ModelRun {
-  std::vector<std::string> lines;  // of WHO.RIP, up to the error if there is one
+  std::vector<std::string> lines;      // of WHO.RIP, up to the error if there is one
+  std::vector<std::string> textLines;  // of WHO.BBS
   int error = 0;
   int rows = 0;
   std::string notices;
 };
+
+// WHO.BBS: "@" as its look-alike 0xA6, control bytes as spaces.
+std::string inertText(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    out += c == '@' ? '\xA6' : (byte < 0x20 || byte == 0x7F) ? ' ' : c;
+  }
+  return out;
+}
+
+std::string textField(const std::string& field, size_t width) {
+  std::string shown = inertText(field.substr(0, width));
+  return shown + std::string(width - shown.size(), ' ');
+}
+
+// The pages of WHO.BBS for these rows: 19 on the first, 18 on each later
+// one, an empty last page after a full one; each page its head of three
+// lines, each full page its pause.
+std::vector<std::string> textBulletinLines(const std::vector<RowFields>& rows) {
+  const std::string name = "HARBOR LIGHT DEPOT";
+  std::vector<std::string> head = {
+      "@CLS@@0E@Callers to " + name + std::string(73 - 11 - name.size() - 10, ' ') + kRunDate +
+          "@07@",
+      "@71@TIME   SECURITY        NAME                  LOCATION             BAUD   @07@",
+      "@70@" + std::string(73, '\xC4') + "@07@"};
+  std::vector<std::string> lines(head);
+  size_t onPage = 0;
+  size_t pageSize = kRowsPerPage;
+  for (const RowFields& row : rows) {
+    if (onPage == pageSize) {
+      lines.push_back(kPause);
+      lines.insert(lines.end(), head.begin(), head.end());
+      onPage = 0;
+      pageSize = kRowsPerPage - 1;
+    }
+    lines.push_back("@70@" + textField(row.time, 5) + "  " + textField(row.security, 15) + " " +
+                    textField(row.name, 21) + " " + textField(row.location, 20) + " " +
+                    textField(row.baud, 7) + "@07@");
+    ++onPage;
+  }
+  if (onPage == pageSize) {
+    lines.push_back(kPause);
+    lines.insert(lines.end(), head.begin(), head.end());
+  }
+  return lines;
+}
 
 ModelRun modelRun(const std::string& log) {
   ModelRun model;
@@ -144,11 +192,13 @@ ModelRun modelRun(const std::string& log) {
     model.lines.push_back(region);
   };
   // False when the composed row is over the text maximum (error 5).
+  std::vector<RowFields> kept;
   auto addRow = [&](const RowFields& row) {
     std::string composed =
         row.time + "  " + row.security + " " + row.name + " " + row.location + " " + row.baud;
     if (composed.size() > kTextMax) return false;
     ++model.rows;
+    kept.push_back(row);
     page[++slot] = composed;
     if (slot == kRowsPerPage) {
       writePage(kNextPageRegion);
@@ -221,7 +271,37 @@ ModelRun modelRun(const std::string& log) {
   }
   writePage(kLastPageRegion);
   for (int i = 0; i < 3; ++i) model.lines.push_back(kEndOfScene);
+  model.textLines = textBulletinLines(kept);
   return model;
+}
+
+// The properties of WHO.BBS on its own: no board code but its own colours,
+// clear screen and pause; no line wider than 79 columns on the screen; no
+// control byte shown and no end-of-file byte.
+void checkTextShape(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    size_t shown = 0;
+    for (size_t at = 0; at < line.size();) {
+      auto byte = static_cast<unsigned char>(line[at]);
+      if (byte < 0x20 || byte == 0x7F) propertyFailed("a control byte in WHO.BBS: " + line);
+      if (byte != '@') {
+        ++shown;
+        ++at;
+        continue;
+      }
+      std::string_view rest = std::string_view(line).substr(at);
+      auto hex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+      bool colour =
+          rest.size() >= 4 && rest[1] >= '0' && rest[1] <= '7' && hex(rest[2]) && rest[3] == '@';
+      size_t length = rest.starts_with("@CLS@")     ? 5
+                      : rest.starts_with("@PAUSE@") ? 7
+                      : colour                      ? 4
+                                                    : 0;
+      if (length == 0) propertyFailed("an @ that is no code of WHO.BBS's own: " + line);
+      at += length;
+    }
+    if (shown > 79) propertyFailed("a WHO.BBS line wider than 79 columns: " + line);
+  }
 }
 
 bool isReport(const std::string& report, int error) {
@@ -279,13 +359,17 @@ void checkShape(const std::vector<std::string>& lines, bool complete, int rows) 
 }  // namespace
 }  // namespace voxmere::fuzz
 
+// Inputs of an odd size run with --bbs, so that one corpus tries both ways.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace voxmere;
   using namespace voxmere::fuzz;
   std::string log(reinterpret_cast<const char*>(data), size);
   MemoryFileSystem files;
   files.addFile("Activity.001", log);
-  InProcessRun run = runInProcess(files, kBoardTail);
+  const bool textBulletin = size % 2 == 1;
+  InProcessRun run = textBulletin
+                         ? runInProcess(files, std::vector<std::string>{"--bbs", kBoardTail})
+                         : runInProcess(files, Text(kBoardTail));
   ModelRun model = modelRun(log);
 
   int expectedExit = model.error ? 255 : 0;
@@ -315,5 +399,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::vector<std::string> lines = splitCrLf(*bulletin);
   checkShape(lines, model.error == 0, model.rows);
+
+  std::optional<std::string> text = files.contents("WHO.BBS");
+  if (!textBulletin) {
+    if (text) propertyFailed("WHO.BBS without --bbs");
+    return 0;
+  }
+  if (!text) propertyFailed("no WHO.BBS");
+  std::vector<std::string> textLines = splitCrLf(*text);
+  if (textLines != model.textLines) {
+    size_t differ = 0;
+    while (differ < textLines.size() && differ < model.textLines.size() &&
+           textLines[differ] == model.textLines[differ]) {
+      ++differ;
+    }
+    propertyFailed("WHO.BBS differs from the model at line " + std::to_string(differ + 1) + " of " +
+                   std::to_string(textLines.size()) + " (model " +
+                   std::to_string(model.textLines.size()) + ")");
+  }
+  checkTextShape(textLines);
   return 0;
 }

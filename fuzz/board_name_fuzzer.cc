@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_tail.h"
+#include "bulletin/bbs_writer.h"
 #include "bulletin/rip_text.h"
 #include "fuzz/property.h"
 #include "runtime/cp437.h"
@@ -97,6 +98,27 @@ void checkInertText(const std::string& text) {
   if (undone != expected) propertyFailed("inert text does not give the text back");
 }
 
+// In WHO.BBS's title the name is cut to 51 bytes, its "@" written as 0xA6
+// and its control bytes as spaces; the line keeps to the table's 73
+// columns with the date at the right, and forms no code of its own.
+void checkTextTitle(const std::string& name) {
+  std::string title;
+  BbsWriter writer(
+      [&](std::string_view line) {
+        if (title.empty()) title = line;
+      },
+      name, "12-22-2026");
+  writer.writeLastPage();
+  std::string shown;
+  for (char c : name.substr(0, 51)) {
+    auto byte = static_cast<unsigned char>(c);
+    shown += c == '@' ? '\xA6' : (byte < 0x20 || byte == 0x7F) ? ' ' : c;
+  }
+  shown = "Callers to " + shown;
+  shown += std::string(73 - 10 - shown.size(), ' ') + "12-22-2026";
+  if (title != "@CLS@@0E@" + shown + "@07@") propertyFailed("WHO.BBS title off the rule");
+}
+
 struct Cell {
   unsigned char byte;
   bool highlighted;
@@ -175,6 +197,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string bytes(reinterpret_cast<const char*>(data), size);
   checkBoardName(bytes);
   checkInertText(bytes);
+  checkTextTitle(bytes);
   checkUtf8Name(bytes);
   if (size < 2) return 0;
   int width = data[0] % 128 - 8;

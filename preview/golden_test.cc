@@ -90,6 +90,8 @@ TEST(Golden, TheExampleBoardsThreePages) { expectGoldenPages("example_board", 3)
 
 TEST(Golden, ABulletinWithoutRows) { expectGoldenPages("no_rows", 1); }
 
+TEST(Golden, TheExampleBoardsWhoBbs) { expectGoldenTextPages("example_board_text", 3, ""); }
+
 TEST(Golden, ATextDisplayFilesCodesGlyphsAndScrolling) {
   expectGoldenTextPages("display_codes", 2,
                         "skipped 1 @USER@, 1 @1f@; fallback glyph for 2 characters");

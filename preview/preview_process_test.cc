@@ -45,9 +45,11 @@ class PreviewProcess : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  // Every page file in the folder is a whole image.
-  void expectWholePages() const {
+  // Every page file in the folder (whose name starts with `prefix`) is a
+  // whole image.
+  void expectWholePages(const std::string& prefix = "") const {
     for (const std::string& name : namesEndingIn(".png")) {
+      if (!name.starts_with(prefix)) continue;
       std::string error;
       readPngColours(scratch.file(name), error);
       EXPECT_EQ(error, "") << name << " is not a whole image";
@@ -150,28 +152,29 @@ class Child {
 };
 
 // SIGTERM, SIGINT and SIGHUP at random moments of a run that writes many
-// pages: the run ends by that signal, and whatever moment it came, every
-// page file is whole and no temporary file is left.
+// pages (once a random page is there, and a little later): the run ends by
+// that signal, and whatever moment it came, every page file is whole and no
+// temporary file is left.
 TEST_F(PreviewProcess, ASignalInMidRunLeavesWholePagesAndNoTemporaryFile) {
   std::string many;
-  for (int page = 0; page < 100; ++page)
+  for (int page = 0; page < 100; ++page) {
     many += "!|c0" + std::to_string(page % 10) + "\r\nx@PAUSE@\r\n";
+  }
   std::ofstream(scratch.file("MANY.RIP"), std::ios::binary) << many;
-
-  auto begun = std::chrono::steady_clock::now();
-  int whole = Child(start(program, scratch.path(), {"--all-pages", "MANY.RIP"})).wait();
-  ASSERT_TRUE(WIFEXITED(whole) && WEXITSTATUS(whole) == 0);
-  auto lasting = std::chrono::steady_clock::now() - begun;
-  ASSERT_EQ(namesEndingIn(".png").size(), 100u);
 
   std::mt19937 random(20261222);
   int signalled = 0;
   for (int run = 0; run < 15; ++run) {
     int signal = std::array{SIGTERM, SIGINT, SIGHUP}[run % 3];
-    auto delay = std::chrono::duration_cast<std::chrono::microseconds>(lasting) *
-                 std::uniform_int_distribution<int>(5, 90)(random) / 100;
-    Child child(start(program, scratch.path(), {"--all-pages", "MANY.RIP"}));
-    std::this_thread::sleep_for(delay);
+    std::string named = "run" + std::to_string(run);
+    std::string awaited = scratch.file(
+        named + "-" + std::to_string(std::uniform_int_distribution<int>(1, 80)(random)) + ".png");
+    auto later = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
+    Child child(start(program, scratch.path(), {"--all-pages", "MANY.RIP", named + ".png"}));
+    for (int wait = 0; wait < 20000 && !fs::exists(awaited); ++wait) {
+      std::this_thread::sleep_for(100us);
+    }
+    std::this_thread::sleep_for(later);
     ::kill(child.pid(), signal);
     int status = child.wait();
     ASSERT_NE(status, -1) << "the preview did not end";
@@ -181,11 +184,29 @@ TEST_F(PreviewProcess, ASignalInMidRunLeavesWholePagesAndNoTemporaryFile) {
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_TRUE(namesEndingIn(".tmp").empty())
-        << "after signal " << signal << " at " << delay.count() << " us";
-    expectWholePages();
+    EXPECT_TRUE(namesEndingIn(".tmp").empty()) << "after signal " << signal << " once " << awaited
+                                               << " was there, " << later.count() << " us later";
+    expectWholePages(named + "-");
   }
   EXPECT_GT(signalled, 7) << "most signals came in mid-run";
+}
+// Two previews of one file at once write the same page names: each page's
+// temporary file is its run's own, so both succeed and every page is whole.
+TEST_F(PreviewProcess, TwoPreviewsAtOnceNeverMeet) {
+  std::string many;
+  for (int page = 0; page < 60; ++page)
+    many += "!|c0" + std::to_string(page % 10) + "\r\nx@PAUSE@\r\n";
+  std::ofstream(scratch.file("MANY.RIP"), std::ios::binary) << many;
+  for (int round = 0; round < 3; ++round) {
+    Child first(start(program, scratch.path(), {"MANY.RIP"}));
+    Child second(start(program, scratch.path(), {"MANY.RIP"}));
+    int firstStatus = first.wait(), secondStatus = second.wait();
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0);
+  }
+  EXPECT_EQ(namesEndingIn(".png").size(), 60u);
+  expectWholePages();
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
 }
 
 // A preview waiting for more input on a pipe ends at once on SIGTERM; the

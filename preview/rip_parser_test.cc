@@ -67,7 +67,7 @@ TEST(IsCommandLine, BangAtTheLineStartCtrlAOrCtrlBAnywhere) {
   EXPECT_FALSE(isCommandLine("\f!|c01"));
   EXPECT_TRUE(isCommandLine("\x01|c01"));
   EXPECT_TRUE(isCommandLine("\x02|c01"));
-  EXPECT_FALSE(isCommandLine("\x01c01"));
+  EXPECT_FALSE(isCommandLine("\001c01"));
   EXPECT_EQ(commandStart("text \x01|c01"), 5u);
   EXPECT_EQ(commandStart("a!|b\x02|c01"), 4u);
   EXPECT_EQ(commandStart("a!|b\x02"), std::string_view::npos);

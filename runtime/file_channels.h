@@ -35,10 +35,10 @@ class FileChannels {
   FileChannels(const FileChannels&) = delete;
   FileChannels& operator=(const FileChannels&) = delete;
 
-  // Opens `name` on channel 1..255: for input the file found for it (letter
+  // Opens `name` on channel `number` (1..255): for input the file found for it (letter
   // case not significant), for append a new file of exactly that name.
   // Errors name the file as found, or as `namedInErrors` when it is given.
-  void openFile(std::string_view name, int channel, FileMode mode,
+  void openFile(std::string_view name, int number, FileMode mode,
                 std::string_view namedInErrors = {});
 
   // The next line without its line end. CR, LF, CR LF and LF CR each end a
@@ -47,23 +47,23 @@ class FileChannels {
   // being kept: nothing. The line is a view of the channel's buffer, or of
   // `storage` (its storage reused) where it had to be gathered; it is valid
   // until the channel is used again.
-  std::optional<std::string_view> readLine(int channel, Text& storage);
-  bool atEndOfFile(int channel);
+  std::optional<std::string_view> readLine(int number, Text& storage);
+  bool atEndOfFile(int number);
   // The name the channel's file goes by in errors: for input the name found
   // on disk unless another was given.
-  const std::string& shownName(int channel);
+  const std::string& shownName(int number);
 
   // The text's bytes, then CR LF.
-  void writeLine(int channel, std::string_view text);
+  void writeLine(int number, std::string_view text);
   // Writes out what is buffered and has the file's bytes put on the disk.
-  void flushToDisk(int channel);
+  void flushToDisk(int number);
 
   // Writes out and closes the listed channels; an empty list closes all.
-  void closeFiles(std::initializer_list<int> channels = {});
+  void closeFiles(std::initializer_list<int> numbers = {});
   // Closes the channel without writing out what it holds.
-  void discardFile(int channel);
-  // Whether the entry `name` is the very file open on the channel.
-  FileResult<bool> sameFile(int channel, const std::string& name);
+  void discardFile(int number);
+  // Whether the entry `name` is the very file open on channel `number`.
+  FileResult<bool> sameFile(int number, const std::string& name);
 
  private:
   struct Channel;

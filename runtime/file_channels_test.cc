@@ -14,7 +14,7 @@
 namespace voxmere {
 namespace {
 
-using std::string_literals::operator""s;
+using namespace std::string_literals;
 
 class FileChannelsTest : public ::testing::Test {
  protected:

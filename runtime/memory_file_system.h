@@ -76,9 +76,9 @@ class MemoryFileSystem : public FileSystem {
   // after.
   std::map<std::string, std::string> snapshot() const;
 
-  // The `occurrence`-th call of that kind from now on fails with `failure`
+  // The `occurrence`-th call of that kind from now on fails with `kind`
   // and its errno (systemErrorOf), or with `error` as given.
-  void failCall(FileCall call, FileFailure failure, int occurrence = 1);
+  void failCall(FileCall call, FileFailure kind, int occurrence = 1);
   void failCall(FileCall call, FileError error, int occurrence = 1);
   // Writes store at most this many more bytes in all (a full disk).
   void setFreeSpace(size_t bytes);

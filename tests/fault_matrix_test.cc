@@ -791,5 +791,242 @@ TEST_F(FaultMatrixWithTheDouble, ALogThatVanishesAfterTheCheckIsError53) {
   EXPECT_EQ(vanishing.contents("WHO.RIP"), "old bulletin") << "the old bulletin stays";
 }
 
+// ---------------------------------------------------------------------------
+// The whole program with --bbs over the double: the two writers, the
+// report, the reason line and the exit code of each failure, with the old
+// files above.
+
+InProcessRun runWithTextBulletin(FileSystem& on) {
+  return runInProcess(on, std::vector<std::string>{"--bbs", "HARBOR LIGHT DEPOT"});
+}
+
+// The in-memory file system failing the `occurrence`-th call of one kind
+// that concerns the file `name`: looked up, created, written, flushed, or
+// renamed onto. With `occurrence` 0 it only counts.
+class FailingForFile : public MemoryFileSystem {
+ public:
+  FailingForFile(FileCall call, std::string name, int occurrence, FileFailure failure)
+      : call_(call), name_(std::move(name)), occurrence_(occurrence), failure_(failure) {}
+
+  FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) override {
+    if (due(FileCall::kFindEntries, name)) return {{}, error()};
+    return MemoryFileSystem::findEntries(name);
+  }
+  FileResult<FileHandle> createNew(const std::string& name) override {
+    if (due(FileCall::kCreateNew, name)) return {0, error()};
+    FileResult<FileHandle> created = MemoryFileSystem::createNew(name);
+    if (created.ok()) created_[created.value] = name;
+    return created;
+  }
+  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
+    if (due(FileCall::kWrite, created_[handle])) return {0, error()};
+    return MemoryFileSystem::write(handle, data, size);
+  }
+  FileError flushToDisk(FileHandle handle) override {
+    if (due(FileCall::kFlushToDisk, created_[handle])) return error();
+    return MemoryFileSystem::flushToDisk(handle);
+  }
+  FileError rename(const std::string& from, const std::string& to) override {
+    if (due(FileCall::kRename, to)) return error();
+    return MemoryFileSystem::rename(from, to);
+  }
+  int seen() const { return seen_; }
+
+ private:
+  bool due(FileCall call, const std::string& name) {
+    return call == call_ && name == name_ && ++seen_ == occurrence_;
+  }
+  FileError error() const { return {failure_, systemErrorOf(failure_)}; }
+
+  FileCall call_;
+  std::string name_;
+  int occurrence_;
+  FileFailure failure_;
+  int seen_ = 0;
+  std::map<FileHandle, std::string> created_;
+};
+
+// What the two files of a run without faults hold.
+struct TwoFiles {
+  std::string bulletin;
+  std::string textBulletin;
+  int textWrites = 0;  // writes of WHO.TMB
+};
+
+TwoFiles completeTwoFiles(const std::string& log) {
+  FailingForFile clean(FileCall::kWrite, "WHO.TMB", 0, FileFailure::kNone);
+  clean.addFile("Activity.001", log);
+  EXPECT_EQ(runWithTextBulletin(clean).exitCode, 0);
+  return {clean.contents("WHO.RIP").value_or("<no WHO.RIP>"),
+          clean.contents("WHO.BBS").value_or("<no WHO.BBS>"), clean.seen()};
+}
+
+// Before WHO.RIP's rename every failure of either file is a numbered error
+// that names the file it concerns, and the folder is as it was.
+TEST(FaultMatrixWithBbs, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas) {
+  // Enough rows for three buffers of WHO.TMB.
+  const std::string log = callerLines(static_cast<int>(3 * kChannelBufferSize / 80));
+  const TwoFiles complete = completeTwoFiles(log);
+  ASSERT_GE(complete.textWrites, 3);
+  enum Kind { kGeneral, kCreate, kFlush };
+  struct Site {
+    const char* call;
+    FileCall kind;
+    const char* name;  // of the call
+    int occurrence;
+    Kind errors;
+    const char* file;  // named on standard error
+  } sites[] = {
+      {"looking for old bulletins", FileCall::kFindEntries, "WHO.RIP", 1, kGeneral, "WHO.RIP"},
+      {"looking for old text bulletins", FileCall::kFindEntries, "WHO.BBS", 1, kGeneral, "WHO.BBS"},
+      {"creating WHO.TMP", FileCall::kCreateNew, "WHO.TMP", 1, kCreate, "WHO.RIP"},
+      {"creating WHO.TMB", FileCall::kCreateNew, "WHO.TMB", 1, kCreate, "WHO.BBS"},
+      {"a write of WHO.TMP", FileCall::kWrite, "WHO.TMP", 2, kGeneral, "WHO.RIP"},
+      {"the first write of WHO.TMB", FileCall::kWrite, "WHO.TMB", 1, kGeneral, "WHO.BBS"},
+      {"the last write of WHO.TMB", FileCall::kWrite, "WHO.TMB", complete.textWrites, kGeneral,
+       "WHO.BBS"},
+      {"flushing WHO.TMP to disk", FileCall::kFlushToDisk, "WHO.TMP", 1, kFlush, "WHO.RIP"},
+      {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, "WHO.TMB", 1, kFlush, "WHO.BBS"},
+      {"renaming WHO.TMP over WHO.RIP", FileCall::kRename, "WHO.RIP", 1, kGeneral, "WHO.RIP"},
+  };
+  for (const Site& site : sites) {
+    for (const ErrorsOf& errors : kErrors) {
+      for (const OldFiles& old : kOldFiles) {
+        SCOPED_TRACE(std::string(site.call) + ": " + std::string(fileFailureName(errors.failure)) +
+                     ", " + old.what);
+        FailingForFile files(site.kind, site.name, site.occurrence, errors.failure);
+        files.addFile("Activity.001", log);
+        for (const auto& [name, bytes] : old.files) files.addFile(name, bytes);
+        const Folder before = folderOf(files);
+        InProcessRun outcome = runWithTextBulletin(files);
+        const int error = site.errors == kGeneral  ? errors.general
+                          : site.errors == kCreate ? errors.create
+                                                   : 57;
+        EXPECT_EQ(outcome.exitCode, 255);
+        expectReport(outcome.output, error);
+        EXPECT_EQ(outcome.notices, "voxmere: " + std::string(site.file) + ": " +
+                                       std::strerror(systemErrorOf(errors.failure)) + "\n");
+        EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
+        EXPECT_EQ(files.openHandles(), 0);
+        EXPECT_FALSE(files.folderLocked());
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+}
+
+// After WHO.RIP's rename the run goes through: a failed rename of WHO.BBS
+// leaves the new WHO.RIP and the old WHO.BBS, each whole, says why, and the
+// run succeeds, as after any failure past the point of no return.
+TEST(FaultMatrixWithBbs, AFailedSecondRenameLeavesTheNewBulletinAndTheOldTextBulletin) {
+  const std::string log = callerLines(40);
+  const TwoFiles complete = completeTwoFiles(log);
+  for (const ErrorsOf& errors : kErrors) {
+    for (const char* oldName : {"WHO.BBS", "who.bbs"}) {
+      SCOPED_TRACE(std::string(fileFailureName(errors.failure)) + "; old " + oldName);
+      FailingForFile files(FileCall::kRename, "WHO.BBS", 1, errors.failure);
+      files.addFile("Activity.001", log);
+      files.addFile("WHO.RIP", "old bulletin");
+      files.addFile(oldName, "old text bulletin");
+      InProcessRun outcome = runWithTextBulletin(files);
+      EXPECT_EQ(outcome.exitCode, 0);
+      EXPECT_EQ(outcome.output, "");
+      EXPECT_EQ(outcome.notices,
+                "voxmere: WHO.BBS: " + std::string(std::strerror(systemErrorOf(errors.failure))) +
+                    "; not replaced\n");
+      EXPECT_EQ(folderOf(files), (Folder{{"Activity.001", log},
+                                         {"WHO.RIP", complete.bulletin},
+                                         {oldName, "old text bulletin"}}));
+      EXPECT_EQ(files.openHandles(), 0);
+    }
+  }
+}
+
+// A signal up to WHO.RIP's rename ends the run with the folder as it was;
+// one between the two renames, or after them, waits: both new files stand.
+TEST(FaultMatrixWithBbs, ASignalBetweenTheRenamesWaitsForBoth) {
+  const std::string log = callerLines(40);
+  const TwoFiles complete = completeTwoFiles(log);
+  struct Site {
+    const char* step;
+    FileCall call;
+    int occurrence;
+    bool beforeTheFirstRename;
+  } sites[] = {
+      {"flushing WHO.TMP to disk", FileCall::kFlushToDisk, 1, true},
+      {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, true},
+      {"WHO.RIP's rename", FileCall::kRename, 1, false},
+      {"WHO.BBS's rename", FileCall::kRename, 2, false},
+      {"flushing the folder", FileCall::kFlushFolder, 1, false},
+  };
+  for (const Site& site : sites) {
+    SCOPED_TRACE(site.step);
+    auto runWithTheSignal = [&] {
+      installInterruptHandlers();
+      SignalAfterCall signalled(site.call, site.occurrence);
+      signalled.addFile("Activity.001", log);
+      signalled.addFile("WHO.RIP", "old bulletin");
+      signalled.addFile("who.bbs", "old text bulletin");
+      const Folder before = folderOf(signalled);
+      InProcessRun outcome = runWithTextBulletin(signalled);
+      const Folder expected = site.beforeTheFirstRename
+                                  ? before
+                                  : Folder{{"Activity.001", log},
+                                           {"WHO.RIP", complete.bulletin},
+                                           {"WHO.BBS", complete.textBulletin}};
+      if (folderOf(signalled) != expected || !outcome.output.empty() || !outcome.notices.empty()) {
+        std::fprintf(stderr, "exit %d; folder, report or notices not as they should be\n",
+                     outcome.exitCode);
+        std::_Exit(99);
+      }
+      std::_Exit(outcome.exitCode);
+    };
+    EXPECT_EXIT(runWithTheSignal(),
+                testing::ExitedWithCode(site.beforeTheFirstRename ? 128 + SIGTERM : 0), "");
+  }
+}
+
+// On disk: a read-only old WHO.BBS stops the run before anything is
+// written, and a disk that fills while the two files are written leaves the
+// folder as it was.
+TEST(FaultMatrixWithBbs, FaultsOnDisk) {
+  {
+    SCOPED_TRACE("a read-only old WHO.BBS");
+    ScratchBoard board;
+    board.write("Activity.001", callerLines(25));
+    board.write("WHO.RIP", "old bulletin");
+    board.write("WHO.BBS", "old text bulletin");
+    ::chmod((board.path() / "WHO.BBS").c_str(), 0444);
+    const Folder before = folderOf(board);
+    ProgramResult result = board.run({"--bbs", "HARBOR", "LIGHT", "DEPOT"});
+    EXPECT_EQ(result.exitCode, 255);
+    expectReport(result.out, 75);
+    EXPECT_EQ(result.err, "voxmere: WHO.BBS: Permission denied\n");
+    EXPECT_EQ(folderOf(board), before);
+  }
+  for (bool oldFiles : {false, true}) {
+    SCOPED_TRACE(oldFiles ? "disk full, with old files" : "disk full, without old files");
+    ScratchBoard board;
+    TinyDisk disk(board.path(), "size=32k");
+    if (!disk.mounted()) {
+      RecordProperty("two_files_disk_full", "skipped: needs root to mount a tmpfs");
+      continue;
+    }
+    board.write("Activity.001", eventLines(300));  // some 25 KB for each file
+    if (oldFiles) {
+      board.write("WHO.RIP", "old bulletin");
+      board.write("WHO.BBS", "old text bulletin");
+    }
+    const Folder before = folderOf(board);
+    ProgramResult result = board.run({"--bbs", "HARBOR", "LIGHT", "DEPOT"});
+    EXPECT_EQ(result.exitCode, 255);
+    expectReport(result.out, 61);
+    EXPECT_TRUE(result.err == "voxmere: WHO.RIP: No space left on device\n" ||
+                result.err == "voxmere: WHO.BBS: No space left on device\n")
+        << result.err;
+    EXPECT_EQ(folderOf(board), before);
+  }
+}
+
 }  // namespace
 }  // namespace voxmere

@@ -31,7 +31,7 @@ TEST(Program, HelpAndVersionTouchNothing) {
   ScratchBoard board;
   ProgramResult help = board.run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: voxmere [--] BOARD NAME\n"));
+  EXPECT_TRUE(help.out.starts_with("Usage: voxmere [--bbs] [--] BOARD NAME\n"));
   // The README shows the text as the program prints it.
   std::ifstream readmeFile(std::string(VOXMERE_SOURCE_DIR) + "/README.md");
   std::stringstream readme;

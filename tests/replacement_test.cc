@@ -4,6 +4,8 @@
 // the in-memory file system's folders that ignore letter case.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/wait.h>
@@ -176,7 +178,7 @@ void expectPairsOfRunsTakeTurns(const ScratchBoard& board, const std::string& lo
     for (const ProgramResult* result : {&first, &second}) {
       EXPECT_EQ(result->exitCode, 0) << result->out << result->err;
       EXPECT_EQ(result->out, "");
-      EXPECT_TRUE(result->err == "" || result->err == waiting) << result->err;
+      EXPECT_TRUE(result->err.empty() || result->err == waiting) << result->err;
     }
     const std::string written = board.read("WHO.RIP");
     EXPECT_TRUE(written == harbor || written == depot)
@@ -357,10 +359,13 @@ TEST(ReplacementIgnoringLetterCase, TwoRunsAtOnceTakeTurns) {
 // ---------------------------------------------------------------------------
 // A FAT disk image mounted through FUSE (fusefat), where the machine allows.
 
+// Whether the shell command exits 0.
+bool succeeds(const std::string& command) { return std::system(command.c_str()) == 0; }
+
 // Why no FAT disk can be mounted here, or empty when one can be tried.
 std::string whyNoFatDisk() {
   for (const char* tool : {"fusefat", "mkfs.vfat", "fusermount"}) {
-    if (std::system(("command -v " + std::string(tool) + " >/dev/null 2>&1").c_str()) != 0) {
+    if (!succeeds("command -v " + std::string(tool) + " >/dev/null 2>&1")) {
       return std::string("no ") + tool + " (Debian packages fusefat, dosfstools, fuse)";
     }
   }
@@ -371,39 +376,46 @@ std::string whyNoFatDisk() {
 }
 
 // An 8 MiB FAT image made fresh and mounted on `where` while this lives.
+// fusefat serves it in the foreground as a child that a signal ends when
+// the test process dies, and it unmounts on that signal: no mount outlives
+// a test that is killed.
 class FatDisk {
  public:
   explicit FatDisk(const fs::path& where) : where_(where), image_(where.string() + ".img") {
     problem_ = whyNoFatDisk();
     if (!problem_.empty()) return;
-    const std::string quiet = " >/dev/null 2>&1";
-    if (std::system(("truncate -s 8M '" + image_.string() + "' && mkfs.vfat '" + image_.string() +
-                     "'" + quiet)
-                        .c_str()) != 0) {
+    const std::string image = "'" + image_.string() + "'";
+    if (!succeeds("truncate -s 8M " + image + " && mkfs.vfat " + image + " >/dev/null 2>&1")) {
       problem_ = "mkfs.vfat failed";
       return;
     }
-    if (std::system(("fusefat -o rw+ '" + image_.string() + "' '" + where_.string() + "'" + quiet)
-                        .c_str()) != 0) {
-      problem_ = "fusefat could not mount the image (FUSE not permitted here?)";
-      return;
+    server_ = ::fork();
+    if (server_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+      int quiet = ::open("/dev/null", O_WRONLY);
+      ::dup2(quiet, 1);
+      ::dup2(quiet, 2);
+      ::execlp("fusefat", "fusefat", "-f", "-o", "rw+", image_.c_str(), where_.c_str(), nullptr);
+      ::_exit(127);
     }
-    struct statfs status {};
-    constexpr long kFuseMagic = 0x65735546;
-    if (::statfs(where_.c_str(), &status) != 0 || status.f_type != kFuseMagic) {
-      problem_ = "fusefat returned, but nothing is mounted";
-      return;
+    for (int tries = 0; tries < 500 && !mounted(); ++tries) {
+      int status = 0;
+      if (::waitpid(server_, &status, WNOHANG) == server_) {
+        server_ = -1;
+        problem_ = "fusefat could not mount the image (FUSE not permitted here?)";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    mounted_ = true;
+    if (!mounted()) problem_ = "fusefat did not mount the image within 5 s";
   }
   ~FatDisk() {
-    if (mounted_) {
+    if (server_ > 0) {
       // Lazily when still busy, so that no mount outlives the test.
-      const std::string where = "'" + where_.string() + "' >/dev/null 2>&1";
-      if (std::system(("fusermount -u " + where).c_str()) != 0) {
-        // The last try; a destructor has no one to tell that it failed.
-        [[maybe_unused]] const int lazily = std::system(("fusermount -uz " + where).c_str());
-      }
+      const std::string where = " '" + where_.string() + "' >/dev/null 2>&1";
+      if (!succeeds("fusermount -u" + where)) succeeds("fusermount -uz" + where);
+      ::kill(server_, SIGTERM);
+      ::waitpid(server_, nullptr, 0);
     }
     std::error_code ignored;
     fs::remove(image_, ignored);
@@ -412,10 +424,16 @@ class FatDisk {
   const std::string& problem() const { return problem_; }
 
  private:
+  bool mounted() const {
+    struct statfs status {};
+    constexpr long kFuseMagic = 0x65735546;
+    return ::statfs(where_.c_str(), &status) == 0 && status.f_type == kFuseMagic;
+  }
+
   fs::path where_;
   fs::path image_;
   std::string problem_;
-  bool mounted_ = false;
+  pid_t server_ = -1;
 };
 
 // On FAT letter case is ignored (FUSE's FAT gives a rename the new name),

@@ -41,7 +41,7 @@ Folder boardFiles(const TmuxPane& pane) {
   Folder folder;
   for (const auto& entry : std::filesystem::directory_iterator(pane.directory())) {
     const std::string name = entry.path().filename().string();
-    if (harness.count(name) == 0) folder[name] = pane.readFile(name);
+    if (!harness.contains(name)) folder[name] = pane.readFile(name);
   }
   return folder;
 }

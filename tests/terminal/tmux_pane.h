@@ -25,8 +25,10 @@ struct TmuxOptions {
   bool alternateScreen = true;
   // On: the program runs as a job of its own (set -m), so that Ctrl-Z stops
   // it and the pane's shell goes on: it records the terminal's state, waits
-  // for resume(), then brings the job back with fg.
+  // for resume(), then brings the job back with `resumeWith`, whose status
+  // is the run's.
   bool jobControl = false;
+  const char* resumeWith = "fg > /dev/null";
 };
 
 // The exit of the program and the terminal's state around it.
@@ -52,7 +54,7 @@ class TmuxPane {
   // Starts the pane in a fresh scratch directory (see directory()) with
   // `program` as the shell command line that runs the program there; the
   // pane's shell writes the terminal's state before and after it.
-  TmuxPane(const std::string& program, TmuxOptions options = {});
+  explicit TmuxPane(const std::string& program, TmuxOptions options = {});
   ~TmuxPane();
   TmuxPane(const TmuxPane&) = delete;
   TmuxPane& operator=(const TmuxPane&) = delete;
@@ -81,7 +83,7 @@ class TmuxPane {
   // With job control: waits for the program to stop and the shell to have
   // the terminal back; nullopt if it does not in time.
   std::optional<PaneStop> waitForStop(milliseconds patience = kPatience) const;
-  // With job control: brings the stopped program back (fg).
+  // With job control: brings the stopped program back (resumeWith).
   void resume() const;
   // The pane's tty modes now, as stty -a gives them.
   std::string ttyModes() const;

@@ -1,0 +1,108 @@
+// The built program with --bbs: WHO.BBS beside WHO.RIP from one pass over
+// the log, and runs at once that never mix the two files of different runs.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "runtime/number.h"
+#include "tests/program_run.h"
+
+namespace voxmere {
+namespace {
+
+constexpr const char* kGoldenDate = "12-22-2026";
+
+std::string sourceFile(const std::string& path) {
+  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  EXPECT_FALSE(bytes.str().empty()) << "missing " << path;
+  return bytes.str();
+}
+
+// Golden bytes with today's date wherever the golden date stands between
+// `before` and `after`.
+std::string withToday(std::string bytes, const std::string& before, const std::string& after) {
+  const std::string golden = before + kGoldenDate + after;
+  const std::string today = before + dateText() + after;
+  for (size_t at = 0; (at = bytes.find(golden, at)) != std::string::npos; at += today.size()) {
+    bytes.replace(at, golden.size(), today);
+  }
+  return bytes;
+}
+
+std::string callerLines(int count) {
+  std::string log;
+  for (int i = 0; i < count; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%02d:%02d CALLER %06d [USER] - TOWN %06d at 14400bps\r\n",
+                  i / 60 % 24, i % 60, i, i);
+    log += line;
+  }
+  return log;
+}
+
+TEST(TextBulletin, TheExampleBoardGivesBothGoldenFiles) {
+  ScratchBoard board;
+  board.write("ACTIVITY.001", sourceFile("examples/board/ACTIVITY.001"));
+  board.write("WHO.BBS", "the sysop's own display file\r\n");
+  ProgramResult result = board.run({"--bbs", "HARBOR", "LIGHT", "DEPOT"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(board.read("WHO.BBS"),
+            withToday(sourceFile("bulletin/testdata/example_board.bbs"), "", "@07@\r\n"));
+  EXPECT_EQ(board.read("WHO.RIP"),
+            withToday(sourceFile("preview/testdata/example_board.rip"), "!|@CP00", "\r\n"));
+  EXPECT_EQ(board.names(), (std::vector<std::string>{"ACTIVITY.001", "WHO.BBS", "WHO.RIP"}));
+}
+
+// Two nodes' nightly events at the same minute, both with --bbs: the runs
+// take turns, and the folder always holds the two files of one run.
+TEST(TextBulletin, RunsAtOnceNeverMixTheFilesOfDifferentRuns) {
+  const std::string log = callerLines(1000);
+  struct Files {
+    std::string rip;
+    std::string bbs;
+    bool operator==(const Files&) const = default;
+  };
+  auto filesOf = [&](const char* name) {
+    ScratchBoard alone;
+    alone.write("Activity.001", log);
+    ProgramResult result = alone.run({"--bbs", name});
+    EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
+    return Files{alone.read("WHO.RIP"), alone.read("WHO.BBS")};
+  };
+  const Files harbor = filesOf("HARBOR");
+  const Files depot = filesOf("DEPOT");
+  ASSERT_NE(harbor.rip, depot.rip);
+  ASSERT_NE(harbor.bbs, depot.bbs);
+  const std::string waiting = "voxmere: waiting for another run in this folder\n";
+  ScratchBoard board;
+  board.write("Activity.001", log);
+  for (int pair = 0; pair < 200; ++pair) {
+    SCOPED_TRACE("pair " + std::to_string(pair));
+    ProgramResult second;
+    RunOptions startTheOther;
+    startTheOther.whileRunning = [&](pid_t) { second = board.run({"--bbs", "DEPOT"}); };
+    ProgramResult first = board.run({"--bbs", "HARBOR"}, startTheOther);
+    for (const ProgramResult* result : {&first, &second}) {
+      EXPECT_EQ(result->exitCode, 0) << result->out << result->err;
+      EXPECT_EQ(result->out, "");
+      EXPECT_TRUE(result->err.empty() || result->err == waiting) << result->err;
+    }
+    const Files written{board.read("WHO.RIP"), board.read("WHO.BBS")};
+    EXPECT_TRUE(written == harbor || written == depot)
+        << "not the two files of one run: WHO.RIP " << (written.rip == harbor.rip ? "HARBOR" : "?")
+        << ", WHO.BBS " << (written.bbs == harbor.bbs ? "HARBOR" : "?");
+    EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.BBS", "WHO.RIP"}));
+    if (::testing::Test::HasFailure()) break;
+  }
+}
+
+}  // namespace
+}  // namespace voxmere
