@@ -29,7 +29,8 @@ bool pauseBriefly(const Interrupts& interrupts) {
 // Ctrl-Z while the prompt waits: the handler only records it, and the wait
 // stops the process itself with the modes it found put back (the terminal's
 // screen is already the one from before the run). Taken only while the
-// prompt waits.
+// prompt waits. Continued in the background, the prompt takes no key: the
+// terminal and its modes are the shell's.
 class StopsWhileWaiting {
  public:
   StopsWhileWaiting(int fd, const termios& found, const termios& quiet)
@@ -37,20 +38,28 @@ class StopsWhileWaiting {
 
   void stopIfAsked() {
     stops_.stopIfAsked([this] { ::tcsetattr(fd_, TCSANOW, &found_); },
-                       [this] { ::tcsetattr(fd_, TCSANOW, &quiet_); });
+                       [this] {
+                         background_ = !backInTheForeground(fd_);
+                         if (!background_) ::tcsetattr(fd_, TCSANOW, &quiet_);
+                       });
   }
+  bool inTheBackground() const { return background_; }
 
  private:
   int fd_;
   const termios& found_;
   const termios& quiet_;
   SafePointStops stops_;
+  bool background_ = false;
 };
 
-// -1 when interrupted or at the end of input.
+// -1 when interrupted, continued in the background or at the end of input.
 int readOneKey(const KeyPromptConsole& console, StopsWhileWaiting* stops) {
   while (console.interrupts.pending() == 0) {
-    if (stops != nullptr) stops->stopIfAsked();
+    if (stops != nullptr) {
+      stops->stopIfAsked();
+      if (stops->inTheBackground()) return -1;
+    }
     pollfd input{console.inputFd, POLLIN, 0};
     int ready = ::poll(&input, 1, kPollMilliseconds);
     if (ready < 0 && errno != EINTR) return -1;
@@ -72,6 +81,8 @@ KeyPromptConsole processConsole(const Interrupts& interrupts) {
 
 int runErrorKeyPrompt(const KeyPromptConsole& console) {
   if (!::isatty(console.inputFd) || !::isatty(console.outputFd)) return -1;
+  // A run in the background takes no key: the terminal is the shell's.
+  if (!inTheForeground(console.inputFd)) return -1;
   // Echo goes off first, so a key typed from now on is never shown.
   termios saved{};
   termios quiet{};
@@ -90,12 +101,15 @@ int runErrorKeyPrompt(const KeyPromptConsole& console) {
     // Without the modes there is nothing to put back for a stop.
     std::optional<StopsWhileWaiting> stops;
     if (haveModes) stops.emplace(console.inputFd, saved, quiet);
+    // Continued in the background, the keys typed are the shell's and the
+    // modes already as found.
+    const auto inTheBackground = [&] { return stops && stops->inTheBackground(); };
     if (console.pause() && console.interrupts.pending() == 0) {
       ::tcflush(console.inputFd, TCIFLUSH);
       key = readOneKey(console, stops ? &*stops : nullptr);
-      ::tcflush(console.inputFd, TCIFLUSH);
+      if (!inTheBackground()) ::tcflush(console.inputFd, TCIFLUSH);
     }
-    if (haveModes) ::tcsetattr(console.inputFd, TCSANOW, &saved);
+    if (haveModes && !inTheBackground()) ::tcsetattr(console.inputFd, TCSANOW, &saved);
   }
   writeFully(console.outputFd, "\r\n");
   return key;

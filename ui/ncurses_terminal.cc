@@ -141,6 +141,10 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::open(const char* ttyPath) {
   // only the character type is taken over, numbers keep the C locale.
   std::setlocale(LC_CTYPE, "");
   auto stops = std::make_unique<SafePointStops>();
+  // The size is the terminal's own, never LINES and COLUMNS from the
+  // environment: a window sized from those could take gigabytes.
+  use_env(FALSE);
+  use_tioctl(TRUE);
   screen* curses = newterm(nullptr, output, input);
   if (curses != nullptr && !hasCursorAddressing()) {
     endwin();
@@ -195,7 +199,8 @@ int NcursesTerminal::attributesFor(Colours colours) {
 }
 
 void NcursesTerminal::put(int row, int column, std::span<const Cell> cells) {
-  if (stopped_ || row < 0 || row >= rows()) return;
+  // In the background: everything is drawn anew once back.
+  if (stopped_ || background_ || row < 0 || row >= rows()) return;
   matchShownCellsToScreen();
   const int width = columns();
   for (size_t i = 0; i < cells.size(); ++i) {
@@ -252,7 +257,7 @@ void NcursesTerminal::forgetShownCells() {
 }
 
 void NcursesTerminal::clear() {
-  if (stopped_) return;
+  if (stopped_ || background_) return;
   // Curses must know what those cells show to blank them.
   showCursesTheCellsSentAtOnce();
   forgetShownCells();
@@ -262,7 +267,7 @@ void NcursesTerminal::clear() {
 
 void NcursesTerminal::flush() {
   stopIfAsked();
-  if (stopped_) return;
+  if (stopped_ || dark()) return;
   sendCursesChanges();
 }
 
@@ -278,7 +283,7 @@ void NcursesTerminal::sendCursesChanges() {
 
 void NcursesTerminal::putAndFlush(int row, int column, std::span<const Cell> cells) {
   stopIfAsked();
-  if (stopped_) return;
+  if (stopped_ || dark()) return;
   if (!cursesPending_ && direct_.usable()) {
     if (row < 0 || row >= rows()) return;  // nothing of it shows
     matchShownCellsToScreen();
@@ -298,7 +303,7 @@ void NcursesTerminal::showCursesTheCellsSentAtOnce() {
 }
 
 bool NcursesTerminal::stopIfAsked() {
-  if (stopped_) return false;
+  if (stopped_ || background_) return false;
   return stops_->stopIfAsked(
       [this] {
         direct_.putCursorAndAttributesBack();
@@ -308,17 +313,42 @@ bool NcursesTerminal::stopIfAsked() {
         endwin();
       },
       [this] {
-        // After fg: the size may have changed meanwhile, unseen (the shell
-        // had the terminal), and the screen is the shell's; the next flush
-        // brings curses back and the windows draw everything anew.
-        sizeChanges_->ask();
-        cursesPending_ = true;
+        if (!backInTheForeground(fileno(output_))) {
+          background_ = true;
+          holdCrashRestore(true);
+          return;
+        }
+        comeBack();
       });
 }
 
+// After fg: the size may have changed meanwhile, unseen (the shell had the
+// terminal), and the screen is the shell's; the next flush brings curses
+// back and the windows draw everything anew.
+void NcursesTerminal::comeBack() {
+  sizeChanges_->ask();
+  cursesPending_ = true;
+}
+
+bool NcursesTerminal::dark() {
+  if (!background_) return false;
+  // Once per row of the log at most: the clock, and now and then the
+  // terminal's foreground group.
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextForegroundLook_) return true;
+  nextForegroundLook_ = now + std::chrono::milliseconds(100);
+  if (!inTheForeground(fileno(output_))) return true;
+  background_ = false;
+  holdCrashRestore(false);
+  comeBack();
+  return false;
+}
+
+bool NcursesTerminal::inTheBackground() { return !stopped_ && dark(); }
+
 bool NcursesTerminal::takeResize() {
   stopIfAsked();
-  if (stopped_ || !sizeChanges_->take()) return false;
+  if (stopped_ || dark() || !sizeChanges_->take()) return false;
   direct_.putCursorAndAttributesBack();
   winsize size{};
   if (::ioctl(fileno(output_), TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
@@ -332,7 +362,8 @@ bool NcursesTerminal::takeResize() {
 }
 
 void NcursesTerminal::setMouseReporting(bool on) {
-  if (stopped_) return;
+  // In the background the mouse stays off: a box waits no longer there.
+  if (stopped_ || background_) return;
   direct_.putCursorAndAttributesBack();
   mousemask(on ? (BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON1_CLICKED) : 0, nullptr);
   cursesPending_ = true;  // curses may hold its bytes until the next update
@@ -340,7 +371,9 @@ void NcursesTerminal::setMouseReporting(bool on) {
 
 Input NcursesTerminal::readInput(int timeoutMs) {
   if (stopped_) return {InputKind::kClosed};
-  if (stopIfAsked()) return {};  // the caller draws everything anew first
+  if (stopIfAsked() && !background_) return {};  // the caller draws everything anew first
+  // In the background no key comes: the terminal is the shell's.
+  if (background_) return {InputKind::kClosed};
   // wgetch would send waiting changes itself, past what sendCursesChanges
   // keeps in order.
   if (cursesPending_ || direct_.pastCurses()) sendCursesChanges();
@@ -375,22 +408,27 @@ Input NcursesTerminal::readInput(int timeoutMs) {
 }
 
 void NcursesTerminal::discardTypeAhead() {
-  if (!stopped_) flushinp();
+  if (!stopped_ && !background_) flushinp();
 }
 
 void NcursesTerminal::stop() {
   if (stopped_) return;
-  direct_.putCursorAndAttributesBack();
+  // Continued in the background after a stop, the terminal is the shell's,
+  // and as it was found since the stop.
+  const bool givenBack = background_;
   const int lastRow = rows() - 1;
   const int columnCount = shownColumns_;
   stopped_ = true;
-  mousemask(0, nullptr);
-  // Back to the modes, cursor, colours and screen the terminal had.
-  endwin();
-  // Without an alternate screen the rows drawn on are blanked, so that
-  // nothing of the window stays on the screen.
-  if (!alternateScreen_) {
-    direct_.blankRows(drawnRows_.first, std::min(drawnRows_.last, lastRow), columnCount);
+  if (!givenBack) {
+    direct_.putCursorAndAttributesBack();
+    mousemask(0, nullptr);
+    // Back to the modes, cursor, colours and screen the terminal had.
+    endwin();
+    // Without an alternate screen the rows drawn on are blanked, so that
+    // nothing of the window stays on the screen.
+    if (!alternateScreen_) {
+      direct_.blankRows(drawnRows_.first, std::min(drawnRows_.last, lastRow), columnCount);
+    }
   }
   disarmCrashRestore();
   sizeChanges_.reset();

@@ -2,6 +2,7 @@
 // (normally /dev/tty), so that standard output stays free.
 #pragma once
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <map>
@@ -38,6 +39,10 @@ class NcursesTerminal : public Terminal {
   // (DirectCells), when curses has nothing waiting to be sent.
   void putAndFlush(int row, int column, std::span<const Cell> cells) override;
   bool takeResize() override;
+  // Continued in the background after a stop, curses stays off (as the
+  // stop left it) and nothing is drawn; every 100 ms or so a drawing call
+  // looks whether the terminal is back, and then everything is drawn anew.
+  bool inTheBackground() override;
   void setMouseReporting(bool on) override;
   Input readInput(int timeoutMs) override;
   void discardTypeAhead() override;
@@ -74,6 +79,9 @@ class NcursesTerminal : public Terminal {
   // stopped until fg, then a resize pending so that everything is drawn
   // anew. True when it stopped.
   bool stopIfAsked();
+  // In the background still (see inTheBackground); false once back.
+  bool dark();
+  void comeBack();
 
   // Ctrl-Z is taken from before curses starts until the terminal is given
   // back (reset last, so that a late Ctrl-Z finds the terminal as found).
@@ -84,6 +92,8 @@ class NcursesTerminal : public Terminal {
   bool unicode_;
   bool alternateScreen_;  // smcup and rmcup: the screen from before comes back
   bool stopped_ = false;
+  bool background_ = false;  // continued in the background, not yet back
+  std::chrono::steady_clock::time_point nextForegroundLook_{};
   std::optional<SizeChanges> sizeChanges_;
   std::map<std::pair<int, int>, int> pairs_;
   std::vector<Cell> shown_;

@@ -593,6 +593,20 @@ TEST_F(NcursesOnPty, EnterEscapeAndOtherKeysAreToldApart) {
   }
 }
 
+// LINES and COLUMNS in the environment, which curses would believe over
+// the terminal, are passed over: the size is the terminal's own.
+TEST(NcursesTerminal, TakesItsSizeFromTheTerminalNotFromLinesAndColumns) {
+  PseudoTerminal pty;
+  ::setenv("LINES", "20000", 1);
+  ::setenv("COLUMNS", "20000", 1);
+  auto terminal = NcursesTerminal::open(pty.name);
+  ::unsetenv("LINES");
+  ::unsetenv("COLUMNS");
+  ASSERT_NE(terminal, nullptr);
+  EXPECT_EQ(terminal->rows(), 25);
+  EXPECT_EQ(terminal->columns(), 80);
+}
+
 TEST(NcursesTerminal, UnusableTerminalGivesNone) {
   EXPECT_EQ(NcursesTerminal::open("/nonexistent/tty"), nullptr);
   EXPECT_EQ(NcursesTerminal::open("/dev/null"), nullptr) << "not a terminal";
@@ -751,6 +765,91 @@ INSTANTIATE_TEST_SUITE_P(AtEachSafePoint, CtrlZ,
                            return info.param == SafePoints::kKeyWait ? "WaitingForAKey"
                                                                      : "UpdatingTheProgressLine";
                          });
+
+// The shell's part in Ctrl-Z, bg and fg, in a session of its own on the
+// pseudo-terminal: starts the program in the foreground, stops it, takes
+// the terminal and continues it in the background, then gives it the
+// terminal back without a SIGCONT (as bash's fg does for a job that runs).
+// Reads all the program sends meanwhile. Exits 0 when the program drew
+// nothing and was not stopped while in the background, then drew
+// everything anew; another code names the step that went wrong.
+[[noreturn]] void playTheShell(const PseudoTerminal& pty) {
+  if (::setsid() < 0 || ::ioctl(pty.slave, TIOCSCTTY, 0) != 0) ::_exit(20);
+  ::signal(SIGTTOU, SIG_IGN);  // the shell takes the terminal from the background
+  const pid_t program = ::fork();
+  if (program < 0) ::_exit(21);
+  if (program == 0) {
+    ::setpgid(0, 0);
+    while (::tcgetpgrp(pty.slave) != ::getpgrp()) std::this_thread::sleep_for(milliseconds(1));
+    auto terminal = NcursesTerminal::open(pty.name);
+    if (terminal == nullptr) ::_exit(2);
+    for (int round = 0; round < 100000; ++round) {
+      if (terminal->takeResize()) {
+        terminal->put(kProgressRow, kLineStart, statusRow(U"Drawn anew"));
+        terminal->flush();
+        terminal->stop();
+        ::_exit(0);
+      }
+      std::u32string text = U"Working line  1" + std::u32string(1, U'0' + round % 10);
+      terminal->putAndFlush(kProgressRow, kLineStart, statusRow(text));
+      std::this_thread::sleep_for(milliseconds(1));
+    }
+    ::_exit(3);
+  }
+  ::setpgid(program, program);
+  if (::tcsetpgrp(pty.slave, program) != 0) ::_exit(22);
+  if (pty.sentUntil("Working line  1").find("Working line  1") == std::string::npos) ::_exit(23);
+
+  ::kill(program, SIGTSTP);
+  std::string sent;
+  std::optional<int> status = waitForChild(program, pty, sent);
+  if (!status || !WIFSTOPPED(*status)) ::_exit(24);
+  if (::tcsetpgrp(pty.slave, ::getpgrp()) != 0) ::_exit(25);
+  pty.sent();
+
+  ::kill(program, SIGCONT);  // bg
+  const auto quietUntil = Clock::now() + milliseconds(600);
+  while (Clock::now() < quietUntil) {
+    if (pty.readInto(sent, 10)) ::_exit(26);  // drew in the background
+    int now = 0;
+    if (::waitpid(program, &now, WNOHANG | WUNTRACED) != 0) ::_exit(27);  // stopped or ended
+  }
+
+  if (::tcsetpgrp(pty.slave, program) != 0) ::_exit(28);  // fg, without SIGCONT
+  if (pty.sentUntil("Drawn anew").find("Drawn anew") == std::string::npos) ::_exit(29);
+  status = waitForChild(program, pty, sent);
+  ::_exit(status && WIFEXITED(*status) ? WEXITSTATUS(*status) : 30);
+}
+
+const char* whatWentWrong(int code) {
+  switch (code) {
+    case 2:
+      return "the terminal would not open";
+    case 3:
+      return "the program was never drawn anew";
+    case 24:
+      return "Ctrl-Z did not stop it";
+    case 26:
+      return "it drew in the background";
+    case 27:
+      return "it was stopped (or ended) in the background";
+    case 29:
+      return "back in the foreground, it was not drawn anew";
+    default:
+      return "the shell's part failed";
+  }
+}
+
+TEST(CtrlZThenBg, DrawsNothingInTheBackgroundAndEverythingAnewBackInTheForeground) {
+  PseudoTerminal pty;
+  const pid_t shell = ::fork();
+  ASSERT_GE(shell, 0);
+  if (shell == 0) playTheShell(pty);
+  int status = 0;
+  ASSERT_EQ(::waitpid(shell, &status, 0), shell);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << whatWentWrong(WEXITSTATUS(status));
+}
 
 }  // namespace
 }  // namespace voxmere

@@ -76,6 +76,9 @@ class Terminal {
   // (Ctrl-Z, then fg); the screen is then blank and everything must be drawn
   // anew.
   virtual bool takeResize() = 0;
+  // True while the process runs in the background of the terminal (Ctrl-Z,
+  // then bg): until fg nothing is drawn, and the input reads as closed.
+  virtual bool inTheBackground() = 0;
   // Mouse clicks are reported only while this is on.
   virtual void setMouseReporting(bool on) = 0;
   // Waits up to `timeoutMs` for one key, click or the end of input.

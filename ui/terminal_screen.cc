@@ -42,13 +42,15 @@ void TerminalScreen::showMessageBox(const Text& message) {
   if (!down_ && !messageBoxFits(message, terminal_->rows(), terminal_->columns())) {
     shutDownWindows();
   }
-  if (down_) {
-    HeadlessScreen().showMessageBox(message);
-    return;
+  if (!down_ && !terminal_->inTheBackground()) {
+    runMessageBox(*terminal_, message, interrupts_);
+    // A signal that ended the wait ends the run, with the box already gone.
+    interrupts_.stopIfInterrupted();
+    if (!terminal_->inTheBackground()) return;
   }
-  runMessageBox(*terminal_, message, interrupts_);
-  // A signal that ended the wait ends the run, with the box already gone.
-  interrupts_.stopIfInterrupted();
+  // Nobody can answer a box in the background (Ctrl-Z, then bg): the
+  // message the headless way too.
+  HeadlessScreen().showMessageBox(message);
 }
 
 void TerminalScreen::shutDownWindows() {

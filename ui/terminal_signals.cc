@@ -18,6 +18,7 @@ constexpr size_t kCrashSignalCount = sizeof kCrashSignals / sizeof kCrashSignals
 
 struct CrashRestore {
   volatile std::sig_atomic_t armed = 0;
+  volatile std::sig_atomic_t held = 0;
   int fd = -1;
   termios foundModes{};
   char bytes[512]{};
@@ -27,7 +28,7 @@ struct CrashRestore {
 CrashRestore crashRestore;
 
 void restoreAfterCrash(int signalNumber, siginfo_t* info, void*) {
-  if (crashRestore.armed) {
+  if (crashRestore.armed && !crashRestore.held) {
     crashRestore.armed = 0;
     ssize_t ignored = ::write(crashRestore.fd, crashRestore.bytes, crashRestore.size);
     (void)ignored;
@@ -81,6 +82,7 @@ void armCrashRestore(int fd, const termios& found, std::string_view bytes) {
   for (size_t i = 0; i < kCrashSignalCount; ++i) {
     sigaction(kCrashSignals[i], &action, &crashRestore.previous[i]);
   }
+  crashRestore.held = 0;
   crashRestore.armed = 1;
 }
 
@@ -91,6 +93,8 @@ void disarmCrashRestore() {
     sigaction(kCrashSignals[i], &crashRestore.previous[i], nullptr);
   }
 }
+
+void holdCrashRestore(bool held) { crashRestore.held = held ? 1 : 0; }
 
 SizeChanges::SizeChanges() {
   struct sigaction record {};
@@ -156,5 +160,11 @@ bool startedInTheBackground() {
 }
 
 void keepLinesFromTheBackground() { ::signal(SIGTTOU, SIG_IGN); }
+
+bool backInTheForeground(int fd) {
+  if (inTheForeground(fd)) return true;
+  keepLinesFromTheBackground();
+  return false;
+}
 
 }  // namespace voxmere

@@ -16,6 +16,9 @@ namespace voxmere {
 // the modes `found`, then ends the process by that signal as it would have.
 void armCrashRestore(int fd, const termios& found, std::string_view bytes);
 void disarmCrashRestore();
+// While held, a crash leaves the terminal alone (it is the shell's in the
+// background) and still ends the process by its signal.
+void holdCrashRestore(bool held);
 
 // While one lives (one at a time), SIGWINCH only records that the terminal
 // changed its size.
@@ -68,5 +71,9 @@ bool startedInTheBackground();
 // writers (stty tostop). Such a run never draws nor sets the terminal's
 // modes: with SIGTTOU ignored, those would no longer stop it either.
 void keepLinesFromTheBackground();
+
+// After a stop: whether fg, not bg, continued the process. Continued in the
+// background, it keeps the rule above from then on.
+bool backInTheForeground(int fd);
 
 }  // namespace voxmere

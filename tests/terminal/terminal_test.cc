@@ -102,7 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"UsageByEnter", "voxmere", kUsageMessage, 11, 69, "Enter", 2},
         BoxCase{"UsageByEscape", "voxmere '   '", kUsageMessage, 11, 69, "Escape", 2},
         BoxCase{"NoActivityFileByEnter", "voxmere HARBOR", kNoLogMessage, 27, 53, "Enter", 1},
-        BoxCase{"NoActivityFileByEscape", "voxmere HARBOR", kNoLogMessage, 27, 53, "Escape", 1}),
+        BoxCase{"NoActivityFileByEscape", "voxmere HARBOR", kNoLogMessage, 27, 53, "Escape", 1},
+        // The size is the terminal's own, whatever the environment says.
+        BoxCase{"UnderHugeLinesAndColumns", "(export LINES=20000 COLUMNS=20000; voxmere HARBOR)",
+                kNoLogMessage, 27, 53, "Enter", 1}),
     [](const testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
 
 // An X10 mouse report: button code, then column and row, each plus 33.
@@ -267,7 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
         BoardCase{"LowerCaseIsUpperCased", "voxmere harbor light depot",
                   "Todays callers to HARBOR LIGHT DEPOT"},
         // Byte 0x81 is u-umlaut in code page 437; a 7-letter name ends the line with the dashes.
-        BoardCase{"CodePage437Bytes", "voxmere 'M\x81nchen'", "Todays callers to MüNCHEN ---"}),
+        BoardCase{"CodePage437Bytes", "voxmere 'M\x81nchen'", "Todays callers to MüNCHEN ---"},
+        // The size is the terminal's own, whatever the environment says.
+        BoardCase{"UnderHugeLinesAndColumns",
+                  "(export LINES=20000 COLUMNS=20000; voxmere HARBOR LIGHT DEPOT)",
+                  "Todays callers to HARBOR LIGHT DEPOT"}),
     [](const testing::TestParamInfo<BoardCase>& info) { return std::string(info.param.name); });
 
 // The line where `text` is, or -1.
@@ -422,6 +429,75 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  "Enter", 1}),
     [](const testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+// Ctrl-Z, then bg: the run goes on in the background, where it draws
+// nothing and never touches the terminal's modes (which would stop it again
+// with "Stopped (tty output)"), and it finishes; with stty tostop too, its
+// lines on standard error still get out.
+struct BackgroundCase {
+  const char* name;
+  const char* program;
+  int logLines;         // Activity.001 of this many caller lines; 0: none
+  const char* working;  // on the screen once the program works or waits
+  bool holdOutput;      // as for CtrlZInTerminal
+  const char* lineAfter;
+  int exitCode;
+};
+
+void PrintTo(const BackgroundCase& c, std::ostream* out) { *out << c.name; }
+
+class CtrlZThenBg : public testing::TestWithParam<BackgroundCase> {};
+
+TEST_P(CtrlZThenBg, GoesOnInTheBackgroundWithoutDrawingAndFinishes) {
+  const BackgroundCase& c = GetParam();
+  // The run's exit code, once the shell has the terminal's modes back as
+  // they were before the run (tostop off).
+  TmuxPane pane(c.program, {.jobControl = true,
+                            .resumeWith = "bg > /dev/null\n"
+                                          "wait %1\n"
+                                          "code=$?\n"
+                                          "stty -tostop\n"
+                                          "(exit $code)"});
+  if (c.logLines > 0) pane.writeFile("Activity.001", callerLines(c.logLines));
+  pane.start();
+  ASSERT_TRUE(pane.waitForText(c.working)) << screenDump(pane.capture());
+  if (c.holdOutput) pane.sendKeys({"C-s"});
+  pane.sendKeys({"C-z"});
+  if (c.holdOutput) pane.sendKeys({"C-q"});
+  std::optional<PaneStop> stop = pane.waitForStop();
+  ASSERT_TRUE(stop) << screenDump(pane.capture());
+
+  pane.resume();
+  std::optional<PaneRun> run = pane.waitForExit();
+  ASSERT_TRUE(run) << screenDump(pane.capture());
+  EXPECT_EQ(run->exitCode, c.exitCode)
+      << "128 + 22: stopped again by the terminal" << screenDump(pane.capture());
+  const std::vector<std::string> rows = pane.capture();
+  EXPECT_EQ(rowWith(rows, "Wildcat"), -1) << "nothing drawn in the background" << screenDump(rows);
+  EXPECT_EQ(rowWith(rows, "OK"), -1) << "nothing drawn in the background" << screenDump(rows);
+  EXPECT_EQ(rowWith(rows, "tty output"), -1) << screenDump(rows);
+  EXPECT_GE(rowWith(rows, c.lineAfter), 0) << screenDump(rows);
+  expectTerminalRestored(*run);
+  if (c.logLines > 0) {
+    const std::string bulletin = pane.readFile("WHO.RIP");
+    EXPECT_TRUE(bulletin == bulletinWithoutTerminal(pane, "harbor"))
+        << "the run must go on where it stopped; " << bulletin.size() << " bytes";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WhileTheProgramShows, CtrlZThenBg,
+    testing::Values(BackgroundCase{"StatusWindowDuringARun", "stty -tostop; voxmere harbor", 300000,
+                                   "Working line", true, "voxmere: WHO.RIP: 300000 rows on ", 0},
+                    BackgroundCase{"StatusWindowWithTostop", "stty tostop; voxmere harbor", 300000,
+                                   "Working line", true, "voxmere: WHO.RIP: 300000 rows on ", 0},
+                    // Nobody can answer a box in the background: its message the
+                    // headless way.
+                    BackgroundCase{"MessageBoxWithTostop", "stty tostop; voxmere HARBOR", 0,
+                                   kNoLogMessage, false, "voxmere: No Activity File Found.", 1}),
+    [](const testing::TestParamInfo<BackgroundCase>& info) {
+      return std::string(info.param.name);
+    });
 
 // --- a terminal without an alternate screen
 

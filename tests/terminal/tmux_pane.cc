@@ -141,17 +141,18 @@ TmuxPane::TmuxPane(const std::string& program, TmuxOptions options)
                 "  sleep 0.025\n"
                 "done\n" +
                 (options.jobControl ? "set -m\n" : "") + program + "\n" +
-                (options.jobControl ? "echo $? > stop.partial\n"
-                                      "stty -a > stty.stopped\n"
-                                      "printf '\\033]2;%s\\033\\\\' voxmere-stopped\n"
-                                      "mv stop.partial stop.code\n"
-                                      "waited=0\n"
-                                      "while [ ! -e resume ]; do\n"
-                                      "  waited=$((waited + 1)); [ $waited -gt 1200 ] && break\n"
-                                      "  sleep 0.025\n"
-                                      "done\n"
-                                      "fg > /dev/null\n"
-                                    : "") +
+                (options.jobControl
+                     ? std::string("echo $? > stop.partial\n"
+                                   "stty -a > stty.stopped\n"
+                                   "printf '\\033]2;%s\\033\\\\' voxmere-stopped\n"
+                                   "mv stop.partial stop.code\n"
+                                   "waited=0\n"
+                                   "while [ ! -e resume ]; do\n"
+                                   "  waited=$((waited + 1)); [ $waited -gt 1200 ] && break\n"
+                                   "  sleep 0.025\n"
+                                   "done\n") +
+                           options.resumeWith + "\n"
+                     : "") +
                 "code=$?\n"
                 "stty -a > stty.after\n"
                 // Sets the pane's title: once tmux shows it, tmux has also

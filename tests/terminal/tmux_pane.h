@@ -25,8 +25,10 @@ struct TmuxOptions {
   bool alternateScreen = true;
   // On: the program runs as a job of its own (set -m), so that Ctrl-Z stops
   // it and the pane's shell goes on: it records the terminal's state, waits
-  // for resume(), then brings the job back with fg.
+  // for resume(), then brings the job back with `resumeWith`, whose status
+  // is the run's.
   bool jobControl = false;
+  const char* resumeWith = "fg > /dev/null";
 };
 
 // The exit of the program and the terminal's state around it.
@@ -81,7 +83,7 @@ class TmuxPane {
   // With job control: waits for the program to stop and the shell to have
   // the terminal back; nullopt if it does not in time.
   std::optional<PaneStop> waitForStop(milliseconds patience = kPatience) const;
-  // With job control: brings the stopped program back (fg).
+  // With job control: brings the stopped program back (resumeWith).
   void resume() const;
   // The pane's tty modes now, as stty -a gives them.
   std::string ttyModes() const;
