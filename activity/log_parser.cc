@@ -5,7 +5,6 @@
 #include <cstring>
 #include <new>
 #include <optional>
-#include <utility>
 
 #include "runtime/byte_copy.h"
 #include "runtime/byte_scan.h"
@@ -25,54 +24,53 @@ struct LineMarkers {
   int16_t at;         // " at "
 };
 
-// Where the markers first stand in the chunk of a line that starts at
-// `bytes`, whose position in the line is `base`: every marker is compared
-// at all sixteen places at once, each of its bytes against the chunk that
-// many bytes on, so no byte is looked at one by one. The four bytes after
-// the chunk must be readable.
-void findMarkersInChunk(const char* bytes, size_t base, LineMarkers& found) {
-  const ByteChunk on[] = {loadChunk(bytes), loadChunk(bytes + 1), loadChunk(bytes + 2),
-                          loadChunk(bytes + 3), loadChunk(bytes + 4)};
-  // The lanes where `marker` stands.
-  auto where = [&]<size_t size>(const char(&marker)[size]) {
-    ByteChunk match = bytesEqual(on[0], static_cast<unsigned char>(marker[0]));
-    [&]<size_t... i>(std::index_sequence<i...>) {
-      ((match &= bytesEqual(on[i + 1], static_cast<unsigned char>(marker[i + 1]))), ...);
-    }
-    (std::make_index_sequence<size - 2>());
-    return laneBits(match);
-  };
-  // The first lane, once and for all; without a branch, as where a marker
-  // first stands is as good as random.
-  auto note = [base](int16_t& first, unsigned lanes) {
-    const size_t lane = static_cast<size_t>(__builtin_ctz(lanes | 0x10000u));
-    const auto position = static_cast<int16_t>(base + lane + 1);
-    const int16_t taken = static_cast<int16_t>(-static_cast<int>((first == 0) & (lanes != 0)));
-    first = static_cast<int16_t>(first | (position & taken));
-  };
-  note(found.open, where("["));
-  note(found.close, where("]"));
-  note(found.closeDash, where("] -"));
-  note(found.at, where(" at "));
-  note(found.bps, where("bps"));
-  note(found.event, where("EVENT"));
+// Whether `marker` stands in `line` from the 0-based index `start`.
+bool standsAt(std::string_view line, size_t start, std::string_view marker) {
+  if (start + marker.size() > line.size()) return false;
+  for (size_t i = 0; i < marker.size(); ++i) {
+    if (line[start + i] != marker[i]) return false;
+  }
+  return true;
 }
 
-// One pass over the line, a chunk at a time; the last chunks are read from
-// a copy of the line's end followed by NUL bytes, which no marker holds.
+// One pass over the line, a chunk at a time: in each, the first "[" and "]"
+// are taken at once, and each byte that may begin or hold another marker
+// (a byte rare in log lines: "]", "V", "p", "t") is looked at, in order,
+// until that marker is found.
 LineMarkers findMarkers(std::string_view line) {
-  constexpr size_t kAfter = 4;  // bytes read after a chunk: "EVENT" is 5 long
   LineMarkers found{};
-  size_t at = 0;
-  for (; at + kByteChunkSize + kAfter <= line.size(); at += kByteChunkSize) {
-    findMarkersInChunk(line.data() + at, at, found);
-  }
-  char tail[2 * kByteChunkSize + kAfter] = {};
-  const size_t left = line.size() - at;
-  std::memcpy(tail, line.data() + at, left);
-  for (size_t in = 0; in < left; in += kByteChunkSize)
-    findMarkersInChunk(tail + in, at + in, found);
+  auto visit = [&](size_t base, ByteChunk chunk, unsigned fresh) {
+    auto bitsOf = [&](unsigned char byte) { return laneBits(bytesEqual(chunk, byte)) & fresh; };
+    // The first lane of `bits` at which `marker`, holding its anchor byte
+    // `anchor` bytes in, stands.
+    auto first = [&](int16_t& position, unsigned bits, std::string_view marker, size_t anchor) {
+      for (; position == 0 && bits != 0; bits &= bits - 1) {
+        const size_t at = base + static_cast<size_t>(__builtin_ctz(bits));
+        if (at >= anchor && standsAt(line, at - anchor, marker)) {
+          position = static_cast<int16_t>(at - anchor + 1);
+        }
+      }
+    };
+    if (found.open == 0) first(found.open, bitsOf('['), "[", 0);
+    const unsigned closes = found.closeDash == 0 ? bitsOf(']') : 0;
+    if (found.close == 0) first(found.close, closes, "]", 0);
+    if (found.closeDash == 0) first(found.closeDash, closes, "] -", 0);
+    if (found.event == 0) first(found.event, bitsOf('V'), "EVENT", 1);
+    if (found.bps == 0) first(found.bps, bitsOf('p'), "bps", 1);
+    if (found.at == 0) first(found.at, bitsOf('t'), " at ", 2);
+  };
+  forEachChunk(line.data(), line.size(), visit);
   return found;
+}
+
+// `field` becomes `text`, its storage reused.
+void setField(Text& field, std::string_view text) {
+  try {
+    field.resize(text.size());
+  } catch (const std::bad_alloc&) {
+    raiseRunError(RunError::kOutOfStringSpace);
+  }
+  putBytes(field.data(), text);
 }
 
 // The bytes of a cut, clipped at the end of the line; false when the count
@@ -100,7 +98,7 @@ bool cutCallerLine(std::string_view line, const LineMarkers& markers, RowFields&
       !cut(line, baudStart, markers.bps - baudStart, baud)) {
     return false;
   }
-  fields.time.assign(textLeft(line, 5));
+  setField(fields.time, textLeft(line, 5));
   padField(fields.security, security, 15);
   padField(fields.name, name, 21);
   padField(fields.location, textLeft(location, 19), 20);
@@ -109,7 +107,7 @@ bool cutCallerLine(std::string_view line, const LineMarkers& markers, RowFields&
 }
 
 void eventRow(std::string_view line, RowFields& fields) {
-  fields.time.assign(textLeft(line, 5));
+  setField(fields.time, textLeft(line, 5));
   fields.security.assign("Computer       ");
   fields.name.assign("System Event Thanks  ");
   fields.location.assign("Main Operations     ");

@@ -2,7 +2,6 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <optional>
 
 #include "app/command_tail.h"
 #include "app/file_probe.h"
@@ -27,13 +26,13 @@ class GenerationSink : public RowSink {
         showsProgress_(screen.showsStatusLines()) {}
 
   bool takeRow(const RowFields& row) override {
-    std::optional<int> rowCount = writer_.addRow(row);
-    if (!rowCount) return false;
+    const int rowCount = writer_.addRow(row);
+    if (rowCount == 0) return false;
     if (textWriter_) textWriter_->addRow(row);
     // Once per row: not composed for a screen that shows nothing.
     if (showsProgress_) {
       progress_.assign("Working line ");
-      textAppend(progress_, numberText(static_cast<float>(*rowCount)));
+      textAppend(progress_, numberText(static_cast<float>(rowCount)));
       screen_.setStatusLine(StatusLine::kProgress, progress_);
     }
     return true;

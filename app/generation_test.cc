@@ -479,6 +479,35 @@ TEST(GenerationSignal, AfterTheLastLineSavesTheFlushToTheDisk) {
   EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGINT), "");
 }
 
+// The in-memory file system raising SIGINT while the start-up check looks
+// for the log, with another run holding the folder's lock.
+class SignalDuringTheStartUpCheck : public MemoryFileSystem {
+ public:
+  FileResult<std::string> findFile(const std::string& name) override {
+    ::raise(SIGINT);
+    return MemoryFileSystem::findFile(name);
+  }
+};
+
+// A signal that came during the start-up checks ends the run before it asks
+// for the folder's lock, so it never waits for another run.
+TEST(GenerationSignal, DuringTheStartUpChecksEndsTheRunBeforeTheLock) {
+  auto runAndExit = [] {
+    installInterruptHandlers();
+    SignalDuringTheStartUpCheck files;
+    files.addFile("Activity.001", callerLine(1) + "\r\n");
+    files.lockElsewhere();
+    InProcessRun outcome = runInProcess(files, "HARBOR");
+    if (files.callCount(FileCall::kLockFolder) != 0 || !outcome.notices.empty()) {
+      std::fprintf(stderr, "asked for the lock %d times; notices '%s'\n",
+                   files.callCount(FileCall::kLockFolder), outcome.notices.c_str());
+      std::_Exit(99);
+    }
+    std::_Exit(outcome.exitCode);
+  };
+  EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGINT), "");
+}
+
 TEST_F(GenerationTest, UnixAndOldMacLineEndsGiveTheSameBulletin) {
   std::string crlf;
   for (int i = 0; i < 43; ++i) crlf += callerLine(i) + (i % 7 == 3 ? "\r\n\r\n" : "\r\n");
@@ -538,6 +567,19 @@ TEST_F(GenerationTest, AFailureBeforeTheRenameLeavesTheFolderAsItWas) {
   EXPECT_EQ(bulletin(), "yesterday");
   EXPECT_EQ(files.openHandles(), 0);
   EXPECT_FALSE(files.folderLocked());
+}
+
+// The lines left out before a failure are named after its report too.
+TEST_F(GenerationTest, AFailureStillNamesTheLinesLeftOutBeforeIt) {
+  std::string log = "12:00 JOE [U - T at 2400bps\r\n";
+  for (int i = 0; log.size() < kChannelBufferSize + 1000; ++i) log += callerLine(i) + "\r\n";
+  files.addFile("Activity.001", log);
+  files.failCall(FileCall::kRead, FileFailure::kDeviceFailure, 2);
+  InProcessRun outcome = run("HARBOR LIGHT DEPOT");
+  EXPECT_EQ(outcome.error(), 57);
+  EXPECT_EQ(outcome.notices,
+            "voxmere: Activity.001: Input/output error\n"
+            "voxmere: Activity.001:1: left out: not a caller line of the expected shape\n");
 }
 
 TEST_F(GenerationTest, RunsTakeTurnsInAFolder) {

@@ -97,8 +97,8 @@ void BulletinWriter::writePreamble(const Text& boardName) {
   for (const char* line : kPreambleTail) write(line);
 }
 
-std::optional<int> BulletinWriter::addRow(const RowFields& fields) {
-  if (rowLength(fields) > static_cast<size_t>(kTextMax)) return std::nullopt;
+int BulletinWriter::addRow(const RowFields& fields) {
+  if (rowLength(fields) > static_cast<size_t>(kTextMax)) return 0;
   rowCount_ += 1;
   const int16_t slot = roundToInteger(rowCount_);
   composeSlotLine(rowBuffer_[slot], kSlotPrefixes[slot], fields, scratch_);

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 #include "activity/log_parser.h"
 #include "runtime/file_channels.h"
@@ -27,8 +26,8 @@ class BulletinWriter {
   // and the counter starts again at 1, so every later page leaves slot 1
   // empty. Gives the counter after that, the number the progress line
   // shows (1 to 18). A row that would be longer than 32,767 bytes is not
-  // kept: nothing, and nothing is counted.
-  std::optional<int> addRow(const RowFields& fields);
+  // kept: 0, and nothing is counted.
+  int addRow(const RowFields& fields);
   void writeLastPage();
   void writeClosing();
 

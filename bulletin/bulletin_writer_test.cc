@@ -63,7 +63,7 @@ TEST_F(BulletinWriterTest, TheRowHasItsFieldsAtTheirColumns) {
 // shows 1 to 18, never 19.
 TEST_F(BulletinWriterTest, TheCounterPicksTheSlotAndStartsAgainAtOneAfterAPage) {
   std::vector<int> counts;
-  for (int row = 1; row <= 38; ++row) counts.push_back(writer.addRow(eventRow("12:00")).value());
+  for (int row = 1; row <= 38; ++row) counts.push_back(writer.addRow(eventRow("12:00")));
   std::vector<int> expected;
   for (int slot = 1; slot <= 18; ++slot) expected.push_back(slot);  // the first page
   expected.push_back(1);                                            // its 19th row
@@ -83,7 +83,7 @@ TEST_F(BulletinWriterTest, ARowOverTheTextLimitIsRefusedAndNotCounted) {
   RowFields justFits = huge;
   justFits.security.pop_back();
   EXPECT_EQ(writer.addRow(eventRow("11:59")), 1);
-  EXPECT_EQ(writer.addRow(huge), std::nullopt);
+  EXPECT_EQ(writer.addRow(huge), 0);
   EXPECT_EQ(writer.addRow(justFits), 2);
   EXPECT_EQ(writer.rowsAdded(), 2);
   writer.writeLastPage();

@@ -1,6 +1,7 @@
 #include "preview/canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "preview/line_walk.h"
@@ -44,8 +45,47 @@ void Canvas::fillPattern(const Rect& clip, Rect area, const FillPattern& pattern
   }
 }
 
+namespace {
+
+// Cuts the segment at the clip's edges as a DOS terminal does: the point
+// outside moves along the segment to the edge it crosses, in integers
+// (the quotient truncated), one edge at a time. False when nothing of the
+// segment is inside.
+bool clipSegment(const Rect& clip, int& ax, int& ay, int& bx, int& by) {
+  auto code = [&](int x, int y) {
+    return (x < clip.x0 ? 1 : 0) | (x > clip.x1 ? 2 : 0) | (y < clip.y0 ? 4 : 0) |
+           (y > clip.y1 ? 8 : 0);
+  };
+  for (int round = 0; round < 8; ++round) {
+    int a = code(ax, ay), b = code(bx, by);
+    if ((a | b) == 0) return true;
+    if (a & b) return false;
+    bool first = a != 0;
+    int outside = first ? a : b;
+    long ox = first ? ax : bx, oy = first ? ay : by;  // the point that moves
+    long ix = first ? bx : ax, iy = first ? by : ay;
+    long px, py;
+    if (outside & (4 | 8)) {
+      py = outside & 8 ? clip.y1 : clip.y0;
+      px = ox + (ix - ox) * (py - oy) / (iy - oy);
+    } else {
+      px = outside & 2 ? clip.x1 : clip.x0;
+      py = oy + (iy - oy) * (px - ox) / (ix - ox);
+    }
+    if (first) {
+      ax = static_cast<int>(px), ay = static_cast<int>(py);
+    } else {
+      bx = static_cast<int>(px), by = static_cast<int>(py);
+    }
+  }
+  return code(ax, ay) == 0 && code(bx, by) == 0;
+}
+
+}  // namespace
+
 void Canvas::line(const Rect& clip, int x0, int y0, int x1, int y1, uint8_t colour,
                   LinePattern pattern, bool thick, WriteMode mode) {
+  if (clip.empty() || !clipSegment(clip, x0, y0, x1, y1)) return;
   walkLine(x0, y0, x1, y1, [&](int step, int x, int y, bool wide) {
     if (!((pattern >> (step % 16)) & 1)) return;
     if (!thick) {

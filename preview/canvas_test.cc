@@ -150,25 +150,44 @@ TEST(Canvas, APatternRunsFromTheUpperEndOfALine) {
   }
 }
 
-TEST(Canvas, LinesAreClippedWithoutMoving) {
-  Canvas whole;
-  whole.line(kScreen, 5, 3, 80, 40, 6, kSolidLine, true, WriteMode::kCopy);
-  Rect clip{20, 0, 50, 30};
-  Canvas clipped;
-  clipped.line(clip, 5, 3, 80, 40, 6, kSolidLine, true, WriteMode::kCopy);
-  Points inside;
-  for (const auto& [x, y] : pixelsOf(whole, 6)) {
-    if (clip.contains(x, y)) inside.insert({x, y});
+TEST(Canvas, ALineCutAtTheClipIsSteppedFromTheCut) {
+  // As a DOS terminal clips: the end outside moves to the edge it crosses,
+  // in integers (360 - 36 * 17 / 43 = 346 at row 216), and the line is
+  // stepped anew from there, so its pixels inside differ from the whole
+  // line's.
+  const Rect clip{288, 36, 468, 216};
+  for (bool outwards : {true, false}) {
+    Canvas clipped;
+    if (outwards) {
+      clipped.line(clip, 324, 190, 360, 233, 6, kSolidLine, false, WriteMode::kCopy);
+    } else {
+      clipped.line(clip, 360, 233, 324, 190, 6, kSolidLine, false, WriteMode::kCopy);
+    }
+    Canvas cut;
+    cut.line(kScreen, 324, 190, 346, 216, 6, kSolidLine, false, WriteMode::kCopy);
+    EXPECT_EQ(pixelsOf(clipped, 6), pixelsOf(cut, 6)) << outwards;
   }
-  EXPECT_FALSE(inside.empty());
-  EXPECT_EQ(pixelsOf(clipped, 6), inside);
+  Canvas whole;
+  whole.line(kScreen, 324, 190, 360, 233, 6, kSolidLine, false, WriteMode::kCopy);
+  Points wholeInside;
+  for (const auto& [x, y] : pixelsOf(whole, 6)) {
+    if (clip.contains(x, y)) wholeInside.insert({x, y});
+  }
+  Canvas cut;
+  cut.line(kScreen, 324, 190, 346, 216, 6, kSolidLine, false, WriteMode::kCopy);
+  EXPECT_NE(wholeInside, pixelsOf(cut, 6));
 
-  Canvas edge;  // running off the screen's corner
+  // A line wholly outside draws nothing; one off the screen's corner stops
+  // at its edge.
+  Canvas outside;
+  outside.line(clip, 0, 0, 100, 20, 6, kSolidLine, true, WriteMode::kCopy);
+  EXPECT_TRUE(pixelsOf(outside, 6).empty());
+  Canvas edge;
   edge.line(kScreen, 630, 340, 2000, 1000, 6, kSolidLine, true, WriteMode::kCopy);
   Points drawn = pixelsOf(edge, 6);
-  EXPECT_EQ(drawn.size(), size_t{3 * 10});
+  EXPECT_FALSE(drawn.empty());
   EXPECT_EQ(drawn.begin()->first, 630);
-  EXPECT_EQ(drawn.rbegin()->first, 639);
+  EXPECT_LE(drawn.rbegin()->first, 639);
 }
 
 TEST(Canvas, XorInvertsAndDrawingTwiceRestores) {

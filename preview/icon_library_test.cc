@@ -2,20 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "preview/test_support.h"
 #include "runtime/memory_file_system.h"
 
 namespace voxmere::preview {
 namespace {
-
-// A w x h icon of one colour, built byte by byte.
-std::string iconOf(int width, int height, int colour) {
-  std::string bytes{static_cast<char>(width - 1), 0, static_cast<char>(height - 1), 0};
-  int rowBytes = (width + 7) / 8;
-  for (int y = 0; y < height; ++y) {
-    for (int bit : {3, 2, 1, 0}) bytes += std::string(rowBytes, (colour >> bit) & 1 ? '\xFF' : 0);
-  }
-  return bytes;
-}
 
 TEST(IconLibrary, OnlyBareDosNamesAreLookedUp) {
   for (const char* name :
@@ -36,10 +27,10 @@ TEST(IconLibrary, OnlyBareDosNamesAreLookedUp) {
 TEST(IconLibrary, TheFoldersAreSearchedInOrderInAnyLetterCase) {
   MemoryFileSystem files;
   files.addDirectory("mine");
-  files.addFile("mine/chess.icn", iconOf(2, 2, 4));
+  files.addFile("mine/chess.icn", iconFileOf(2, 2, 4));
   files.addDirectory("board");
-  files.addFile("board/CHESS.ICN", iconOf(2, 2, 9));
-  files.addFile("board/LOOK.ICN", iconOf(3, 1, 14));
+  files.addFile("board/CHESS.ICN", iconFileOf(2, 2, 9));
+  files.addFile("board/LOOK.ICN", iconFileOf(3, 1, 14));
   IconLibrary icons(files, {"mine", "board"});
 
   IconLookup chess = icons.find("Chess");
@@ -56,7 +47,7 @@ TEST(IconLibrary, TheFoldersAreSearchedInOrderInAnyLetterCase) {
 
 TEST(IconLibrary, EachIconIsReadOnce) {
   MemoryFileSystem files;
-  files.addFile("CHESS.ICN", iconOf(2, 2, 4));
+  files.addFile("CHESS.ICN", iconFileOf(2, 2, 4));
   IconLibrary icons(files, {"."});
   ASSERT_NE(icons.find("CHESS").image, nullptr);
   int opened = files.callCount(FileCall::kOpenForReading);
@@ -67,8 +58,8 @@ TEST(IconLibrary, EachIconIsReadOnce) {
 TEST(IconLibrary, ABrokenIconFileIsRefusedAndNamed) {
   MemoryFileSystem files;
   files.addFile("SHORT.ICN", std::string("\x07\x00", 2));
-  files.addFile("BIG.ICN", iconOf(8, 1, 1) + std::string(200 * 1024, '\0'));
-  files.addFile("LOCKED.ICN", iconOf(8, 1, 1));
+  files.addFile("BIG.ICN", iconFileOf(8, 1, 1) + std::string(200 * 1024, '\0'));
+  files.addFile("LOCKED.ICN", iconFileOf(8, 1, 1));
   files.failCall(FileCall::kOpenForReading, FileFailure::kAccessRefused);
   IconLibrary icons(files, {"."});
   EXPECT_EQ(icons.find("SHORT").problem, "SHORT.ICN: Permission denied");  // the failed open
@@ -81,7 +72,7 @@ TEST(IconLibrary, BesideTheSceneItsFolderThenAnIconsFolder) {
   MemoryFileSystem files;
   files.addDirectory("board");
   files.addDirectory("board/Icons");
-  files.addFile("board/Icons/CHESS.ICN", iconOf(1, 1, 2));
+  files.addFile("board/Icons/CHESS.ICN", iconFileOf(1, 1, 2));
   files.addFile("board/MENU.RIP", "");
   EXPECT_EQ(IconLibrary::besideScene(files, "board/MENU.RIP"),
             (std::vector<std::string>{"board/", "board/Icons"}));

@@ -8,16 +8,6 @@
 namespace voxmere::preview {
 namespace {
 
-// A width x height icon file of one colour, built byte by byte.
-std::string iconOf(int width, int height, int colour) {
-  std::string bytes{static_cast<char>(width - 1), 0, static_cast<char>(height - 1), 0};
-  int rowBytes = (width + 7) / 8;
-  for (int y = 0; y < height; ++y) {
-    for (int bit : {3, 2, 1, 0}) bytes += std::string(rowBytes, (colour >> bit) & 1 ? '\xFF' : 0);
-  }
-  return bytes;
-}
-
 TEST(ImageCommands, TheClipboardIsPastedInEachMode) {
   // A 4x2 bar of colour 10 copied, then pasted on a bar of colour 12.
   const std::string scene = "!|S010A|B00000301|1C000003010|S010C|B0A0A1010|1P0A0A";
@@ -55,7 +45,7 @@ TEST(ImageCommands, PastesKeepToTheViewportAndTheScreen) {
 
 TEST(ImageCommands, IconsAreLoadedFromTheLibraryAndPasted) {
   MemoryFileSystem files;
-  files.addFile("CHESS.ICN", iconOf(3, 2, 9));
+  files.addFile("CHESS.ICN", iconFileOf(3, 2, 9));
   IconLibrary icons(files, {"."});
   DrawnScene drawn = drawScene(
       "!|1I0A0A00010chess|1I141400010CHESS.ICN|1PZZ00000\r\n"
@@ -73,7 +63,7 @@ TEST(ImageCommands, IconsAreLoadedFromTheLibraryAndPasted) {
 
 TEST(ImageCommands, AnIconGoesToTheClipboardWhenAsked) {
   MemoryFileSystem files;
-  files.addFile("DOT.ICN", iconOf(2, 2, 5));
+  files.addFile("DOT.ICN", iconFileOf(2, 2, 5));
   IconLibrary icons(files, {"."});
   DrawnScene drawn = drawScene("!|1I000000110DOT|1P1414000\r\n", &icons);
   Points expected = rectangle({0, 0, 1, 1});
@@ -91,7 +81,7 @@ TEST(ImageCommands, WritingAnIconIsNeverDoneAndCounted) {
 
 TEST(ImageCommands, ButtonsShowTheClipboardOrAnIcon) {
   MemoryFileSystem files;
-  files.addFile("FACE.ICN", iconOf(6, 4, 14));
+  files.addFile("FACE.ICN", iconFileOf(6, 4, 14));
   IconLibrary icons(files, {"."});
   // An icon button at (20,20): the icon is its face, whatever x1 and y1 say.
   DrawnScene iconButton = drawScene(

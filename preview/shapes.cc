@@ -119,10 +119,48 @@ int roundToInt(double value) { return static_cast<int>(std::floor(value + 0.5));
 
 int circleHeight(int radius) { return std::max(1, radius * 775 / 1000); }
 
+namespace {
+
+// A thick curve as a DOS terminal draws it: a 3-pixel pen (across rows
+// where the curve runs flat, across columns where it runs steep) along the
+// ellipse of the same radii centred half a pixel left of and below the
+// given centre, each point rounded to the nearer pixel.
+void drawThickArc(Canvas& canvas, const Rect& clip, int cx, int cy, const ArcRange& range, int rx,
+                  int ry, const Pen& pen) {
+  constexpr double kLeft = -0.5, kDown = 0.5;  // the centre line's offset
+  const double rx2 = 1.0 * rx * rx, ry2 = 1.0 * ry * ry;
+  auto onArc = [&](double x, double y) {  // screen offsets from the true centre
+    return range.contains((x - kLeft) * ry, -(y - kDown) * rx);
+  };
+  for (int x = -rx - 1; x <= rx + 1; ++x) {
+    double u = (x - kLeft) / rx;
+    if (u * u > 1) continue;
+    double v = ry * std::sqrt(1 - u * u);
+    if (ry2 * std::abs(x - kLeft) > rx2 * v) continue;  // steep here: the columns' turn
+    for (double across : {kDown - v, kDown + v}) {
+      int y = roundToInt(across);
+      if (onArc(x, across)) plotPen(canvas, clip, cx + x, cy + y, true, pen);
+    }
+  }
+  for (int y = -ry - 1; y <= ry + 1; ++y) {
+    double u = (y - kDown) / ry;
+    if (u * u > 1) continue;
+    double v = rx * std::sqrt(1 - u * u);
+    if (rx2 * std::abs(y - kDown) > ry2 * v && v > 0) continue;  // flat here: done above
+    for (double along : {kLeft - v, kLeft + v}) {
+      int x = roundToInt(along);
+      if (onArc(along, y)) plotPen(canvas, clip, cx + x, cy + y, false, pen);
+    }
+  }
+}
+
+}  // namespace
+
 void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, int rx, int ry,
              const Pen& pen) {
   std::optional<ArcRange> range = arcRange(start, end);
   if (!range) return;
+  if (pen.thick && rx > 0 && ry > 0) return drawThickArc(canvas, clip, cx, cy, *range, rx, ry, pen);
   // Each pixel once, even where quadrants meet, so XOR draws it once too.
   std::vector<QuadrantPoint> points = quadrant(rx, ry);
   for (int quarter = 0; quarter < 4; ++quarter) {
@@ -227,7 +265,7 @@ void drawFilledPolygon(Canvas& canvas, const Rect& clip, const std::vector<Point
     }
     std::sort(crossings.begin(), crossings.end());
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-      fillSpan(canvas, clip, y, static_cast<int>(std::ceil(crossings[i])),
+      fillSpan(canvas, clip, y, static_cast<int>(std::floor(crossings[i])),
                static_cast<int>(std::floor(crossings[i + 1])), fill);
     }
   }

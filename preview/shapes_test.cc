@@ -117,6 +117,17 @@ TEST(Shapes, PolygonsFillWhatIsInsideAnOddNumberOfTimes) {
   EXPECT_EQ(canvas.pixel(25, 25), 0);
   EXPECT_EQ(canvas.pixel(10, 20), 4);  // the outline over the fill
 
+  // A row's fill runs from the left crossing, rounded down, to the right
+  // one, rounded down, as on the terminal: at row 145 the left edge crosses
+  // at x 2.56 and its line is at x 3, so x 2 is filled; at row 158 the right
+  // edge crosses at 39.35 and its line is at 39, so x 40 is not.
+  Canvas kite;
+  drawFilledPolygon(kite, kScreen, {{2, 144}, {36, 154}, {72, 197}, {17, 171}}, {kSolid, 2},
+                    {4, kSolidLine, false, WriteMode::kCopy});
+  EXPECT_EQ(kite.pixel(2, 145), 2);
+  EXPECT_EQ(kite.pixel(3, 145), 4);
+  EXPECT_EQ(kite.pixel(40, 158), 0);
+
   Canvas triangle;
   drawFilledPolygon(triangle, kScreen, {{0, 0}, {8, 0}, {0, 8}}, {kSolid, 2},
                     {4, kSolidLine, false, WriteMode::kCopy});

@@ -38,6 +38,10 @@ struct DrawnScene {
 };
 DrawnScene drawScene(const std::string& bytes, IconLibrary* icons = nullptr);
 
+// The bytes of a width x height icon file of one colour, built byte by byte
+// in the layout an icon file has.
+std::string iconFileOf(int width, int height, int colour);
+
 // Pixels as (x, y) sets, so that a drawing can be compared with its shape.
 using Points = std::set<std::pair<int, int>>;
 Points pixelsOf(const Canvas& canvas, uint8_t colour);

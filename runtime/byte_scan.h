@@ -78,6 +78,25 @@ size_t runOutside(const char* bytes, size_t size, Members members) {
   return size;
 }
 
+// Calls `visit(base, chunk, fresh)` over the text, chunk by chunk in order:
+// `chunk` holds the bytes from index `base` on, and `fresh` has a bit for
+// each lane that belongs to the text and no earlier chunk held.
+template <typename Visit>
+void forEachChunk(const char* bytes, size_t size, Visit visit) {
+  if (size < kByteChunkSize) {
+    if (size != 0) visit(size_t{0}, shortChunk(bytes, size), (1u << size) - 1);
+    return;
+  }
+  size_t at = 0;
+  for (; at + kByteChunkSize <= size; at += kByteChunkSize) {
+    visit(at, loadChunk(bytes + at), 0xFFFFu);
+  }
+  if (at < size) {
+    const size_t base = size - kByteChunkSize;
+    visit(base, loadChunk(bytes + base), (0xFFFFu << (at - base)) & 0xFFFFu);
+  }
+}
+
 // A chunk with 0xFF where `chunk` holds `value`.
 inline ByteChunk bytesEqual(ByteChunk chunk, unsigned char value) {
   return reinterpret_cast<ByteChunk>(chunk == value);

@@ -120,7 +120,7 @@ FileChannels::~FileChannels() {
   }
 }
 
-FileChannels::Channel& FileChannels::openChannel(int number) {
+inline FileChannels::Channel& FileChannels::openChannel(int number) {
   if (number < 1 || number > 255 || !channels_[number]) {
     raiseRunError(RunError::kBadFileNameOrNumber);
   }
