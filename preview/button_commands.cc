@@ -71,12 +71,17 @@ void ButtonCommands::button(const RipCommand& command, ArgumentReader& args) {
     scene_.canvas.paste(scene_.clip(), base.x0, base.y0, *image, PasteMode::kCopy);
     style.flags &= ~ButtonStyle::kPlain;
   }
-  drawButton(scene_.canvas, scene_.clip(), base, decodeText(buttonLabel(text)), style,
-             scene_.state.textStyle, painter_);
   if (style.has(ButtonStyle::kStampToClipboard)) {
-    Rect stamped = intersect(base, kScreen);
+    // The clipboard gets the button as drawn without its label: its face
+    // and bevel.
+    drawButton(scene_.canvas, scene_.clip(), base, "", style, scene_.state.textStyle, painter_);
+    int bevel = style.has(ButtonStyle::kBevel) ? style.bevelSize : 0;
+    Rect stamped =
+        intersect({base.x0 - bevel, base.y0 - bevel, base.x1 + bevel, base.y1 + bevel}, kScreen);
     if (!stamped.empty()) scene_.clipboard = scene_.canvas.copy(stamped);
   }
+  drawButton(scene_.canvas, scene_.clip(), base, decodeText(buttonLabel(text)), style,
+             scene_.state.textStyle, painter_);
 }
 
 }  // namespace voxmere::preview

@@ -95,14 +95,20 @@ TEST(ImageCommands, ButtonsShowTheClipboardOrAnIcon) {
   // A plain button that stamps itself on the clipboard, then a clipboard
   // button showing it at (100,100).
   DrawnScene clipButton = drawScene(
-      // flags 8W: plain, and the button stamped on the clipboard
+      // flags 8W: plain, and the button stamped on the clipboard, without
+      // its white label
       "!|1B00000200"
       "8W"
-      "000F000A080A00000000000000\r\n!|1U0A0A0J0G0000<><>\r\n"
+      "000F000A080A00000000000000\r\n!|1U0A0A0T0T0000<>I<>\r\n"
       "!|1B0000020001000F000F080700000000000000\r\n!|1U2S2S00000000<><>\r\n");
-  Points faces = rectangle({10, 10, 19, 16});
-  faces.merge(rectangle({100, 100, 109, 106}));
-  EXPECT_EQ(pixelsOf(clipButton.last(), 10), faces);
+  Points label = pixelsOf(clipButton.last(), 15);
+  ASSERT_FALSE(label.empty());
+  for (const auto& [x, y] : label) EXPECT_TRUE(x < 30 && y < 30) << x << "," << y;
+  Points pasted;
+  for (const auto& point : pixelsOf(clipButton.last(), 10)) {
+    if (point.first >= 100) pasted.insert(point);
+  }
+  EXPECT_EQ(pasted, rectangle({100, 100, 119, 119}));
 }
 
 }  // namespace

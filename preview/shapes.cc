@@ -177,8 +177,12 @@ void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int en
 }
 
 Point arcPoint(int cx, int cy, int angle, int rx, int ry) {
+  // Each part rounded down (y counted upwards), as the terminal places them.
   double radians = angle * kPi / 180;
-  return {cx + roundToInt(rx * std::cos(radians)), cy - roundToInt(ry * std::sin(radians))};
+  // A little slack, so that an exact value (the cosine of 90 degrees is
+  // not quite 0 in doubles) is not rounded down past itself.
+  auto down = [](double value) { return static_cast<int>(std::floor(value + 1e-9)); };
+  return {cx + down(rx * std::cos(radians)), cy - down(ry * std::sin(radians))};
 }
 
 namespace {

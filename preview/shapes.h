@@ -41,7 +41,8 @@ int circleHeight(int radius);
 void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, int rx, int ry,
              const Pen& pen);
 
-// Where the arc's ends are, as the lines of a pie slice meet them.
+// Where the arc's ends are, as the lines of a pie slice meet them: the
+// point at the angle with each part rounded down (y counted upwards).
 Point arcPoint(int cx, int cy, int angle, int rx, int ry);
 
 // The whole ellipse filled, then its outline.

@@ -70,6 +70,17 @@ TEST(Shapes, ArcsRunCounterClockwiseFromTheFirstAngle) {
   EXPECT_EQ(arc(0, 360), arc(90, 450));
 }
 
+TEST(Shapes, TheEndsOfAnArcAreRoundedDown) {
+  // 29 cos 36 = 23.46 and 22 sin 36 = 12.93: the end at (+23, -12); at 216
+  // degrees (-23.46, -12.93) gives (-24, +13).
+  EXPECT_EQ(arcPoint(324, 180, 36, 29, 22), (Point{347, 168}));
+  EXPECT_EQ(arcPoint(324, 180, 216, 29, 22), (Point{300, 193}));
+  EXPECT_EQ(arcPoint(100, 100, 0, 20, 10), (Point{120, 100}));
+  EXPECT_EQ(arcPoint(100, 100, 90, 20, 10), (Point{100, 90}));
+  EXPECT_EQ(arcPoint(100, 100, 180, 20, 10), (Point{80, 100}));
+  EXPECT_EQ(arcPoint(100, 100, 270, 20, 10), (Point{100, 110}));
+}
+
 TEST(Shapes, APieSliceFillsBetweenItsArcAndCentre) {
   Canvas canvas;
   drawPieSlice(canvas, kScreen, 100, 100, 0, 90, 20, 20, {kSolid, 2}, kThin);
