@@ -214,10 +214,17 @@ void DirectCells::forget(int rows) {
   cursorMoves_.clear();
 }
 
+void DirectCells::sendTerminfo(std::initializer_list<const char*> capabilities) {
+  std::string bytes;
+  for (const char* name : capabilities) bytes += terminfoString(name);
+  write(bytes);
+}
+
 void DirectCells::blankRows(int first, int last, int columns) {
   if (first < 0 || first > last) return;
-  // After endwin the attributes are plain: the rows take the terminal's own
-  // background, as around the window.
+  // Plain attributes first: the rows take the terminal's own background, as
+  // around the window.
+  putCursorAndAttributesBack();
   const std::string toLineEnd = terminfoString("el");
   std::string bytes;
   for (int row = first; row <= last; ++row) {
@@ -226,6 +233,7 @@ void DirectCells::blankRows(int first, int last, int columns) {
   }
   bytes += cursorMove(first, 0);
   write(bytes);
+  terminalAhead_ = true;  // the cursor is not where curses left it
 }
 
 }  // namespace voxmere

@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,9 +57,12 @@ class DirectCells {
   // are the cursor moves made for the old size.
   void forget(int rows);
 
-  // After curses has let the terminal go: rows `first` to `last` (of
-  // `columns` cells) blanked in the terminal's own colours and the cursor at
-  // the start of `first`.
+  // The terminfo strings of `capabilities`, those the terminal has, in one
+  // write.
+  void sendTerminfo(std::initializer_list<const char*> capabilities);
+
+  // Rows `first` to `last` (of `columns` cells) blanked in the terminal's
+  // own colours, the cursor left at the start of `first`.
   void blankRows(int first, int last, int columns);
 
  private:

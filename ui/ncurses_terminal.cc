@@ -172,7 +172,28 @@ NcursesTerminal::NcursesTerminal(std::unique_ptr<SafePointStops> stops, screen* 
       unicode_(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0),
       alternateScreen_(present(tigetstr("smcup")) && present(tigetstr("rmcup"))),
       sizeChanges_(std::in_place),
-      direct_(fileno(output), unicode_, has_colors(), COLORS) {}
+      direct_(fileno(output), unicode_, has_colors(), COLORS) {
+  if (!alternateScreen_) keepTheShellsLines();
+}
+
+// Without an alternate screen the screen holds the shell's lines, and
+// curses would clear them all before it first draws. Told that the screen
+// is blank, it clears nothing and writes only the cells drawn: the lines
+// above the window stay.
+void NcursesTerminal::keepTheShellsLines() {
+  clearok(stdscr, FALSE);
+  clearok(newscr, FALSE);
+  clearok(curscr, FALSE);
+  werase(curscr);
+}
+
+// Without an alternate screen: the rows from the first one drawn on to the
+// bottom blanked, the cursor at the start of that row, where the shell
+// goes on; the rows above keep the shell's lines.
+void NcursesTerminal::giveTheShellItsRows() {
+  if (drawnRows_.last < 0) return;
+  direct_.blankRows(drawnRows_.first, rows() - 1, columns());
+}
 
 NcursesTerminal::~NcursesTerminal() { stop(); }
 
@@ -304,28 +325,46 @@ void NcursesTerminal::showCursesTheCellsSentAtOnce() {
 
 bool NcursesTerminal::stopIfAsked() {
   if (stopped_ || background_) return false;
-  return stops_->stopIfAsked(
-      [this] {
-        direct_.putCursorAndAttributesBack();
-        showCursesTheCellsSentAtOnce();
-        // While stopped the terminal is as it was found: its modes, the
-        // cursor, keypad and mouse off, the screen from before.
-        endwin();
-      },
-      [this] {
-        if (!backInTheForeground(fileno(output_))) {
-          background_ = true;
-          holdCrashRestore(true);
-          return;
-        }
-        comeBack();
-      });
+  return stops_->stopIfAsked([this] { letGo(); },
+                             [this] {
+                               if (!backInTheForeground(fileno(output_))) {
+                                 background_ = true;
+                                 holdCrashRestore(true);
+                                 return;
+                               }
+                               takeBack();
+                             });
+}
+
+// While stopped the terminal is as it was found: its modes, the cursor,
+// keypad and mouse off, the screen from before. Without an alternate screen
+// curses is not told (endwin): taking the terminal back, it would clear the
+// whole screen, the shell's lines above the window with it.
+void NcursesTerminal::letGo() {
+  direct_.putCursorAndAttributesBack();
+  showCursesTheCellsSentAtOnce();
+  if (alternateScreen_) {
+    endwin();
+    return;
+  }
+  mmask_t mouse = 0;
+  mousemask(0, &mouse);
+  mouseWhileAway_ = mouse;
+  doupdate();  // what curses holds goes out, the mouse's end with it
+  reset_shell_mode();
+  direct_.sendTerminfo({"sgr0", "cnorm", "rmkx"});
+  giveTheShellItsRows();
 }
 
 // After fg: the size may have changed meanwhile, unseen (the shell had the
 // terminal), and the screen is the shell's; the next flush brings curses
 // back and the windows draw everything anew.
-void NcursesTerminal::comeBack() {
+void NcursesTerminal::takeBack() {
+  if (!alternateScreen_) {
+    reset_prog_mode();
+    direct_.sendTerminfo({"civis", "smkx"});
+    if (mouseWhileAway_ != 0) mousemask(static_cast<mmask_t>(mouseWhileAway_), nullptr);
+  }
   sizeChanges_->ask();
   cursesPending_ = true;
 }
@@ -340,7 +379,7 @@ bool NcursesTerminal::dark() {
   if (!inTheForeground(fileno(output_))) return true;
   background_ = false;
   holdCrashRestore(false);
-  comeBack();
+  takeBack();
   return false;
 }
 
@@ -355,8 +394,13 @@ bool NcursesTerminal::takeResize() {
     resize_term(size.ws_row, size.ws_col);
   }
   werase(stdscr);
+  if (alternateScreen_) {
+    clearok(curscr, TRUE);
+  } else {
+    giveTheShellItsRows();
+    keepTheShellsLines();
+  }
   forgetShownCells();
-  clearok(curscr, TRUE);
   cursesPending_ = true;
   return true;
 }
@@ -415,21 +459,15 @@ void NcursesTerminal::stop() {
   if (stopped_) return;
   // Continued in the background after a stop, the terminal is the shell's,
   // and as it was found since the stop.
-  const bool givenBack = background_;
-  const int lastRow = rows() - 1;
-  const int columnCount = shownColumns_;
-  stopped_ = true;
-  if (!givenBack) {
+  if (!background_) {
     direct_.putCursorAndAttributesBack();
     mousemask(0, nullptr);
     // Back to the modes, cursor, colours and screen the terminal had.
     endwin();
-    // Without an alternate screen the rows drawn on are blanked, so that
-    // nothing of the window stays on the screen.
-    if (!alternateScreen_) {
-      direct_.blankRows(drawnRows_.first, std::min(drawnRows_.last, lastRow), columnCount);
-    }
+    // Without an alternate screen nothing of the window stays.
+    if (!alternateScreen_) giveTheShellItsRows();
   }
+  stopped_ = true;
   disarmCrashRestore();
   sizeChanges_.reset();
   delscreen(curses_);

@@ -79,9 +79,12 @@ class NcursesTerminal : public Terminal {
   // stopped until fg, then a resize pending so that everything is drawn
   // anew. True when it stopped.
   bool stopIfAsked();
+  void keepTheShellsLines();
+  void giveTheShellItsRows();
   // In the background still (see inTheBackground); false once back.
   bool dark();
-  void comeBack();
+  void letGo();
+  void takeBack();
 
   // Ctrl-Z is taken from before curses starts until the terminal is given
   // back (reset last, so that a late Ctrl-Z finds the terminal as found).
@@ -92,7 +95,8 @@ class NcursesTerminal : public Terminal {
   bool unicode_;
   bool alternateScreen_;  // smcup and rmcup: the screen from before comes back
   bool stopped_ = false;
-  bool background_ = false;  // continued in the background, not yet back
+  bool background_ = false;           // continued in the background, not yet back
+  unsigned long mouseWhileAway_ = 0;  // the mouse's events while curses is let go
   std::chrono::steady_clock::time_point nextForegroundLook_{};
   std::optional<SizeChanges> sizeChanges_;
   std::map<std::pair<int, int>, int> pairs_;
@@ -103,7 +107,7 @@ class NcursesTerminal : public Terminal {
   // whole screen): cells cannot go past it.
   bool cursesPending_ = true;
   // Every row drawn on while open (a window blanked since, as a dismissed
-  // message box, still counts: the shell goes on at the top of them all).
+  // message box, still counts: the shell goes on at the top of them).
   Span drawnRows_;
 };
 

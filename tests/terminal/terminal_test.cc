@@ -504,6 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct NoAlternateScreenCase {
   const char* name;
   const char* program;
+  int linesBefore;        // lines the shell printed before the run, from row 0
   int logLines;           // Activity.001 of this many caller lines; 0: none
   const char* shown;      // on the screen while the window is
   const char* finishKey;  // nullptr: the run ends by itself
@@ -516,18 +517,34 @@ void PrintTo(const NoAlternateScreenCase& c, std::ostream* out) { *out << c.name
 
 class NoAlternateScreen : public testing::TestWithParam<NoAlternateScreenCase> {};
 
+// A line the shell printed before the run.
+std::string shellLine(int number) { return "shell line " + std::to_string(number); }
+
+// The rows above `top` hold the shell's lines as printed.
+void expectShellLinesAbove(const std::vector<std::string>& rows, int top, int linesBefore) {
+  for (int row = 0; row < top; ++row) {
+    const std::string line = row < linesBefore ? shellLine(row + 1) : "";
+    EXPECT_CELLS(rows, row, 0, line + blanks(80 - static_cast<int>(line.size())));
+  }
+}
+
 // The Linux console's entry has no smcup/rmcup: the screen from before cannot
-// come back, so the window's rows are blanked and the shell goes on at their top.
-TEST_P(NoAlternateScreen, LeavesNothingOfTheWindowOnTheScreen) {
+// come back. So nothing is cleared that the program does not draw on: the
+// shell's lines above the window stay; at the end the rows from the window's
+// top down are blanked and the shell goes on at its top.
+TEST_P(NoAlternateScreen, KeepsTheLinesAboveAndLeavesNothingOfTheWindow) {
   const NoAlternateScreenCase& c = GetParam();
   // Curses would also try gpm's mouse for a terminal named linux; from a pane
   // it cannot reach a console, and its failed attempt leaks, which the
   // sanitizer build reports. The console's own mouse is not what this tests.
-  TmuxPane pane(std::string("export TERM=linux NCURSES_GPM_TERMS=; ") + c.program);
+  TmuxPane pane("export TERM=linux NCURSES_GPM_TERMS=; seq -f 'shell line %g' 1 " +
+                std::to_string(c.linesBefore) + "; " + c.program);
   if (c.logLines > 0) pane.writeFile("Activity.001", callerLines(c.logLines));
   pane.start();
   if (c.finishKey != nullptr) {
     ASSERT_TRUE(pane.waitForText(c.shown)) << screenDump(pane.capture());
+    const std::vector<std::string> shown = pane.capture();
+    expectShellLinesAbove(shown, c.top, c.linesBefore);
     pane.sendKeys({c.finishKey});
   }
   std::optional<PaneRun> run = pane.waitForExit();
@@ -536,8 +553,9 @@ TEST_P(NoAlternateScreen, LeavesNothingOfTheWindowOnTheScreen) {
 
   const std::vector<std::string> rows = pane.capture();
   ASSERT_EQ(rows.size(), 25u) << screenDump(rows);
+  expectShellLinesAbove(rows, c.top, c.linesBefore);
   const std::string lineAfter = c.lineAfter;
-  for (int row = 0; row < 25; ++row) {
+  for (int row = c.top; row < 25; ++row) {
     const std::string expected =
         row == c.top ? lineAfter + blanks(80 - static_cast<int>(lineAfter.size())) : blanks(80);
     EXPECT_CELLS(rows, row, 0, expected);
@@ -550,11 +568,90 @@ TEST_P(NoAlternateScreen, LeavesNothingOfTheWindowOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     OnTheLinuxConsole, NoAlternateScreen,
-    testing::Values(NoAlternateScreenCase{"StatusWindow", "voxmere HARBOR", 3, "Wildcat", nullptr,
-                                          0, 3, "voxmere: WHO.RIP: 3 rows on 1 page"},
-                    NoAlternateScreenCase{"MessageBox", "voxmere", 0, kUsageMessage, "Enter", 2, 8,
-                                          ""}),
+    testing::Values(
+        NoAlternateScreenCase{"StatusWindow", "voxmere HARBOR", 0, 3, "Wildcat", nullptr, 0, 3,
+                              "voxmere: WHO.RIP: 3 rows on 1 page"},
+        NoAlternateScreenCase{"StatusWindowBelowTheShellsLines", "voxmere HARBOR", 3, 3, "Wildcat",
+                              nullptr, 0, 3, "voxmere: WHO.RIP: 3 rows on 1 page"},
+        // The window stands over the later lines: those above it stay.
+        NoAlternateScreenCase{"StatusWindowOnAFullScreen", "voxmere HARBOR", 24, 3, "Wildcat",
+                              nullptr, 0, 3, "voxmere: WHO.RIP: 3 rows on 1 page"},
+        NoAlternateScreenCase{"MessageBox", "voxmere", 0, 0, kUsageMessage, "Enter", 2, 8, ""},
+        NoAlternateScreenCase{"MessageBoxBelowTheShellsLines", "voxmere", 8, 0, kUsageMessage,
+                              "Enter", 2, 8, ""},
+        NoAlternateScreenCase{"MessageBoxOnAFullScreen", "voxmere", 24, 0, kUsageMessage, "Enter",
+                              2, 8, ""}),
     [](const testing::TestParamInfo<NoAlternateScreenCase>& info) {
+      return std::string(info.param.name);
+    });
+
+// Ctrl-Z and fg on such a terminal: while stopped the shell goes on at the
+// window's top row, and back in the foreground the window is drawn again
+// over the rows from there down; the lines above stay throughout.
+struct NoAlternateStopCase {
+  const char* name;
+  const char* program;
+  int linesBefore;
+  int logLines;
+  const char* working;
+  bool holdOutput;  // as for CtrlZInTerminal
+  int top;
+  const char* finishKey;
+  int exitCode;
+  const char* lineAfter;
+};
+
+void PrintTo(const NoAlternateStopCase& c, std::ostream* out) { *out << c.name; }
+
+class NoAlternateScreenStop : public testing::TestWithParam<NoAlternateStopCase> {};
+
+TEST_P(NoAlternateScreenStop, KeepsTheLinesAboveWhileStoppedAndAfterFg) {
+  const NoAlternateStopCase& c = GetParam();
+  TmuxPane pane("export TERM=linux NCURSES_GPM_TERMS=; seq -f 'shell line %g' 1 " +
+                    std::to_string(c.linesBefore) + "; " + c.program,
+                {.jobControl = true});
+  if (c.logLines > 0) pane.writeFile("Activity.001", callerLines(c.logLines));
+  pane.start();
+  ASSERT_TRUE(pane.waitForText(c.working)) << screenDump(pane.capture());
+  if (c.holdOutput) pane.sendKeys({"C-s"});
+  pane.sendKeys({"C-z"});
+  if (c.holdOutput) pane.sendKeys({"C-q"});
+  std::optional<PaneStop> stop = pane.waitForStop();
+  ASSERT_TRUE(stop) << screenDump(pane.capture());
+  std::vector<std::string> rows = pane.capture();
+  expectShellLinesAbove(rows, c.top, c.linesBefore);
+  EXPECT_EQ(rowWith(rows, c.working), -1) << "the window is gone while stopped" << screenDump(rows);
+  EXPECT_GE(rowWith(rows, "Stopped"), c.top) << screenDump(rows);
+
+  pane.resume();
+  ASSERT_TRUE(pane.waitForScreen([&](const std::vector<std::string>& now) {
+    return rowWith(now, c.working) >= 0 && rowWith(now, "Stopped") == -1;
+  })) << screenDump(pane.capture());
+  expectShellLinesAbove(pane.capture(), c.top, c.linesBefore);
+
+  if (c.finishKey != nullptr) pane.sendKeys({c.finishKey});
+  std::optional<PaneRun> run = pane.waitForExit();
+  ASSERT_TRUE(run) << screenDump(pane.capture());
+  EXPECT_EQ(run->exitCode, c.exitCode);
+  rows = pane.capture();
+  expectShellLinesAbove(rows, c.top, c.linesBefore);
+  if (*c.lineAfter == '\0') {
+    EXPECT_CELLS(rows, c.top, 0, blanks(80));
+  } else {
+    EXPECT_TRUE(rows[static_cast<size_t>(c.top)].starts_with(c.lineAfter)) << screenDump(rows);
+  }
+  expectTerminalAsBefore(*stop, pane, run->flagsBefore);
+  expectTerminalRestored(*run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OnTheLinuxConsole, NoAlternateScreenStop,
+    testing::Values(NoAlternateStopCase{"StatusWindowDuringARun", "voxmere harbor", 3, 300000,
+                                        "Working line", true, 3, nullptr, 0,
+                                        "voxmere: WHO.RIP: 300000 rows on "},
+                    NoAlternateStopCase{"MessageBox", "voxmere HARBOR", 8, 0, kNoLogMessage, false,
+                                        8, "Enter", 1, ""}),
+    [](const testing::TestParamInfo<NoAlternateStopCase>& info) {
       return std::string(info.param.name);
     });
 
