@@ -84,8 +84,8 @@ struct OptionName {
   bool takesValue;
 };
 constexpr OptionName kOptionNames[] = {
-    {"page", true},  {"all-pages", false}, {"as", true},
-    {"icons", true}, {"help", false},      {"version", false},
+    {"page", true},  {"all-pages", false}, {"as", true},       {"icons", true},
+    {"fonts", true}, {"help", false},      {"version", false},
 };
 
 std::string line(std::string_view text) {
@@ -183,6 +183,12 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
         value = arguments[++at];
       }
       request.iconFolders.push_back(*value);
+    } else if (name == "--fonts") {
+      if (!value) {
+        if (at + 1 == arguments.size()) return refused(tryHelp("--fonts needs a folder"));
+        value = arguments[++at];
+      }
+      request.fontFolders.push_back(*value);
     } else if (argument == "--all-pages") {
       request.allPages = true;
     } else if (name == "--as") {
@@ -328,6 +334,10 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   };
   FileSystem& files = surroundings.files;
 
+  for (const std::string& folder : request.fontFolders) {
+    FileResult<std::vector<DirectoryEntry>> listed = files.listFolder(folder);
+    if (!listed.ok()) return fail(folder + ": " + std::strerror(listed.error.systemError));
+  }
   for (const std::string& folder : request.iconFolders) {
     FileResult<std::vector<DirectoryEntry>> listed = files.listFolder(folder);
     if (!listed.ok()) return fail(folder + ": " + std::strerror(listed.error.systemError));
@@ -347,6 +357,12 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   std::optional<CellFont> cellFont;
   if (kind == InputKind::kRipscrip) {
     fonts = loadFonts(surroundings.fontFiles, fontError);
+    // A terminal font that is missing or refused leaves its substitute.
+    std::vector<std::string> problems;
+    if (fonts) addTerminalFonts(files, request.fontFolders, *fonts, problems);
+    for (const std::string& problem : problems) {
+      outcome.standardError += line(problem + "; its substitute is drawn");
+    }
   } else {
     cellFont = loadCellFont(surroundings.fontFiles, fontError);
   }

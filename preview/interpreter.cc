@@ -58,6 +58,12 @@ bool Interpreter::finish() {
 std::string Interpreter::skipped() const {
   SkipTally all = scene_.tally;
   all.addFallbacks(painter_.fallbacks());
+  for (int font = 1; font <= kStrokedFonts; ++font) {
+    if (long texts = painter_.substituted()[font]; texts > 0) {
+      all.addNote(std::string(kTerminalFontNames[font - 1]) + " missing: its substitute drew " +
+                  std::to_string(texts) + (texts == 1 ? " text" : " texts"));
+    }
+  }
   return all.summary();
 }
 

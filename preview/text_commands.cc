@@ -25,8 +25,7 @@ void TextCommands::draw(int x, int y, std::string_view text) {
 void TextCommands::fontStyle(const RipCommand& command, ArgumentReader& args) {
   int font = args.number(2), direction = args.number(2), size = args.lastNumber(2);
   if (scene_.faulty(command, args)) return;
-  if (direction > 1 || size > 10) return scene_.outOfRange(command);
-  if (font > 4) return scene_.skip(command, font > 10 ? "out of range" : "font not available");
+  if (font > 10 || direction > 1 || size > 10) return scene_.outOfRange(command);
   scene_.state.textStyle = {font, direction == 1, std::max(size, 1)};
 }
 
