@@ -438,6 +438,7 @@ struct BackgroundCase {
   const char* name;
   const char* program;
   int logLines;         // Activity.001 of this many caller lines; 0: none
+  bool runTimeError;    // set up as prepareRunTimeError does
   const char* working;  // on the screen once the program works or waits
   bool holdOutput;      // as for CtrlZInTerminal
   const char* lineAfter;
@@ -459,6 +460,7 @@ TEST_P(CtrlZThenBg, GoesOnInTheBackgroundWithoutDrawingAndFinishes) {
                                           "stty -tostop\n"
                                           "(exit $code)"});
   if (c.logLines > 0) pane.writeFile("Activity.001", callerLines(c.logLines));
+  if (c.runTimeError) prepareRunTimeError(pane);
   pane.start();
   ASSERT_TRUE(pane.waitForText(c.working)) << screenDump(pane.capture());
   if (c.holdOutput) pane.sendKeys({"C-s"});
@@ -488,13 +490,17 @@ TEST_P(CtrlZThenBg, GoesOnInTheBackgroundWithoutDrawingAndFinishes) {
 INSTANTIATE_TEST_SUITE_P(
     WhileTheProgramShows, CtrlZThenBg,
     testing::Values(BackgroundCase{"StatusWindowDuringARun", "stty -tostop; voxmere harbor", 300000,
-                                   "Working line", true, "voxmere: WHO.RIP: 300000 rows on ", 0},
+                                   false, "Working line", true, "voxmere: WHO.RIP: 300000 rows on ",
+                                   0},
                     BackgroundCase{"StatusWindowWithTostop", "stty tostop; voxmere harbor", 300000,
-                                   "Working line", true, "voxmere: WHO.RIP: 300000 rows on ", 0},
-                    // Nobody can answer a box in the background: its message the
-                    // headless way.
-                    BackgroundCase{"MessageBoxWithTostop", "stty tostop; voxmere HARBOR", 0,
-                                   kNoLogMessage, false, "voxmere: No Activity File Found.", 1}),
+                                   false, "Working line", true, "voxmere: WHO.RIP: 300000 rows on ",
+                                   0},
+                    // Nobody can answer a box or the key prompt in the background: the
+                    // box's message the headless way, and the prompt left out.
+                    BackgroundCase{"MessageBoxWithTostop", "stty tostop; voxmere HARBOR", 0, false,
+                                   kNoLogMessage, false, "voxmere: No Activity File Found.", 1},
+                    BackgroundCase{"KeyPromptWithTostop", "stty tostop; voxmere HARBOR", 0, true,
+                                   kPrompt, false, "voxmere: WHO.RIP: Permission denied", 255}),
     [](const testing::TestParamInfo<BackgroundCase>& info) {
       return std::string(info.param.name);
     });
