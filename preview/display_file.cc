@@ -133,7 +133,8 @@ void DisplayFile::clear() {
 
 void DisplayFile::pause() {
   changedSincePage_ = false;
-  if (!sink_.pageEnds(render(), ++pages_)) stopped_ = true;
+  ++pages_;
+  if (sink_.wantsPage(pages_) && !sink_.pageEnds(render(), pages_)) stopped_ = true;
 }
 
 PageImage DisplayFile::render() {

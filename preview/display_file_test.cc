@@ -147,6 +147,21 @@ TEST(DisplayFile, PagesEndWhereTheBoardPauses) {
   };
   for (const auto& c : kCases) EXPECT_EQ(draw(c.bytes).pages, c.pages) << c.bytes;
 
+  // A page the sink does not want is neither made nor handed over.
+  struct OnlySecond : KeptPages {
+    bool wantsPage(int number) const override { return number == 2; }
+    bool pageEnds(const PageImage& page, int number) override {
+      EXPECT_EQ(number, 2);
+      pages.push_back(pageColours(page));
+      return true;
+    }
+  } second;
+  DisplayFile some(testCellFont(), second);
+  some.feed("a@PAUSE@b@PAUSE@c");
+  some.finish();
+  EXPECT_EQ(some.pages(), 3);
+  EXPECT_EQ(second.pages.size(), 1u);
+
   KeptPages stopping(1);
   DisplayFile file(testCellFont(), stopping);
   EXPECT_FALSE(file.feed("a@PAUSE@b@PAUSE@c"));

@@ -108,7 +108,7 @@ TEST(ImageCommands, ButtonsShowTheClipboardOrAnIcon) {
   for (const auto& point : pixelsOf(clipButton.last(), 10)) {
     if (point.first >= 100) pasted.insert(point);
   }
-  EXPECT_EQ(pasted, rectangle({100, 100, 119, 119}));
+  EXPECT_EQ(pasted, rectangle({100, 100, 118, 118}));  // the face ends before (x1, y1)
 }
 
 }  // namespace

@@ -255,7 +255,8 @@ TEST(Interpreter, ButtonsInTheButtonStyle) {
   EXPECT_EQ(pixelsOf(drawn.last(), 7), rectangle({10, 10, 29, 19}));
   EXPECT_EQ(drawn.skipped, "");
 
-  // The same as drawn straight: bevel, recess and a label in font 0.
+  // The same as drawn piece by piece: the surface up to (x1-1, y1-1), bevel,
+  // label in font 0 and recess.
   std::string style = "!|1B00000200MO020E040F080700000F09000000\r\n";
   Drawn labelled = draw(style + "!|v0505HRJZ|1U0A0A1E1E0000<>OK<>host^M\r\n");
   ButtonStyle expectedStyle;
@@ -268,11 +269,16 @@ TEST(Interpreter, ButtonsInTheButtonStyle) {
   expectedStyle.bright = 15;
   expectedStyle.dark = 8;
   expectedStyle.surface = 7;
+  expectedStyle.hotKeyColour = 15;
   expectedStyle.cornerColour = 9;
   Canvas expected;
+  Rect clip{5, 5, 639, 349}, base{15, 15, 54, 54}, image{13, 13, 56, 56};
   TextPainter painter(testFonts());
-  drawButton(expected, {5, 5, 639, 349}, {15, 15, 55, 55}, "OK", expectedStyle, {0, false, 1},
-             painter);
+  expected.fill(clip, base, 7);
+  drawButtonEffects(expected, clip, base, expectedStyle);
+  drawButtonLabel(expected, clip, "OK", 0, {base, {11, 11, 58, 58}, false}, expectedStyle,
+                  {0, false, 1}, painter);
+  drawRecess(expected, clip, image, expectedStyle);
   EXPECT_TRUE(screenColours(labelled.last()) == screenColours(expected));
 }
 

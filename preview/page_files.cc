@@ -71,13 +71,17 @@ PageFiles::PageFiles(FileSystem& files, SignalHold& signals, PagePlan plan, File
   for (const DirectoryEntry& entry : listed.value) beforehand_[entry.name] = entry.kind;
 }
 
+bool PageFiles::wantsPage(int number) const {
+  if (plan_.onlyPage) return number == *plan_.onlyPage;
+  return plan_.allPages || number <= kMostPagesByDefault;
+}
+
 bool PageFiles::pageEnds(const PageImage& page, int number) {
+  if (!wantsPage(number)) return true;
   if (plan_.onlyPage) {
-    if (number != *plan_.onlyPage) return true;
     write(page, plan_.exactName ? plan_.named : pageFileName(plan_.named, number));
     return false;  // the one page asked for is done
   }
-  if (!plan_.allPages && number > kMostPagesByDefault) return true;
   if (!write(page, pageFileName(plan_.named, number))) return false;
   lastWritten_ = number;
   return true;

@@ -43,6 +43,8 @@ class PageFiles : public PageImageSink {
   // An entry of that name that is a link, a folder, a FIFO or device, a
   // read-only file or the input is never replaced. False when the drawing
   // may stop: the one page asked for is written, or a page failed.
+  // Only the page asked for, or the first 100 unless all are.
+  bool wantsPage(int number) const override;
   bool pageEnds(const PageImage& page, int number) override;
 
   // "NAME: reason" for the page that failed; empty while none did.

@@ -25,6 +25,9 @@ PageImage pageImage(const Canvas& screen);
 class PageImageSink {
  public:
   virtual ~PageImageSink() = default;
+  // Whether page `number` is wanted at all: a drawing need not make the
+  // image of a page that is not, nor hand it over.
+  virtual bool wantsPage(int /*number*/) const { return true; }
   // Page `number` (from 1) has ended as `page`; false stops the drawing.
   virtual bool pageEnds(const PageImage& page, int number) = 0;
 };
