@@ -27,6 +27,9 @@ class NcursesTerminal : public Terminal {
   // cursor addressing). Only one can be open at a time. While it is open,
   // Ctrl-Z is handled here: the terminal is left as it was found while the
   // process is stopped, and after fg takeResize asks for everything anew.
+  // The size is the terminal's own, never LINES and COLUMNS. Without an
+  // alternate screen (the Linux console) nothing is cleared but the rows
+  // drawn on and, at the end or a stop, those below them.
   static std::unique_ptr<NcursesTerminal> open(const char* ttyPath = "/dev/tty");
   ~NcursesTerminal() override;
 

@@ -349,6 +349,17 @@ std::string bulletinWithoutTerminal(const TmuxPane& pane, const std::string& boa
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Types Ctrl-Z once the program shows `working`, and waits for it to stop.
+// With `holdOutput`, Ctrl-S holds its output (and so a run that goes on by
+// itself) while Ctrl-Z is typed, so that it cannot end first.
+std::optional<PaneStop> stopWithCtrlZ(const TmuxPane& pane, const char* working, bool holdOutput) {
+  if (!pane.waitForText(working)) return std::nullopt;
+  if (holdOutput) pane.sendKeys({"C-s"});
+  pane.sendKeys({"C-z"});
+  if (holdOutput) pane.sendKeys({"C-q"});
+  return pane.waitForStop();
+}
+
 struct StopCase {
   const char* name;
   const char* program;
@@ -373,12 +384,7 @@ TEST_P(CtrlZInTerminal, ShowsTheShellsScreenWithItsModesThenFgDrawsTheWholeWindo
   TmuxPane pane(c.program, {.jobControl = true});
   if (c.logLines > 0) pane.writeFile("Activity.001", callerLines(c.logLines));
   pane.start();
-  ASSERT_TRUE(pane.waitForText(c.working)) << screenDump(pane.capture());
-  if (c.holdOutput) pane.sendKeys({"C-s"});
-  pane.sendKeys({"C-z"});
-  if (c.holdOutput) pane.sendKeys({"C-q"});
-
-  std::optional<PaneStop> stop = pane.waitForStop();
+  std::optional<PaneStop> stop = stopWithCtrlZ(pane, c.working, c.holdOutput);
   ASSERT_TRUE(stop) << screenDump(pane.capture());
   std::optional<PaneRun> notYet = pane.waitForExit(milliseconds(0));
   EXPECT_FALSE(notYet) << "the run must wait to be brought back";
@@ -438,8 +444,9 @@ struct BackgroundCase {
   const char* name;
   const char* program;
   int logLines;         // Activity.001 of this many caller lines; 0: none
+  bool runTimeError;    // set up as prepareRunTimeError does
   const char* working;  // on the screen once the program works or waits
-  bool holdOutput;      // as for CtrlZInTerminal
+  bool holdOutput;      // as for stopWithCtrlZ
   const char* lineAfter;
   int exitCode;
 };
@@ -459,12 +466,9 @@ TEST_P(CtrlZThenBg, GoesOnInTheBackgroundWithoutDrawingAndFinishes) {
                                           "stty -tostop\n"
                                           "(exit $code)"});
   if (c.logLines > 0) pane.writeFile("Activity.001", callerLines(c.logLines));
+  if (c.runTimeError) prepareRunTimeError(pane);
   pane.start();
-  ASSERT_TRUE(pane.waitForText(c.working)) << screenDump(pane.capture());
-  if (c.holdOutput) pane.sendKeys({"C-s"});
-  pane.sendKeys({"C-z"});
-  if (c.holdOutput) pane.sendKeys({"C-q"});
-  std::optional<PaneStop> stop = pane.waitForStop();
+  std::optional<PaneStop> stop = stopWithCtrlZ(pane, c.working, c.holdOutput);
   ASSERT_TRUE(stop) << screenDump(pane.capture());
 
   pane.resume();
@@ -488,13 +492,17 @@ TEST_P(CtrlZThenBg, GoesOnInTheBackgroundWithoutDrawingAndFinishes) {
 INSTANTIATE_TEST_SUITE_P(
     WhileTheProgramShows, CtrlZThenBg,
     testing::Values(BackgroundCase{"StatusWindowDuringARun", "stty -tostop; voxmere harbor", 300000,
-                                   "Working line", true, "voxmere: WHO.RIP: 300000 rows on ", 0},
+                                   false, "Working line", true, "voxmere: WHO.RIP: 300000 rows on ",
+                                   0},
                     BackgroundCase{"StatusWindowWithTostop", "stty tostop; voxmere harbor", 300000,
-                                   "Working line", true, "voxmere: WHO.RIP: 300000 rows on ", 0},
-                    // Nobody can answer a box in the background: its message the
-                    // headless way.
-                    BackgroundCase{"MessageBoxWithTostop", "stty tostop; voxmere HARBOR", 0,
-                                   kNoLogMessage, false, "voxmere: No Activity File Found.", 1}),
+                                   false, "Working line", true, "voxmere: WHO.RIP: 300000 rows on ",
+                                   0},
+                    // Nobody can answer a box or the key prompt in the background: the
+                    // box's message the headless way, and the prompt left out.
+                    BackgroundCase{"MessageBoxWithTostop", "stty tostop; voxmere HARBOR", 0, false,
+                                   kNoLogMessage, false, "voxmere: No Activity File Found.", 1},
+                    BackgroundCase{"KeyPromptWithTostop", "stty tostop; voxmere HARBOR", 0, true,
+                                   kPrompt, false, "voxmere: WHO.RIP: Permission denied", 255}),
     [](const testing::TestParamInfo<BackgroundCase>& info) {
       return std::string(info.param.name);
     });
@@ -594,7 +602,7 @@ struct NoAlternateStopCase {
   int linesBefore;
   int logLines;
   const char* working;
-  bool holdOutput;  // as for CtrlZInTerminal
+  bool holdOutput;  // as for stopWithCtrlZ
   int top;
   const char* finishKey;
   int exitCode;
@@ -612,11 +620,7 @@ TEST_P(NoAlternateScreenStop, KeepsTheLinesAboveWhileStoppedAndAfterFg) {
                 {.jobControl = true});
   if (c.logLines > 0) pane.writeFile("Activity.001", callerLines(c.logLines));
   pane.start();
-  ASSERT_TRUE(pane.waitForText(c.working)) << screenDump(pane.capture());
-  if (c.holdOutput) pane.sendKeys({"C-s"});
-  pane.sendKeys({"C-z"});
-  if (c.holdOutput) pane.sendKeys({"C-q"});
-  std::optional<PaneStop> stop = pane.waitForStop();
+  std::optional<PaneStop> stop = stopWithCtrlZ(pane, c.working, c.holdOutput);
   ASSERT_TRUE(stop) << screenDump(pane.capture());
   std::vector<std::string> rows = pane.capture();
   expectShellLinesAbove(rows, c.top, c.linesBefore);
