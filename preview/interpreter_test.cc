@@ -341,6 +341,18 @@ TEST(Interpreter, ATextWindowWrapsAndScrollsOrCuts) {
   EXPECT_EQ(pixelsOf(erased.last(), 0), rectangle({8, 8, 31, 23}));
 }
 
+TEST(Interpreter, AfterEscBracketOneBangCommandLinesAreText) {
+  // The line drawn as text in the window, not as a line; after ESC[2! the
+  // same line draws again.
+  Drawn off = draw("\x1B[1!\r\n!|L00000F00\r\n");
+  Canvas expected;
+  TextPainter painter(testFonts());
+  painter.draw(expected, kScreen, 0, 8, "!|L00000F00", {0, false, 1}, 7, WriteMode::kCopy);
+  EXPECT_TRUE(screenColours(off.last()) == screenColours(expected));
+  Drawn on = draw("\x1B[1!\x1B[2!\r\n!|L00000F00\r\n");
+  EXPECT_EQ(pixelsOf(on.last(), 15), rectangle({0, 0, 15, 0}));
+}
+
 TEST(Interpreter, WhatIsSkippedIsCountedByCommand) {
   const struct {
     std::string bytes;
@@ -357,7 +369,8 @@ TEST(Interpreter, WhatIsSkippedIsCountedByCommand) {
        "skipped 1 |1U (no icon MISSING.ICN)"},
       {"!|1I000000010..\\ICONS\\CHESS.ICN|1I000000010123456789.ICN|1W0CHESS.ICN\r\n",
        "skipped 2 |1I (not a bare DOS file name), 1 |1W"},
-      {"text \x1B[1;33mmore\x1B\r\n", "skipped 2 ANSI ESC"},
+      {"text \x1B[1;33mmore\x1B\r\n\x1B[5q\x1B[3\r\n",
+       "skipped 1 ANSI ESC, 1 ANSI ESC[q, 1 ANSI ESC[ (cut short)"},
       {"!|@0000\xEC\xF0\r\n", "fallback glyph for 2 characters"},
       {"!|Y01000100|@0000\xE9\r\n\x10\r\n", "fallback glyph for 2 characters"},
   };
