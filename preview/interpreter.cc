@@ -17,15 +17,17 @@ Interpreter::Interpreter(const Fonts& fonts, PageSink& pages, IconLibrary* icons
       state_(scene_),
       shapes_(scene_),
       images_(scene_, icons),
-      text_(scene_, painter_),
       window_(scene_, fonts.bitmap),
-      buttons_(scene_, painter_, images_) {
+      variables_(scene_, window_),
+      text_(scene_, painter_, variables_),
+      buttons_(scene_, painter_, images_, variables_) {
   commands_.add("*", [this](const RipCommand&, ArgumentReader&) { resetScene(); });
   state_.enlist(commands_);
   shapes_.enlist(commands_);
   images_.enlist(commands_);
   text_.enlist(commands_);
   window_.enlist(commands_);
+  variables_.enlist(commands_);
   buttons_.enlist(commands_);
   enlistQuietCommands(commands_);
 }

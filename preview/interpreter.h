@@ -25,6 +25,7 @@
 #include "preview/state_commands.h"
 #include "preview/text_commands.h"
 #include "preview/text_painter.h"
+#include "preview/text_variables.h"
 #include "preview/text_window.h"
 
 namespace voxmere::preview {
@@ -68,8 +69,9 @@ class Interpreter {
   StateCommands state_;
   ShapeCommands shapes_;
   ImageCommands images_;
-  TextCommands text_;
   TextWindow window_;
+  TextVariables variables_;
+  TextCommands text_;
   ButtonCommands buttons_;
   std::vector<RipCommand> parsed_;
 

@@ -14,7 +14,7 @@ void TextCommands::enlist(CommandTable& table) {
 
 void TextCommands::draw(int x, int y, std::string_view text) {
   GraphicsState& state = scene_.state;
-  std::string decoded = decodeText(text);
+  std::string decoded = variables_.expand(decodeText(text));
   int width = painter_.draw(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y),
                             decoded, state.textStyle, state.colour, state.writeMode);
   state.positionX = x;

@@ -7,12 +7,14 @@
 #include "preview/command_table.h"
 #include "preview/scene.h"
 #include "preview/text_painter.h"
+#include "preview/text_variables.h"
 
 namespace voxmere::preview {
 
 class TextCommands {
  public:
-  TextCommands(Scene& scene, TextPainter& painter) : scene_(scene), painter_(painter) {}
+  TextCommands(Scene& scene, TextPainter& painter, const TextVariables& variables)
+      : scene_(scene), painter_(painter), variables_(variables) {}
   void enlist(CommandTable& table);
 
  private:
@@ -21,12 +23,13 @@ class TextCommands {
   void textAt(const RipCommand& command, ArgumentReader& args);
   void textHere(const RipCommand& command, ArgumentReader& args);
 
-  // `text` as a command holds it, escapes and all, from (x, y) of the
-  // viewport; the drawing position moves past it.
+  // `text` as a command holds it, escapes, text variables and all, from
+  // (x, y) of the viewport; the drawing position moves past it.
   void draw(int x, int y, std::string_view text);
 
   Scene& scene_;
   TextPainter& painter_;
+  const TextVariables& variables_;
 };
 
 }  // namespace voxmere::preview
