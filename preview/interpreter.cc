@@ -20,7 +20,8 @@ Interpreter::Interpreter(const Fonts& fonts, PageSink& pages, IconLibrary* icons
       window_(scene_, fonts.bitmap),
       variables_(scene_, window_),
       text_(scene_, painter_, variables_),
-      buttons_(scene_, painter_, images_, variables_) {
+      buttons_(scene_, painter_, images_, variables_),
+      copyRegion_(scene_) {
   commands_.add("*", [this](const RipCommand&, ArgumentReader&) { resetScene(); });
   state_.enlist(commands_);
   shapes_.enlist(commands_);
@@ -29,6 +30,7 @@ Interpreter::Interpreter(const Fonts& fonts, PageSink& pages, IconLibrary* icons
   window_.enlist(commands_);
   variables_.enlist(commands_);
   buttons_.enlist(commands_);
+  copyRegion_.enlist(commands_);
   enlistQuietCommands(commands_);
 }
 

@@ -15,6 +15,7 @@
 
 #include "preview/button_commands.h"
 #include "preview/command_table.h"
+#include "preview/copy_region.h"
 #include "preview/font_files.h"
 #include "preview/icon_library.h"
 #include "preview/image_commands.h"
@@ -73,6 +74,7 @@ class Interpreter {
   TextVariables variables_;
   TextCommands text_;
   ButtonCommands buttons_;
+  CopyRegion copyRegion_;
   std::vector<RipCommand> parsed_;
 
   int pages_ = 0;

@@ -363,7 +363,7 @@ TEST(Interpreter, WhatIsSkippedIsCountedByCommand) {
       {"!|L0102|L01020304\r\n", "skipped 1 |L (truncated)"},
       {"!|cg|cZZ|c\r\n", "skipped 1 |c (bad number), 1 |c (out of range), 1 |c (truncated)"},
       {"!|Y05000100|Y0B000100|Y00020100\r\n", "skipped 2 |Y (out of range)"},
-      {"!|1G080G140M0005|15L|1|8\x1B\r\n", "skipped 1 |1G, 1 |15L, 1 |1, 1 |8\\x1B"},
+      {"!|1G080G140M0005|15L|1|8\x1B\r\n", "skipped 1 |15L, 1 |1, 1 |8\\x1B"},
       {"!|1B0000\r\n!|1U0A0A\r\n", "skipped 1 |1B (truncated), 1 |1U (truncated)"},
       {"!|1B000000003K00000000000000000000000000\r\n!|1U0A0A10100000MISSING<>x<>\r\n",
        "skipped 1 |1U (no icon MISSING.ICN)"},

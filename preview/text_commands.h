@@ -1,7 +1,9 @@
 // The room of graphics text: the font style and text drawn at a place or
-// at the drawing position (Y @ T m), in the drawing colour and write mode.
+// at the drawing position (Y @ T m), and text blocks of lines in a region
+// (1T 1t 1E), in the drawing colour and write mode.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "preview/command_table.h"
@@ -22,6 +24,8 @@ class TextCommands {
   void move(const RipCommand& command, ArgumentReader& args);
   void textAt(const RipCommand& command, ArgumentReader& args);
   void textHere(const RipCommand& command, ArgumentReader& args);
+  void beginRegion(const RipCommand& command, ArgumentReader& args);
+  void regionText(const RipCommand& command, ArgumentReader& args);
 
   // `text` as a command holds it, escapes, text variables and all, from
   // (x, y) of the viewport; the drawing position moves past it.
@@ -30,6 +34,13 @@ class TextCommands {
   Scene& scene_;
   TextPainter& painter_;
   const TextVariables& variables_;
+  // The text block under way: its region on the screen and where its next
+  // line goes.
+  struct Region {
+    Rect area;
+    int nextTop;
+  };
+  std::optional<Region> region_;
 };
 
 }  // namespace voxmere::preview
