@@ -95,14 +95,14 @@ std::vector<std::string> BulletinReplacement::commit(const Interrupts& interrupt
     raiseFileError(runErrorFor(error.failure), first.name, error.systemError);
   }
   committed_ = true;
+  replaced_.front().inPlace = true;
 
   std::vector<std::string> warnings;
-  std::vector<const ReplacedFile*> renamed = {&first};
   for (size_t next = 1; next < replaced_.size(); ++next) {
     const ReplacedFile& file = replaced_[next].names;
     FileError error = files_.rename(file.temporaryName, file.name);
     if (error.ok()) {
-      renamed.push_back(&file);
+      replaced_[next].inPlace = true;
       continue;
     }
     warnings.push_back(warning(file.name, error.systemError) + "; not replaced");
@@ -114,9 +114,19 @@ std::vector<std::string> BulletinReplacement::commit(const Interrupts& interrupt
   if (FileError error = files_.flushFolder(); !error.ok() && error.systemError != EINVAL) {
     warnings.push_back(warning("flushing the board folder to disk", error.systemError));
   }
-  for (const ReplacedFile* file : renamed) removeOtherLetterCases(*file, warnings);
+  for (const File& file : replaced_) {
+    if (file.inPlace) removeOtherLetterCases(file.names, warnings);
+  }
   for (const File& file : replaced_) channels_.discardFile(file.names.channel);
   return warnings;
+}
+
+std::vector<const char*> BulletinReplacement::namesInPlace() const {
+  std::vector<const char*> names;
+  for (const File& file : replaced_) {
+    if (file.inPlace) names.push_back(file.names.name);
+  }
+  return names;
 }
 
 void BulletinReplacement::abandon() {

@@ -57,10 +57,15 @@ class BulletinReplacement {
   // unwritten.
   void abandon();
 
+  // The names of the files that commit put in place, in order: the first
+  // one, and those of the others whose rename did not fail.
+  std::vector<const char*> namesInPlace() const;
+
  private:
   struct File {
     ReplacedFile names;
     bool created = false;
+    bool inPlace = false;
   };
   void refuseReadOnlyCopies(const ReplacedFile& file);
   void createTemporary(const ReplacedFile& file);
