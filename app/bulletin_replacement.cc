@@ -37,17 +37,20 @@ void BulletinReplacement::createTemporary(const ReplacedFile& file) {
   try {
     channels_.openFile(file.temporaryName, file.channel, FileMode::kAppend, file.name);
   } catch (const RaisedRunError& raised) {
-    // Told as it is: the file replaced has nothing to do with it.
-    if (raised.systemError == EEXIST) {
-      FileResult<std::vector<DirectoryEntry>> inTheWay = files_.findEntries(file.temporaryName);
-      for (const DirectoryEntry& entry : inTheWay.value) {
-        if (entry.kind == EntryKind::kDirectory) {
-          raiseFileErrorWithReason(RunError::kPathFileAccessError, entry.name,
-                                   "is a folder in the way; remove it");
-        }
+    if (raised.systemError != EEXIST) throw;
+    // Told as it is: the file replaced has nothing to do with it. What is in
+    // the way is a folder, or a file that was not removed as stale (without
+    // the folder's lock it may be another run's).
+    FileResult<std::vector<DirectoryEntry>> inTheWay = files_.findEntries(file.temporaryName);
+    for (const DirectoryEntry& entry : inTheWay.value) {
+      if (entry.kind == EntryKind::kDirectory) {
+        raiseFileErrorWithReason(RunError::kPathFileAccessError, entry.name,
+                                 "is a folder in the way; remove it");
       }
     }
-    throw;
+    RaisedRunError named = raised;
+    named.file = file.temporaryName;
+    throw named;
   }
 }
 

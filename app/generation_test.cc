@@ -612,7 +612,7 @@ TEST_F(GenerationTest, RunsTakeTurnsInAFolder) {
   EXPECT_EQ(unlocked.exitCode, 255) << "without the lock a WHO.TMP is not known to be stale";
   EXPECT_EQ(unlocked.notices,
             "voxmere: this folder cannot be locked; going on without waiting for other runs\n"
-            "voxmere: WHO.RIP: File exists\n");
+            "voxmere: WHO.TMP: File exists\n");
   EXPECT_EQ(files.contents("WHO.TMP"), "another run's, maybe");
 }
 
