@@ -19,6 +19,7 @@ voxmere_layer(tests runtime activity bulletin ui app testing tests)
 voxmere_layer(fuzz runtime activity bulletin ui app testing fuzz)
 voxmere_layer(fuzz/rip_interpreter_fuzzer runtime preview fuzz)
 voxmere_layer(fuzz/icon_file_fuzzer runtime preview fuzz)
+voxmere_layer(fuzz/bgi_font_fuzzer runtime preview fuzz)
 
 # The top folder of the project that holds `directory`; empty outside it.
 function(voxmere_folder_of directory out)

@@ -100,8 +100,8 @@ void ButtonCommands::button(const RipCommand& command, ArgumentReader& args) {
     frame = {imageArea, imageArea, true};
   }
   if (style.has(ButtonStyle::kRecessed)) frame.outer = grow(frame.outer, 2);
-  drawButtonLabel(scene_.canvas, clip, decodeText(blocks.label), hotKey, frame, style,
-                  scene_.state.textStyle, painter_);
+  drawButtonLabel(scene_.canvas, clip, variables_.expand(decodeText(blocks.label)), hotKey, frame,
+                  style, scene_.state.textStyle, painter_);
 
   bool grouped = style.has(ButtonStyle::kRadio) || style.has2(ButtonStyle::kCheckBox);
   if ((flags & 1) && grouped) invertButton(scene_.canvas, clip, imageArea);

@@ -8,13 +8,15 @@
 #include "preview/image_commands.h"
 #include "preview/scene.h"
 #include "preview/text_painter.h"
+#include "preview/text_variables.h"
 
 namespace voxmere::preview {
 
 class ButtonCommands {
  public:
-  ButtonCommands(Scene& scene, TextPainter& painter, ImageCommands& images)
-      : scene_(scene), painter_(painter), images_(images) {}
+  ButtonCommands(Scene& scene, TextPainter& painter, ImageCommands& images,
+                 const TextVariables& variables)
+      : scene_(scene), painter_(painter), images_(images), variables_(variables) {}
   void enlist(CommandTable& table);
 
  private:
@@ -24,6 +26,7 @@ class ButtonCommands {
   Scene& scene_;
   TextPainter& painter_;
   ImageCommands& images_;
+  const TextVariables& variables_;
   ButtonStyle style_;
 };
 

@@ -48,6 +48,9 @@ constexpr std::string_view kHelp =
     "  --as rip|bbs   draw FILE as RIPscrip or as a text display file\n"
     "  --icons DIR    look for the scene's icons (.ICN files) in DIR first; given\n"
     "                 again, in each DIR in turn\n"
+    "  --fonts DIR    draw the stroked fonts 1-10 from the terminal's own font\n"
+    "                 files in DIR (TRIP.CHR ... BOLD.CHR); given again, from\n"
+    "                 each DIR in turn\n"
     "  -h, --help     show this text (only as the sole argument)\n"
     "  -V, --version  show the version (only as the sole argument)\n"
     "  --             ends the options: the rest are FILE and OUTPUT\n"
@@ -60,9 +63,12 @@ constexpr std::string_view kHelp =
     "pattern, thickness), fill patterns, flood fills, the clipboard and icons in\n"
     "the five paste modes, and buttons. Circles, ovals, arcs and pie slices have\n"
     "BGI's shapes and the screen's aspect (0.775) to within a pixel when thin, and\n"
-    "come close when thick. Stroked fonts are approximations from the Hershey fonts:\n"
-    "triplex, small, sans serif and gothic are drawn with rowmant, futural, futuram\n"
-    "and gothiceng, whose shapes and widths differ from a RIPscrip terminal's.\n"
+    "come close when thick. The stroked fonts 1-10 are the terminal's own with\n"
+    "--fonts, in BGI's sizes and on the baselines of the protocol's font metrics;\n"
+    "without them the Hershey fonts rowmant, futural, futuram, gothiceng, scripts,\n"
+    "rowmans, timesi, timesr, futuram and timesrb stand in, as high as the\n"
+    "terminal's, in shapes and widths of their own. A terminal font missing from\n"
+    "the --fonts folders, or refused, is counted and its substitute drawn.\n"
     "Icons (.ICN) are found by bare DOS names only, in the --icons folders, then in\n"
     "FILE's folder and an ICONS folder beside it, in any letter case. A text display\n"
     "file's cells are drawn with the console font Uni2-VGA16 (and Uni2-VGA8's glyphs,\n"
@@ -84,8 +90,8 @@ struct OptionName {
   bool takesValue;
 };
 constexpr OptionName kOptionNames[] = {
-    {"page", true},  {"all-pages", false}, {"as", true},
-    {"icons", true}, {"help", false},      {"version", false},
+    {"page", true},  {"all-pages", false}, {"as", true},       {"icons", true},
+    {"fonts", true}, {"help", false},      {"version", false},
 };
 
 std::string line(std::string_view text) {
@@ -183,6 +189,12 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
         value = arguments[++at];
       }
       request.iconFolders.push_back(*value);
+    } else if (name == "--fonts") {
+      if (!value) {
+        if (at + 1 == arguments.size()) return refused(tryHelp("--fonts needs a folder"));
+        value = arguments[++at];
+      }
+      request.fontFolders.push_back(*value);
     } else if (argument == "--all-pages") {
       request.allPages = true;
     } else if (name == "--as") {
@@ -328,6 +340,10 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   };
   FileSystem& files = surroundings.files;
 
+  for (const std::string& folder : request.fontFolders) {
+    FileResult<std::vector<DirectoryEntry>> listed = files.listFolder(folder);
+    if (!listed.ok()) return fail(folder + ": " + std::strerror(listed.error.systemError));
+  }
   for (const std::string& folder : request.iconFolders) {
     FileResult<std::vector<DirectoryEntry>> listed = files.listFolder(folder);
     if (!listed.ok()) return fail(folder + ": " + std::strerror(listed.error.systemError));
@@ -347,6 +363,12 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   std::optional<CellFont> cellFont;
   if (kind == InputKind::kRipscrip) {
     fonts = loadFonts(surroundings.fontFiles, fontError);
+    // A terminal font that is missing or refused leaves its substitute.
+    std::vector<std::string> problems;
+    if (fonts) addTerminalFonts(files, request.fontFolders, *fonts, problems);
+    for (const std::string& problem : problems) {
+      outcome.standardError += line(problem + "; its substitute is drawn");
+    }
   } else {
     cellFont = loadCellFont(surroundings.fontFiles, fontError);
   }

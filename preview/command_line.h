@@ -28,6 +28,7 @@ struct PreviewRequest {
   bool allPages = false;
   std::optional<InputKind> kind;         // --as; else told by the content
   std::vector<std::string> iconFolders;  // --icons, in the order given
+  std::vector<std::string> fontFolders;  // --fonts, in the order given
   std::string input;
   std::optional<std::string> output;
 };

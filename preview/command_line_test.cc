@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "preview/test_font_file.h"
 #include "preview/test_support.h"
 #include "runtime/posix_file_system.h"
 #include "runtime/scripted_interrupts.h"
@@ -52,6 +53,8 @@ TEST(CommandLine, RefusedArguments) {
       {{"--"}, "no file named" + kTry},
       {{"--page"}, "--page needs a page number" + kTry},
       {{"WHO.RIP", "--icons"}, "--icons needs a folder" + kTry},
+      {{"WHO.RIP", "--fonts"}, "--fonts needs a folder" + kTry},
+      {{"--Fonts=x", "WHO.RIP"}, "unknown option '--Fonts=x'; did you mean '--fonts'?\n"},
       {{"--page", "0", "WHO.RIP"}, "'0' is not a page number" + kTry},
       {{"--page=-1", "WHO.RIP"}, "'-1' is not a page number" + kTry},
       {{"--page", "2x", "WHO.RIP"}, "'2x' is not a page number" + kTry},
@@ -152,6 +155,13 @@ TEST(CommandLine, IconFoldersInTheOrderGiven) {
   EXPECT_EQ(request.action, PreviewRequest::Action::kDraw) << request.refusal;
   EXPECT_EQ(request.iconFolders, (std::vector<std::string>{"a", "b/c"}));
   EXPECT_EQ(request.input, "WHO.RIP");
+}
+
+TEST(CommandLine, FontFoldersInTheOrderGiven) {
+  PreviewRequest request = parseArguments({"--fonts", "a", "WHO.RIP", "--fonts=b/c", "--icons=d"});
+  EXPECT_EQ(request.action, PreviewRequest::Action::kDraw) << request.refusal;
+  EXPECT_EQ(request.fontFolders, (std::vector<std::string>{"a", "b/c"}));
+  EXPECT_EQ(request.iconFolders, (std::vector<std::string>{"d"}));
 }
 
 TEST(CommandLine, HelpAndVersion) {
@@ -335,6 +345,47 @@ TEST_F(PreviewFiles, IconsFromTheFoldersGivenThenBesideTheScene) {
   EXPECT_EQ(pixels({"--icons", scratch.file("mine"), scene}), std::make_pair(lightRed, lightBlue));
 
   Outcome missing = run({"--icons", scratch.file("none"), scene});
+  EXPECT_EQ(missing.exitCode, kExitFileFailed);
+  EXPECT_EQ(missing.standardError,
+            "voxmere-preview: " + scratch.file("none") + ": No such file or directory\n");
+}
+
+TEST_F(PreviewFiles, TerminalFontsFromTheFoldersGiven) {
+  // Font 1 (TRIP.CHR, in lower case) has one glyph, A: a bar from the
+  // baseline 10 units up, drawn at size 4 in light red.
+  BgiTestFont trip;
+  trip.first = 'A';
+  trip.glyphs.push_back({4, {{BgiTestFont::Op::kMove, 1, 0}, {BgiTestFont::Op::kDraw, 1, 10}}});
+  fs::create_directory(scratch.file("fonts"));
+  fs::create_directory(scratch.file("more"));
+  std::ofstream(scratch.file("fonts/trip.chr"), std::ios::binary) << trip.bytes();
+  std::ofstream(scratch.file("fonts/GOTH.CHR"), std::ios::binary) << "PK\x03\x04 a zip archive";
+  std::ofstream(scratch.file("more/TRIP.CHR"), std::ios::binary) << "never read";
+  std::string scene = scratch.file("FONTS.RIP");
+  std::ofstream(scene, std::ios::binary) << "!|c0C|Y01000400|@0000A|Y04000100|@0064A|@0096B\r\n";
+
+  Outcome outcome = run({"--fonts", scratch.file("fonts"), "--fonts", scratch.file("more"), scene});
+  EXPECT_EQ(outcome.exitCode, kExitDone);
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: " + scratch.file("fonts/GOTH.CHR") +
+                ": no BGI stroked font signature (PK 8 8); its substitute is drawn\n"
+                "voxmere-preview: " +
+                scene + ": GOTH.CHR missing: its substitute drew 2 texts\n");
+  std::string error;
+  RgbImage image = readPngColours(scratch.file("FONTS-1.png"), error);
+  ASSERT_EQ(error, "");
+  Points bar;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (image.pixels[y * 640 + x] == egaColour(defaultPalette()[12])) bar.insert({x, y});
+    }
+  }
+  EXPECT_EQ(bar, rectangle({1, 21, 1, 31}));  // triplex's baseline 31 rows down
+
+  // Without the folder, the substitutes, uncounted; a folder that is not
+  // there is refused.
+  EXPECT_EQ(run({scene}).standardError, "");
+  Outcome missing = run({"--fonts", scratch.file("none"), scene});
   EXPECT_EQ(missing.exitCode, kExitFileFailed);
   EXPECT_EQ(missing.standardError,
             "voxmere-preview: " + scratch.file("none") + ": No such file or directory\n");

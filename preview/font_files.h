@@ -1,13 +1,16 @@
-// Where the fonts come from: files of Debian packages, read at start-up.
+// Where the fonts come from: files of Debian packages, read at start-up,
+// and a terminal's own stroked fonts from the folders a sysop names.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "preview/bitmap_font.h"
 #include "preview/cell_font.h"
 #include "preview/stroke_font.h"
+#include "runtime/file_system.h"
 
 namespace voxmere::preview {
 
@@ -16,24 +19,39 @@ struct FontFile {
   std::string package;  // the Debian package that installs it
 };
 
+inline constexpr int kStrokedFonts = 10;
+
 struct FontFiles {
-  FontFile bitmap;                  // font 0
-  std::array<FontFile, 4> stroked;  // fonts 1-4: triplex, small, sans serif, gothic
-  FontFile cells;                   // the 8x16 cells of a text display file
+  FontFile bitmap;                              // font 0
+  std::array<FontFile, kStrokedFonts> stroked;  // the substitutes of fonts 1-10
+  FontFile cells;                               // the 8x16 cells of a text display file
 };
 
-// The console fonts of console-setup-linux and four Hershey fonts of
+// The console fonts of console-setup-linux and ten Hershey fonts of
 // hershey-fonts-data.
 FontFiles debianFontFiles();
 
+// The file names of a terminal's stroked fonts 1-10: TRIP.CHR ... BOLD.CHR.
+extern const std::array<const char*, kStrokedFonts> kTerminalFontNames;
+
 struct Fonts {
   BitmapFont bitmap;
-  std::array<StrokeFont, 4> stroked;
+  std::array<StrokeFont, kStrokedFonts> stroked;
+  // Fonts whose terminal file was asked for but not found or refused: their
+  // substitute is drawn, and counted.
+  std::array<bool, kStrokedFonts> missing{};
 };
 
-// All five fonts, or nothing and `error` as "PATH: reason (from the Debian
-// package NAME)".
+// All the Debian fonts, or nothing and `error` as "PATH: reason (from the
+// Debian package NAME)".
 std::optional<Fonts> loadFonts(const FontFiles& files, std::string& error);
+
+// The terminal's stroked fonts from `folders` (searched in turn, each file
+// name in any letter case) in place of their substitutes. A font no folder
+// has is marked missing; a file that is unreadable or no BGI stroked font
+// is refused, marked missing, and named in `problems` ("DIR/TRIP.CHR: why").
+void addTerminalFonts(FileSystem& files, const std::vector<std::string>& folders, Fonts& fonts,
+                      std::vector<std::string>& problems);
 
 // The font of a text display file's cells, its gaps filled from font 0
 // (CellFont::fillGapsFrom), or nothing and `error` as above.

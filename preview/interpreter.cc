@@ -17,16 +17,20 @@ Interpreter::Interpreter(const Fonts& fonts, PageSink& pages, IconLibrary* icons
       state_(scene_),
       shapes_(scene_),
       images_(scene_, icons),
-      text_(scene_, painter_),
       window_(scene_, fonts.bitmap),
-      buttons_(scene_, painter_, images_) {
+      variables_(scene_, window_),
+      text_(scene_, painter_, variables_),
+      buttons_(scene_, painter_, images_, variables_),
+      copyRegion_(scene_) {
   commands_.add("*", [this](const RipCommand&, ArgumentReader&) { resetScene(); });
   state_.enlist(commands_);
   shapes_.enlist(commands_);
   images_.enlist(commands_);
   text_.enlist(commands_);
   window_.enlist(commands_);
+  variables_.enlist(commands_);
   buttons_.enlist(commands_);
+  copyRegion_.enlist(commands_);
   enlistQuietCommands(commands_);
 }
 
@@ -58,6 +62,12 @@ bool Interpreter::finish() {
 std::string Interpreter::skipped() const {
   SkipTally all = scene_.tally;
   all.addFallbacks(painter_.fallbacks());
+  for (int font = 1; font <= kStrokedFonts; ++font) {
+    if (long texts = painter_.substituted()[font]; texts > 0) {
+      all.addNote(std::string(kTerminalFontNames[font - 1]) + " missing: its substitute drew " +
+                  std::to_string(texts) + (texts == 1 ? " text" : " texts"));
+    }
+  }
   return all.summary();
 }
 

@@ -15,6 +15,7 @@
 
 #include "preview/button_commands.h"
 #include "preview/command_table.h"
+#include "preview/copy_region.h"
 #include "preview/font_files.h"
 #include "preview/icon_library.h"
 #include "preview/image_commands.h"
@@ -25,6 +26,7 @@
 #include "preview/state_commands.h"
 #include "preview/text_commands.h"
 #include "preview/text_painter.h"
+#include "preview/text_variables.h"
 #include "preview/text_window.h"
 
 namespace voxmere::preview {
@@ -68,9 +70,11 @@ class Interpreter {
   StateCommands state_;
   ShapeCommands shapes_;
   ImageCommands images_;
-  TextCommands text_;
   TextWindow window_;
+  TextVariables variables_;
+  TextCommands text_;
   ButtonCommands buttons_;
+  CopyRegion copyRegion_;
   std::vector<RipCommand> parsed_;
 
   int pages_ = 0;

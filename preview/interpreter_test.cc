@@ -341,6 +341,18 @@ TEST(Interpreter, ATextWindowWrapsAndScrollsOrCuts) {
   EXPECT_EQ(pixelsOf(erased.last(), 0), rectangle({8, 8, 31, 23}));
 }
 
+TEST(Interpreter, AfterEscBracketOneBangCommandLinesAreText) {
+  // The line drawn as text in the window, not as a line; after ESC[2! the
+  // same line draws again.
+  Drawn off = draw("\x1B[1!\r\n!|L00000F00\r\n");
+  Canvas expected;
+  TextPainter painter(testFonts());
+  painter.draw(expected, kScreen, 0, 8, "!|L00000F00", {0, false, 1}, 7, WriteMode::kCopy);
+  EXPECT_TRUE(screenColours(off.last()) == screenColours(expected));
+  Drawn on = draw("\x1B[1!\x1B[2!\r\n!|L00000F00\r\n");
+  EXPECT_EQ(pixelsOf(on.last(), 15), rectangle({0, 0, 15, 0}));
+}
+
 TEST(Interpreter, WhatIsSkippedIsCountedByCommand) {
   const struct {
     std::string bytes;
@@ -350,15 +362,15 @@ TEST(Interpreter, WhatIsSkippedIsCountedByCommand) {
        "skipped 1 |C (truncated), 1 |Z (out of range)"},
       {"!|L0102|L01020304\r\n", "skipped 1 |L (truncated)"},
       {"!|cg|cZZ|c\r\n", "skipped 1 |c (bad number), 1 |c (out of range), 1 |c (truncated)"},
-      {"!|Y05000100|Y0B000100|Y00020100\r\n",
-       "skipped 1 |Y (font not available), 2 |Y (out of range)"},
-      {"!|1G080G140M0005|15L|1|8\x1B\r\n", "skipped 1 |1G, 1 |15L, 1 |1, 1 |8\\x1B"},
+      {"!|Y05000100|Y0B000100|Y00020100\r\n", "skipped 2 |Y (out of range)"},
+      {"!|1G080G140M0005|15L|1|8\x1B\r\n", "skipped 1 |15L, 1 |1, 1 |8\\x1B"},
       {"!|1B0000\r\n!|1U0A0A\r\n", "skipped 1 |1B (truncated), 1 |1U (truncated)"},
       {"!|1B000000003K00000000000000000000000000\r\n!|1U0A0A10100000MISSING<>x<>\r\n",
        "skipped 1 |1U (no icon MISSING.ICN)"},
       {"!|1I000000010..\\ICONS\\CHESS.ICN|1I000000010123456789.ICN|1W0CHESS.ICN\r\n",
        "skipped 2 |1I (not a bare DOS file name), 1 |1W"},
-      {"text \x1B[1;33mmore\x1B\r\n", "skipped 2 ANSI ESC"},
+      {"text \x1B[1;33mmore\x1B\r\n\x1B[5q\x1B[3\r\n",
+       "skipped 1 ANSI ESC, 1 ANSI ESC[q, 1 ANSI ESC[ (cut short)"},
       {"!|@0000\xEC\xF0\r\n", "fallback glyph for 2 characters"},
       {"!|Y01000100|@0000\xE9\r\n\x10\r\n", "fallback glyph for 2 characters"},
   };

@@ -1,11 +1,13 @@
-// Stroked fonts 1-4 from Hershey font files (.jhf): each glyph a left and
-// right edge and pen strokes, in font units with y growing downwards, the
-// capitals' top at -12 and the baseline at 9.
+// Stroked fonts: each glyph an advance and pen strokes, in font units, x to
+// the right from the glyph's origin and y downwards from the baseline. They
+// come from BGI stroked font files (.CHR, a terminal's own fonts) or from
+// Hershey font files (.jhf), which stand in for them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace voxmere::preview {
@@ -19,31 +21,56 @@ struct StrokePoint {
 inline constexpr StrokePoint kPenUp{-128, -128};
 
 struct StrokeGlyph {
-  int left = 0, right = 0;
+  int advance = 0;
   std::vector<StrokePoint> points;  // strokes separated by kPenUp
 };
 
-inline constexpr int kCapTop = -12;
-inline constexpr int kBaseline = 9;
-
-// What a character the font lacks is drawn as: a box from the capitals' top
-// to the baseline.
-const StrokeGlyph& fallbackStrokeGlyph();
-
 class StrokeFont {
  public:
-  // Reads the printable ASCII glyphs, 32-126, of a Hershey file. On failure,
-  // nothing and `error` says why.
-  static std::optional<StrokeFont> load(const std::string& path, std::string& error);
+  enum class Origin {
+    kHershey,  // capitals 21 units high, scaled to the terminal font's
+    kBgi,      // a terminal's own font: one unit a pixel at size 4
+  };
 
-  // The glyph of `byte`, or nullptr outside printable ASCII.
+  StrokeFont() = default;
+
+  // The printable ASCII glyphs, 32-126, of a Hershey file's text. On
+  // failure, nothing and `error` says why.
+  static std::optional<StrokeFont> fromHershey(std::string_view text, std::string& error);
+  static std::optional<StrokeFont> loadHershey(const std::string& path, std::string& error);
+  // A BGI stroked font file's bytes (see bgi_font.h).
+  static std::optional<StrokeFont> fromBgi(std::string_view bytes, std::string& error);
+
+  Origin origin() const { return origin_; }
+  // The glyph of `byte`, or nullptr when the font has none.
   const StrokeGlyph* glyph(unsigned char byte) const {
-    size_t index = byte - 32u;
-    return byte >= 32 && byte <= 126 && index < glyphs_.size() ? &glyphs_[index] : nullptr;
+    return byte < glyphs_.size() && present_[byte] ? &glyphs_[byte] : nullptr;
   }
 
+  // The capitals' height in a Hershey font's units.
+  static constexpr int kHersheyCapitals = 21;
+
  private:
-  std::vector<StrokeGlyph> glyphs_;
+  Origin origin_ = Origin::kHershey;
+  std::vector<StrokeGlyph> glyphs_;  // by byte
+  std::vector<bool> present_;
+
+  friend class StrokeFontBuilder;
 };
+
+// Fills a font glyph by glyph; the readers of the two formats use it.
+class StrokeFontBuilder {
+ public:
+  explicit StrokeFontBuilder(StrokeFont::Origin origin);
+  void add(unsigned char byte, StrokeGlyph glyph);
+  StrokeFont finish() { return std::move(font_); }
+
+ private:
+  StrokeFont font_;
+};
+
+// What a character the font lacks is drawn as: a box of the capitals'
+// height, in Hershey units.
+const StrokeGlyph& fallbackStrokeGlyph();
 
 }  // namespace voxmere::preview

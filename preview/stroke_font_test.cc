@@ -21,14 +21,14 @@ std::pair<int, int> heightOf(const StrokeGlyph& glyph) {
   return {top, bottom};
 }
 
-TEST(StrokeFont, TheFourFontsHaveCapitalsFromTopToBaseline) {
+TEST(StrokeFont, TheSubstitutesHaveCapitalsFromTopToBaseline) {
   for (const StrokeFont& font : testFonts().stroked) {
+    EXPECT_EQ(font.origin(), StrokeFont::Origin::kHershey);
     const StrokeGlyph* h = font.glyph('H');
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(heightOf(*h), std::make_pair(kCapTop, kBaseline));
-    EXPECT_LT(h->left, 0);
-    EXPECT_GT(h->right, 0);
-    EXPECT_EQ(heightOf(*font.glyph('p')).second, kBaseline + 7);  // a descender
+    EXPECT_EQ(heightOf(*h), std::make_pair(-StrokeFont::kHersheyCapitals, 0));
+    EXPECT_GT(h->advance, 0);
+    EXPECT_GT(heightOf(*font.glyph('p')).second, 0);  // a descender
     EXPECT_TRUE(font.glyph(' ')->points.empty());
   }
 }
@@ -53,12 +53,12 @@ TEST(StrokeFont, ReadsGlyphsWrappedOverLines) {
   ScratchDirectory scratch;
   std::ofstream(scratch.file("font.jhf")) << hersheyFile("12345  6MWRFRT\r\n RRYSZ\r\n");
   std::string error;
-  std::optional<StrokeFont> font = StrokeFont::load(scratch.file("font.jhf"), error);
+  std::optional<StrokeFont> font = StrokeFont::loadHershey(scratch.file("font.jhf"), error);
   ASSERT_TRUE(font) << error;
   const StrokeGlyph& glyph = *font->glyph('!');
-  EXPECT_EQ(glyph.left, -5);
-  EXPECT_EQ(glyph.right, 5);
-  EXPECT_EQ(glyph.points, (std::vector<StrokePoint>{{0, -12}, {0, 2}, kPenUp, {0, 7}, {1, 8}}));
+  // Edges -5 and 5; x from the left edge, y from the baseline (row 9).
+  EXPECT_EQ(glyph.advance, 10);
+  EXPECT_EQ(glyph.points, (std::vector<StrokePoint>{{5, -21}, {5, -7}, kPenUp, {5, -2}, {6, -1}}));
 }
 
 TEST(StrokeFont, ClearErrors) {
@@ -76,7 +76,7 @@ TEST(StrokeFont, ClearErrors) {
   };
   for (const auto& c : kCases) {
     std::string error;
-    EXPECT_FALSE(StrokeFont::load(c.path, error)) << c.path;
+    EXPECT_FALSE(StrokeFont::loadHershey(c.path, error)) << c.path;
     EXPECT_EQ(error, c.error) << c.path;
   }
 }

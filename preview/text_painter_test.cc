@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "preview/test_font_file.h"
 #include "preview/test_support.h"
 #include "runtime/cp437.h"
 
@@ -95,14 +96,30 @@ TEST(TextPainter, MetricsOfTheProtocolsFontTables) {
     TextStyle style;
     TextMetrics metrics;
   } kCases[] = {
-      {{0, false, 1}, {0, 6, 7}},       {{0, false, 2}, {0, 13, 15}},
-      {{0, false, 5}, {0, 34, 39}},     {{0, false, 10}, {0, 69, 79}},
-      {{1, false, 1}, {6, 18, 22}},     {{1, false, 4}, {10, 31, 38}},
-      {{1, false, 7}, {20, 62, 76}},    {{1, false, 10}, {40, 124, 152}},
-      {{2, false, 4}, {3, 9, 11}},      {{2, false, 7}, {6, 18, 22}},
-      {{2, false, 10}, {12, 36, 44}},   {{3, false, 4}, {11, 32, 39}},
-      {{3, false, 9}, {33, 96, 117}},   {{4, false, 4}, {11, 32, 39}},
+      {{0, false, 1}, {0, 6, 7}},
+      {{0, false, 2}, {0, 13, 15}},
+      {{0, false, 5}, {0, 34, 39}},
+      {{0, false, 10}, {0, 69, 79}},
+      {{1, false, 1}, {6, 18, 22}},
+      {{1, false, 4}, {10, 31, 38}},
+      {{1, false, 7}, {20, 62, 76}},
+      {{1, false, 10}, {40, 124, 152}},
+      {{2, false, 4}, {3, 9, 11}},
+      {{2, false, 7}, {6, 18, 22}},
+      {{2, false, 10}, {12, 36, 44}},
+      {{3, false, 4}, {11, 32, 39}},
+      {{3, false, 9}, {33, 96, 117}},
+      {{4, false, 4}, {11, 32, 39}},
       {{4, false, 10}, {44, 128, 156}},
+      {{5, false, 4}, {16, 37, 49}},
+      {{6, false, 1}, {9, 21, 25}},
+      {{7, false, 10}, {39, 123, 151}},
+      {{8, false, 4}, {13, 34, 41}},
+      {{9, false, 4}, {12, 54, 64}},
+      {{10, false, 10}, {79, 239, 267}},
+      // Misprints of the table mended by the scale of the size next to them.
+      {{3, false, 10}, {44, 128, 156}},
+      {{9, false, 6}, {20, 90, 106}},
   };
   for (const auto& c : kCases) {
     EXPECT_EQ(textMetrics(c.style), c.metrics)
@@ -128,8 +145,17 @@ Extent inkExtent(const Canvas& canvas) {
   return e;
 }
 
-TEST(TextPainter, StrokedCapitalsRunFromTheCellsTopRowToItsBaseline) {
-  for (int font = 1; font <= 4; ++font) {
+TEST(TextPainter, BgisSizeTable) {
+  const SizeScale kExpected[] = {{3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
+                                 {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
+  for (int size = 1; size <= 10; ++size) {
+    EXPECT_EQ(sizeScale(size).numerator, kExpected[size - 1].numerator) << size;
+    EXPECT_EQ(sizeScale(size).denominator, kExpected[size - 1].denominator) << size;
+  }
+}
+
+TEST(TextPainter, SubstitutesPutTheirCapitalsOnTheBaselineAtTheTerminalsHeight) {
+  for (int font = 1; font <= kStrokedFonts; ++font) {
     for (int size : {1, 4, 7, 10}) {
       TextStyle style{font, false, size};
       TextMetrics metrics = textMetrics(style);
@@ -137,10 +163,12 @@ TEST(TextPainter, StrokedCapitalsRunFromTheCellsTopRowToItsBaseline) {
       TextPainter painter(testFonts());
       int width = painter.draw(canvas, kScreen, 20, 30, "HI", style, kInk, WriteMode::kCopy);
       Extent e = inkExtent(canvas);
-      EXPECT_EQ(e.top, 30 + metrics.top) << font << "/" << size;
+      // The capitals' top by the scale of their height, within a pixel of
+      // the table's, which scales the top row on its own.
+      EXPECT_NEAR(e.top, 30 + metrics.top, 1) << font << "/" << size;
       EXPECT_EQ(e.bottom, 30 + metrics.base) << font << "/" << size;
       EXPECT_GE(e.left, 20) << font << "/" << size;
-      EXPECT_LT(e.right, 20 + width) << font << "/" << size;
+      EXPECT_LE(e.right, 20 + width) << font << "/" << size;
       EXPECT_EQ(width, painter.width("HI", style));
       EXPECT_EQ(painter.fallbacks(), 0);
     }
@@ -179,6 +207,62 @@ TEST(TextPainter, CharactersWithoutAGlyphGetTheFallbackAndAreCounted) {
   Extent e = inkExtent(stroked);  // two boxes, capitals high
   EXPECT_EQ(e.top, 100 + 11);
   EXPECT_EQ(e.bottom, 100 + 32);
+}
+
+// The test fonts with font 1 a terminal font file: H is a box 12 wide and
+// 20 high, I a bar; their widths 14 and 4.
+Fonts withTerminalFont() {
+  BgiTestFont file;
+  file.first = 'H';
+  file.glyphs.push_back({14,
+                         {{BgiTestFont::Op::kMove, 1, 0},
+                          {BgiTestFont::Op::kDraw, 1, 20},
+                          {BgiTestFont::Op::kMove, 12, 0},
+                          {BgiTestFont::Op::kDraw, 12, 20}}});
+  file.glyphs.push_back({4, {{BgiTestFont::Op::kMove, 2, -5}, {BgiTestFont::Op::kDraw, 2, 20}}});
+  std::string error;
+  std::optional<StrokeFont> font = StrokeFont::fromBgi(file.bytes(), error);
+  EXPECT_TRUE(font) << error;
+  Fonts fonts = testFonts();
+  if (font) fonts.stroked[0] = std::move(*font);
+  return fonts;
+}
+
+TEST(TextPainter, ATerminalFontIsDrawnInItsUnitsAtSizeFourAndScaledByBgisTable) {
+  Fonts fonts = withTerminalFont();
+  TextPainter painter(fonts);
+  // Size 4: one unit a pixel; the baseline 31 rows down (triplex's).
+  Canvas natural = paper();
+  EXPECT_EQ(painter.draw(natural, kScreen, 100, 50, "HI", {1, false, 4}, kInk, WriteMode::kCopy),
+            18);
+  Points ink = rectangle({101, 61, 101, 81});
+  ink.merge(rectangle({112, 61, 112, 81}));
+  ink.merge(rectangle({116, 61, 116, 86}));  // I, 5 below the baseline to 20 above
+  EXPECT_EQ(pixelsOf(natural, kInk), ink);
+  // Size 1: 3/5 of a unit, rounded towards zero; the baseline 18 rows down.
+  Canvas small = paper();
+  EXPECT_EQ(painter.draw(small, kScreen, 100, 50, "HI", {1, false, 1}, kInk, WriteMode::kCopy),
+            8 + 2);
+  Points scaled = rectangle({100, 56, 100, 68});
+  scaled.merge(rectangle({107, 56, 107, 68}));
+  scaled.merge(rectangle({109, 56, 109, 71}));
+  EXPECT_EQ(pixelsOf(small, kInk), scaled);
+  EXPECT_EQ(painter.fallbacks(), 0);
+  // A character the file lacks: the fallback box, counted.
+  painter.draw(small, kScreen, 0, 0, "A", {1, false, 1}, kInk, WriteMode::kCopy);
+  EXPECT_EQ(painter.fallbacks(), 1);
+}
+
+TEST(TextPainter, AMissingTerminalFontsTextsAreCounted) {
+  Fonts fonts = testFonts();
+  fonts.missing[3] = true;
+  TextPainter painter(fonts);
+  Canvas canvas = paper();
+  painter.draw(canvas, kScreen, 0, 0, "A", {4, false, 1}, kInk, WriteMode::kCopy);
+  painter.draw(canvas, kScreen, 0, 0, "B", {4, true, 1}, kInk, WriteMode::kCopy);
+  painter.draw(canvas, kScreen, 0, 0, "C", {1, false, 1}, kInk, WriteMode::kCopy);
+  EXPECT_EQ(painter.substituted()[4], 2);
+  EXPECT_EQ(painter.substituted()[1], 0);
 }
 
 }  // namespace
