@@ -37,17 +37,20 @@ void BulletinReplacement::createTemporary(const ReplacedFile& file) {
   try {
     channels_.openFile(file.temporaryName, file.channel, FileMode::kAppend, file.name);
   } catch (const RaisedRunError& raised) {
-    // Told as it is: the file replaced has nothing to do with it.
-    if (raised.systemError == EEXIST) {
-      FileResult<std::vector<DirectoryEntry>> inTheWay = files_.findEntries(file.temporaryName);
-      for (const DirectoryEntry& entry : inTheWay.value) {
-        if (entry.kind == EntryKind::kDirectory) {
-          raiseFileErrorWithReason(RunError::kPathFileAccessError, entry.name,
-                                   "is a folder in the way; remove it");
-        }
+    if (raised.systemError != EEXIST) throw;
+    // Told as it is: the file replaced has nothing to do with it. What is in
+    // the way is a folder, or a file that was not removed as stale (without
+    // the folder's lock it may be another run's).
+    FileResult<std::vector<DirectoryEntry>> inTheWay = files_.findEntries(file.temporaryName);
+    for (const DirectoryEntry& entry : inTheWay.value) {
+      if (entry.kind == EntryKind::kDirectory) {
+        raiseFileErrorWithReason(RunError::kPathFileAccessError, entry.name,
+                                 "is a folder in the way; remove it");
       }
     }
-    throw;
+    RaisedRunError named = raised;
+    named.file = file.temporaryName;
+    throw named;
   }
 }
 
@@ -95,14 +98,14 @@ std::vector<std::string> BulletinReplacement::commit(const Interrupts& interrupt
     raiseFileError(runErrorFor(error.failure), first.name, error.systemError);
   }
   committed_ = true;
+  replaced_.front().inPlace = true;
 
   std::vector<std::string> warnings;
-  std::vector<const ReplacedFile*> renamed = {&first};
   for (size_t next = 1; next < replaced_.size(); ++next) {
     const ReplacedFile& file = replaced_[next].names;
     FileError error = files_.rename(file.temporaryName, file.name);
     if (error.ok()) {
-      renamed.push_back(&file);
+      replaced_[next].inPlace = true;
       continue;
     }
     warnings.push_back(warning(file.name, error.systemError) + "; not replaced");
@@ -114,9 +117,19 @@ std::vector<std::string> BulletinReplacement::commit(const Interrupts& interrupt
   if (FileError error = files_.flushFolder(); !error.ok() && error.systemError != EINVAL) {
     warnings.push_back(warning("flushing the board folder to disk", error.systemError));
   }
-  for (const ReplacedFile* file : renamed) removeOtherLetterCases(*file, warnings);
+  for (const File& file : replaced_) {
+    if (file.inPlace) removeOtherLetterCases(file.names, warnings);
+  }
   for (const File& file : replaced_) channels_.discardFile(file.names.channel);
   return warnings;
+}
+
+std::vector<const char*> BulletinReplacement::namesInPlace() const {
+  std::vector<const char*> names;
+  for (const File& file : replaced_) {
+    if (file.inPlace) names.push_back(file.names.name);
+  }
+  return names;
 }
 
 void BulletinReplacement::abandon() {

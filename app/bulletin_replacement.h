@@ -38,9 +38,9 @@ class BulletinReplacement {
   // Before anything is written, for every file: an old copy of any letter
   // case that is read-only is error 75, and nothing is touched; with the
   // folder's lock held, a temporary file is one left by a killed run and
-  // is removed; then each temporary file is created new on its channel (a
-  // folder in its way is error 75 and names the folder). Other errors name
-  // the file replaced.
+  // is removed; then each temporary file is created new on its channel
+  // (anything in its way is error 75 and is named: a folder, or a file
+  // that was not removed). Other errors name the file replaced.
   void begin(bool folderLocked);
 
   // Every file goes to the disk; a signal that came by then ends the run
@@ -57,10 +57,15 @@ class BulletinReplacement {
   // unwritten.
   void abandon();
 
+  // The names of the files that commit put in place, in order: the first
+  // one, and those of the others whose rename did not fail.
+  std::vector<const char*> namesInPlace() const;
+
  private:
   struct File {
     ReplacedFile names;
     bool created = false;
+    bool inPlace = false;
   };
   void refuseReadOnlyCopies(const ReplacedFile& file);
   void createTemporary(const ReplacedFile& file);

@@ -132,7 +132,7 @@ TEST(BulletinReplacement, StaleTemporaryFilesGoUnderTheLockOnly) {
   ReplacementOutcome unlocked = replaceFiles(files, kBulletinAndTextBulletin, kLines, false);
   ASSERT_TRUE(unlocked.error);
   EXPECT_EQ(unlocked.error->error, RunError::kPathFileAccessError);
-  EXPECT_EQ(unlocked.error->file, "WHO.BBS");
+  EXPECT_EQ(unlocked.error->file, "WHO.TMB") << "the file in the way, not the one replaced";
   EXPECT_EQ(runErrorReason(*unlocked.error), std::strerror(EEXIST));
   EXPECT_EQ(files.snapshot(), before) << "the WHO.TMP it made is gone again";
 

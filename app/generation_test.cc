@@ -362,6 +362,21 @@ TEST_F(GenerationTest, TheTextBulletinBesideTheBulletin) {
   EXPECT_EQ(files.openHandles(), 0);
 }
 
+// A text bulletin whose rename failed stands in the line that says why,
+// not in the summary.
+TEST_F(GenerationTest, TheSummaryNamesOnlyTheFilesPutInPlace) {
+  files.addFile("Activity.001", callerLine(1) + "\r\n");
+  files.addFile("WHO.BBS", "the old text bulletin");
+  files.failCall(FileCall::kRename, FileFailure::kAccessRefused, 2);
+  InProcessRun outcome =
+      runInProcess(files, std::vector<std::string>{"--bbs", "harbor light depot"}, &screen);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.notices,
+            "voxmere: WHO.BBS: Permission denied; not replaced\n"
+            "voxmere: WHO.RIP: 1 row on 1 page\n");
+  EXPECT_EQ(files.contents("WHO.BBS"), "the old text bulletin");
+}
+
 // Cron mails many programs' output at once: every line names the program,
 // and the log goes by the name it has in the folder.
 TEST_F(GenerationTest, NoticesNameTheProgramAndTheLogAsFound) {
@@ -597,7 +612,7 @@ TEST_F(GenerationTest, RunsTakeTurnsInAFolder) {
   EXPECT_EQ(unlocked.exitCode, 255) << "without the lock a WHO.TMP is not known to be stale";
   EXPECT_EQ(unlocked.notices,
             "voxmere: this folder cannot be locked; going on without waiting for other runs\n"
-            "voxmere: WHO.RIP: File exists\n");
+            "voxmere: WHO.TMP: File exists\n");
   EXPECT_EQ(files.contents("WHO.TMP"), "another run's, maybe");
 }
 

@@ -151,10 +151,15 @@ class Run {
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
-      std::string summary = "voxmere: " + std::string(kBulletinName) +
-                            (textBulletin_ ? std::string(" and ") + kTextBulletinName : "") + ": " +
-                            counted(written_.rows, "row", "rows") + " on " +
-                            counted(written_.pages, "page", "pages");
+      // Only the files put in place: a text bulletin whose rename failed
+      // was named in its own line.
+      std::string inPlace;
+      for (const char* name : replacement_.namesInPlace()) {
+        if (!inPlace.empty()) inPlace += " and ";
+        inPlace += name;
+      }
+      std::string summary = "voxmere: " + inPlace + ": " + counted(written_.rows, "row", "rows") +
+                            " on " + counted(written_.pages, "page", "pages");
       if (leftOut_.count() > 0) {
         summary += "; " + counted(leftOut_.count(), "line", "lines") + " of " + leftOut_.logName() +
                    " left out";

@@ -84,6 +84,9 @@ void drawButtonEffects(Canvas& canvas, const Rect& clip, const Rect& base,
     Rect groove{base.x0 + inset.x, base.y0 + inset.y, base.x1 - inset.x - 1, base.y1 - inset.y - 1};
     outline(canvas, clip, groove, dark);
     outline(canvas, clip, {groove.x0 + 1, groove.y0 + 1, groove.x1 + 1, groove.y1 + 1}, bright);
+    // The dark top and left run one pixel past the bright lines' ends.
+    canvas.plot(clip, groove.x1 + 1, groove.y0, dark, WriteMode::kCopy);
+    canvas.plot(clip, groove.x0, groove.y1 + 1, dark, WriteMode::kCopy);
   }
 }
 

@@ -183,7 +183,8 @@ TEST(FaultMatrix, ALineOverTheTextLimitIsLeftOut) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "voxmere: Activity.001:26: left out: longer than 32,767 bytes\n");
-  EXPECT_EQ(board.read("WHO.RIP"), completeBulletin(before + after));
+  const std::string written = board.read("WHO.RIP");
+  EXPECT_EQ(written, onDate(completeBulletin(before + after), dateWrittenBy(result, written)));
 }
 
 // A tmpfs of a few KiB mounted on a scratch folder while it lives (root only).
@@ -342,7 +343,8 @@ TEST(FaultMatrix, AKilledRunLeavesTheOldBulletinAndTheNextRunCleansUp) {
     EXPECT_EQ(next.exitCode, 0);
     EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}))
         << "the killed run's WHO.TMP is gone";
-    EXPECT_EQ(board.read("WHO.RIP"), completeBulletin(callerLines(30)));
+    const std::string written = board.read("WHO.RIP");
+    EXPECT_EQ(written, onDate(completeBulletin(callerLines(30)), dateWrittenBy(next, written)));
     break;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,7 +14,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
+#include <vector>
 
 #include "runtime/number.h"
 
@@ -26,6 +29,30 @@ std::string slurp(const std::filesystem::path& path) {
   std::stringstream bytes;
   bytes << file.rdbuf();
   return bytes.str();
+}
+
+constexpr size_t kDateSize = 10;  // MM-DD-YYYY
+
+// Where the date stands in a bulletin: in WHO.RIP after the title's
+// "!|@CP00"; in WHO.BBS at the end of each page's title line, the one that
+// starts with "@CLS@", before the colour that ends it.
+std::vector<size_t> datePlaces(const std::string& bulletin) {
+  std::vector<size_t> places;
+  constexpr std::string_view kRipDate = "!|@CP00";
+  if (size_t at = bulletin.find(kRipDate); at != std::string::npos) {
+    places.push_back(at + kRipDate.size());
+  }
+  constexpr std::string_view kTitleStart = "@CLS@";
+  constexpr std::string_view kTitleEnd = "@07@";
+  for (size_t line = 0, end; (end = bulletin.find("\r\n", line)) != std::string::npos;
+       line = end + 2) {
+    const std::string_view text(bulletin.data() + line, end - line);
+    if (text.starts_with(kTitleStart) && text.ends_with(kTitleEnd) &&
+        text.size() >= kTitleStart.size() + kDateSize + kTitleEnd.size()) {
+      places.push_back(end - kTitleEnd.size() - kDateSize);
+    }
+  }
+  return places;
 }
 
 bool ended(pid_t program) {
@@ -97,6 +124,7 @@ ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments,
   const std::string outputs = path_.string() + "." + std::to_string(runs++);
   std::filesystem::path outPath = outputs + ".out";
   std::filesystem::path errPath = outputs + ".err";
+  const std::string dateAtStart = dateText();
   pid_t child = ::fork();
   if (child == 0) {
     ::setsid();
@@ -131,6 +159,8 @@ ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments,
   int status = 0;
   ::waitpid(child, &status, 0);
   ProgramResult result;
+  result.dateAtStart = dateAtStart;
+  result.dateAtEnd = dateText();
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.out = slurp(outPath);
@@ -140,13 +170,35 @@ ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments,
   return result;
 }
 
-std::string goldenForToday(const std::string& name) {
+std::string dateWrittenBy(const ProgramResult& run, const std::string& bulletin) {
+  const std::vector<size_t> places = datePlaces(bulletin);
+  if (places.empty()) {
+    ADD_FAILURE() << "no date in the bulletin";
+    return "";
+  }
+  const std::string date = bulletin.substr(places.front(), kDateSize);
+  for (size_t at : places) {
+    EXPECT_EQ(bulletin.substr(at, kDateSize), date) << "one date throughout";
+  }
+  EXPECT_TRUE(date == run.dateAtStart || date == run.dateAtEnd)
+      << "the bulletin shows " << date << ", the run ran on " << run.dateAtStart << " to "
+      << run.dateAtEnd;
+  return date;
+}
+
+std::string onDate(std::string bulletin, const std::string& date) {
+  for (size_t at : datePlaces(bulletin)) bulletin.replace(at, kDateSize, date);
+  return bulletin;
+}
+
+std::string goldenOn(const std::string& name, const std::string& date) {
   std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/app/testdata/" + name, std::ios::binary);
   std::stringstream read;
   read << file.rdbuf();
-  std::string bytes = read.str();
-  size_t at = bytes.find("!|@CP00") + 7;
-  return bytes.replace(at, 10, dateText());
+  EXPECT_FALSE(read.str().empty()) << "no golden bulletin " << name;
+  return onDate(read.str(), date);
 }
+
+std::string goldenForToday(const std::string& name) { return goldenOn(name, dateText()); }
 
 }  // namespace voxmere

@@ -16,6 +16,10 @@ struct ProgramResult {
   std::string out;
   std::string err;
   int signal = 0;  // the signal that killed it, 0 when it exited
+  // The date (MM-DD-YYYY) as the run started and as it ended: the two may
+  // differ, the clock passing midnight while it ran.
+  std::string dateAtStart;
+  std::string dateAtEnd;
 };
 
 struct RunOptions {
@@ -35,11 +39,22 @@ struct RunOptions {
 // then stops the program with SIGSTOP: true when it is stopped with `file`
 // still there, so that a signal sent now comes in the middle of the run;
 // false when the run ended, or got past the file, first.
-// A golden bulletin of app/testdata with today's date in place of the one
-// it was made on.
-std::string goldenForToday(const std::string& name);
-
 bool stopInMidRun(pid_t program, const std::filesystem::path& file, uintmax_t bytes);
+
+// Bulletins made at different times differ in their date alone: a test
+// compares what a run wrote with a bulletin made earlier (or a golden one)
+// on the date that run wrote.
+
+// The date that `bulletin`, a WHO.RIP or WHO.BBS that `run` wrote, shows
+// (in WHO.BBS on every page); a test failure unless it is a date the run
+// saw.
+std::string dateWrittenBy(const ProgramResult& run, const std::string& bulletin);
+// `bulletin`, a WHO.RIP or WHO.BBS, as made on `date` (MM-DD-YYYY).
+std::string onDate(std::string bulletin, const std::string& date);
+// A golden bulletin of app/testdata as made on `date`.
+std::string goldenOn(const std::string& name, const std::string& date);
+// The same as made today.
+std::string goldenForToday(const std::string& name);
 
 class ScratchBoard {
  public:

@@ -147,7 +147,8 @@ TEST(Program, WritesTheBulletinWhateverTheLetterCase) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(board.read("WHO.RIP"), goldenForToday("one_row.rip"));
+    const std::string written = board.read("WHO.RIP");
+    EXPECT_EQ(written, goldenOn("one_row.rip", dateWrittenBy(result, written)));
     std::vector<std::string> expected = {logName, "WHO.RIP"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(board.names(), expected);
@@ -160,7 +161,8 @@ TEST(Program, AnEmptyLogGivesABulletinWithoutRows) {
   ProgramResult result = board.run({"HARBOR LIGHT DEPOT"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(board.read("WHO.RIP"), goldenForToday("no_rows.rip"));
+  const std::string written = board.read("WHO.RIP");
+  EXPECT_EQ(written, goldenOn("no_rows.rip", dateWrittenBy(result, written)));
 }
 
 TEST(Program, AReadOnlyOldBulletinIsError75) {
@@ -304,7 +306,8 @@ TEST(Program, StandardDescriptorsClosedOrBrokenChangeNoFileAndNoExitCode) {
       EXPECT_EQ(result.exitCode, outcome.exitCode);
       if (outcome.exitCode == 0) {
         EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
-        EXPECT_EQ(board.read("WHO.RIP"), goldenForToday("one_row.rip"));
+        const std::string written = board.read("WHO.RIP");
+        EXPECT_EQ(written, goldenOn("one_row.rip", dateWrittenBy(result, written)));
         EXPECT_EQ(board.read("Activity.001"), outcome.log);
       } else {
         EXPECT_TRUE(folderOf(board) == before) << "the folder as it was";
@@ -519,7 +522,8 @@ TEST(Program, UnderNohupAHangupInMidRunIsIgnored) {
     ScratchBoard undisturbed;
     undisturbed.write("Activity.001", log);
     ASSERT_EQ(undisturbed.run({"harbor", "light", "depot"}).exitCode, 0);
-    EXPECT_TRUE(board.read("WHO.RIP") == undisturbed.read("WHO.RIP"))
+    const std::string written = board.read("WHO.RIP");
+    EXPECT_TRUE(written == onDate(undisturbed.read("WHO.RIP"), dateWrittenBy(result, written)))
         << "the bulletin of a run left alone";
     break;
   }

@@ -106,7 +106,8 @@ TEST(Replacement, OtherLetterCasesGoAndALinkAmongThemIsNeverFollowed) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
     EXPECT_FALSE(fs::is_symlink(board.path() / "WHO.RIP"));
-    EXPECT_EQ(board.read("WHO.RIP"), expected);
+    const std::string written = board.read("WHO.RIP");
+    EXPECT_EQ(written, onDate(expected, dateWrittenBy(result, written)));
     EXPECT_EQ(contentsOf(outside.path()), "a file outside the board folder\r\n");
   }
 }
@@ -157,13 +158,15 @@ TEST(Replacement, ALinkSwappedInDuringARunIsNeverWrittenThrough) {
   EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}))
       << "a link left as WHO.TMP is removed, one left as WHO.RIP replaced";
   EXPECT_FALSE(fs::is_symlink(board.path() / "WHO.RIP"));
-  EXPECT_EQ(board.read("WHO.RIP"), bulletinOf(log, "HARBOR"));
+  const std::string written = board.read("WHO.RIP");
+  EXPECT_EQ(written, onDate(bulletinOf(log, "HARBOR"), dateWrittenBy(last, written)));
   EXPECT_EQ(contentsOf(outside.path()), outsideBytes);
 }
 
 // Pairs of runs started at once in `board`, whose log is `log`: each
 // succeeds, the second may wait for the first, and WHO.RIP is always the
-// whole bulletin of one of them.
+// whole bulletin of one of them (made on the date it shows: the second run
+// runs while the first does, so that one saw every date either saw).
 void expectPairsOfRunsTakeTurns(const ScratchBoard& board, const std::string& log, int pairs) {
   const std::string harbor = bulletinOf(log, "HARBOR");
   const std::string depot = bulletinOf(log, "DEPOT");
@@ -181,7 +184,8 @@ void expectPairsOfRunsTakeTurns(const ScratchBoard& board, const std::string& lo
       EXPECT_TRUE(result->err.empty() || result->err == waiting) << result->err;
     }
     const std::string written = board.read("WHO.RIP");
-    EXPECT_TRUE(written == harbor || written == depot)
+    const std::string date = dateWrittenBy(first, written);
+    EXPECT_TRUE(written == onDate(harbor, date) || written == onDate(depot, date))
         << "WHO.RIP is not one run's bulletin: " << written.size() << " bytes";
     EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
     if (::testing::Test::HasFailure()) break;
@@ -216,7 +220,8 @@ TEST(Replacement, TheBulletinIsWritableByItsOwnerWhateverTheUmask) {
     ProgramResult result = board.run({"HARBOR"}, options);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(board.read("WHO.RIP"), expected);
+    const std::string written = board.read("WHO.RIP");
+    EXPECT_EQ(written, onDate(expected, dateWrittenBy(result, written)));
     struct stat status {};
     ASSERT_EQ(::stat((board.path() / "WHO.RIP").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, c.mode);
@@ -457,7 +462,8 @@ TEST(ReplacementOnAFatDisk, EveryOldLetterCaseWithAndWithoutAStaleTemporaryFile)
         EXPECT_EQ(result.exitCode, 0) << "umask " << umask << ": " << result.out << result.err;
         EXPECT_EQ(result.err, "");
         EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
-        EXPECT_EQ(board.read("WHO.RIP"), expected);
+        const std::string written = board.read("WHO.RIP");
+        EXPECT_EQ(written, onDate(expected, dateWrittenBy(result, written)));
       }
     }
   }

@@ -8,13 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "runtime/number.h"
 #include "tests/program_run.h"
 
 namespace voxmere {
 namespace {
-
-constexpr const char* kGoldenDate = "12-22-2026";
 
 std::string sourceFile(const std::string& path) {
   std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/" + path, std::ios::binary);
@@ -22,17 +19,6 @@ std::string sourceFile(const std::string& path) {
   bytes << file.rdbuf();
   EXPECT_FALSE(bytes.str().empty()) << "missing " << path;
   return bytes.str();
-}
-
-// Golden bytes with today's date wherever the golden date stands between
-// `before` and `after`.
-std::string withToday(std::string bytes, const std::string& before, const std::string& after) {
-  const std::string golden = before + kGoldenDate + after;
-  const std::string today = before + dateText() + after;
-  for (size_t at = 0; (at = bytes.find(golden, at)) != std::string::npos; at += today.size()) {
-    bytes.replace(at, golden.size(), today);
-  }
-  return bytes;
 }
 
 std::string callerLines(int count) {
@@ -54,21 +40,26 @@ TEST(TextBulletin, TheExampleBoardGivesBothGoldenFiles) {
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(board.read("WHO.BBS"),
-            withToday(sourceFile("bulletin/testdata/example_board.bbs"), "", "@07@\r\n"));
-  EXPECT_EQ(board.read("WHO.RIP"),
-            withToday(sourceFile("preview/testdata/example_board.rip"), "!|@CP00", "\r\n"));
+  const std::string rip = board.read("WHO.RIP");
+  const std::string bbs = board.read("WHO.BBS");
+  const std::string date = dateWrittenBy(result, rip);
+  EXPECT_EQ(dateWrittenBy(result, bbs), date) << "both files of a run show its date";
+  EXPECT_EQ(bbs, onDate(sourceFile("bulletin/testdata/example_board.bbs"), date));
+  EXPECT_EQ(rip, onDate(sourceFile("preview/testdata/example_board.rip"), date));
   EXPECT_EQ(board.names(), (std::vector<std::string>{"ACTIVITY.001", "WHO.BBS", "WHO.RIP"}));
 }
 
 // Two nodes' nightly events at the same minute, both with --bbs: the runs
-// take turns, and the folder always holds the two files of one run.
+// take turns, and the folder always holds the two files of one run (made
+// on the date they show, one that the first run, during which the second
+// runs, saw).
 TEST(TextBulletin, RunsAtOnceNeverMixTheFilesOfDifferentRuns) {
   const std::string log = callerLines(1000);
   struct Files {
     std::string rip;
     std::string bbs;
     bool operator==(const Files&) const = default;
+    Files on(const std::string& date) const { return {onDate(rip, date), onDate(bbs, date)}; }
   };
   auto filesOf = [&](const char* name) {
     ScratchBoard alone;
@@ -96,9 +87,12 @@ TEST(TextBulletin, RunsAtOnceNeverMixTheFilesOfDifferentRuns) {
       EXPECT_TRUE(result->err.empty() || result->err == waiting) << result->err;
     }
     const Files written{board.read("WHO.RIP"), board.read("WHO.BBS")};
-    EXPECT_TRUE(written == harbor || written == depot)
-        << "not the two files of one run: WHO.RIP " << (written.rip == harbor.rip ? "HARBOR" : "?")
-        << ", WHO.BBS " << (written.bbs == harbor.bbs ? "HARBOR" : "?");
+    const std::string date = dateWrittenBy(first, written.rip);
+    EXPECT_EQ(dateWrittenBy(first, written.bbs), date);
+    EXPECT_TRUE(written == harbor.on(date) || written == depot.on(date))
+        << "not the two files of one run: WHO.RIP "
+        << (written.rip == harbor.on(date).rip ? "HARBOR" : "?") << ", WHO.BBS "
+        << (written.bbs == harbor.on(date).bbs ? "HARBOR" : "?");
     EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.BBS", "WHO.RIP"}));
     if (::testing::Test::HasFailure()) break;
   }
