@@ -189,6 +189,8 @@ int TextPainter::draw(Canvas& canvas, const Rect& clip, int x, int y, std::strin
   if (style.font < 1 || style.font > 10) {
     int size = style.size;
     int cell = 8 * size;
+    // BGI draws vertical text of its bitmap font a cell to the left of x.
+    if (style.vertical) x -= cell;
     for (size_t i = 0; i < text.size(); ++i) {
       auto byte = static_cast<unsigned char>(text[i]);
       if (!fonts_.bitmap.hasGlyph(byte)) ++fallbacks_;

@@ -46,7 +46,8 @@ class TextPainter {
   // sets the pixels of each glyph's 8x8 cell (blocks of size x size), the
   // background stays; a stroked font's baseline lies `base` rows down.
   // Vertical text turns a quarter to the left, reading upwards in the box
-  // whose top-left corner is (x, y). Returns width().
+  // whose top-left corner is (x, y); font 0's box lies a cell further left,
+  // as BGI draws it. Returns width().
   int draw(Canvas& canvas, const Rect& clip, int x, int y, std::string_view text,
            const TextStyle& style, uint8_t colour, WriteMode mode);
 

@@ -80,12 +80,12 @@ TEST(TextPainter, VerticalTextReadsUpwards) {
   EXPECT_EQ(painter.draw(canvas, kScreen, 200, 100, "AB", {0, true, 1}, kInk, WriteMode::kCopy),
             16);
   // Row r of a glyph becomes column r; column c of the i-th glyph the row
-  // 15 - (8i + c) of the 8x16 box.
+  // 15 - (8i + c) of the 8x16 box, which lies a cell left of x.
   for (int i = 0; i < 2; ++i) {
     for (int row = 0; row < 8; ++row) {
       for (int column = 0; column < 8; ++column) {
         bool ink = glyphBit("AB"[i], column, row);
-        EXPECT_EQ(canvas.pixel(200 + row, 100 + 15 - (8 * i + column)), ink ? kInk : kPaper);
+        EXPECT_EQ(canvas.pixel(192 + row, 100 + 15 - (8 * i + column)), ink ? kInk : kPaper);
       }
     }
   }
