@@ -48,9 +48,8 @@ void BulletinReplacement::createTemporary(const ReplacedFile& file) {
                                  "is a folder in the way; remove it");
       }
     }
-    RaisedRunError named = raised;
-    named.file = file.temporaryName;
-    throw named;
+    throw RaisedRunError{raised.error, raised.place, raised.systemError, file.temporaryName,
+                         raised.reason};
   }
 }
 

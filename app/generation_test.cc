@@ -14,9 +14,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/run_program.h"
 #include "runtime/file_channels.h"
 #include "runtime/interrupt.h"
 #include "runtime/memory_file_system.h"
+#include "runtime/scripted_interrupts.h"
 #include "testing/in_process_run.h"
 
 namespace voxmere {
@@ -375,6 +377,31 @@ TEST_F(GenerationTest, TheSummaryNamesOnlyTheFilesPutInPlace) {
             "voxmere: WHO.BBS: Permission denied; not replaced\n"
             "voxmere: WHO.RIP: 1 row on 1 page\n");
   EXPECT_EQ(files.contents("WHO.BBS"), "the old text bulletin");
+}
+
+// The clock may pass midnight while a run works: WHO.BBS shows the date
+// that WHO.RIP shows, whatever the clock says by the time it is written.
+TEST(GenerationDate, TheTextBulletinShowsTheBulletinsDate) {
+  MemoryFileSystem files;
+  files.addFile("Activity.001", callerLine(1) + "\r\n");
+  int readings = 0;
+  const ScriptedInterrupts noSignal;
+  const int exitCode = runProgram(
+      {"--bbs", "HARBOR"},
+      {.files = files,
+       .interrupts = noSignal,
+       .openScreen = [](const Interrupts&) { return std::make_unique<HeadlessScreen>(); },
+       .today = [&] { return Text("12-2" + std::to_string(readings++ % 10) + "-2026"); }});
+  ASSERT_EQ(exitCode, 0);
+  const std::string rip = files.contents("WHO.RIP").value_or("");
+  const size_t at = rip.find("!|@CP00");
+  ASSERT_NE(at, std::string::npos);
+  const std::string date = rip.substr(at + 7, 10);
+  const std::string bbs = files.contents("WHO.BBS").value_or("");
+  const std::string title = bbs.substr(0, bbs.find("\r\n"));
+  EXPECT_TRUE(title.starts_with("@CLS@@0E@Callers to HARBOR ")) << title;
+  EXPECT_TRUE(title.ends_with(" " + date + "@07@")) << title << " after WHO.RIP's " << date;
+  EXPECT_GT(readings, 1) << "the clock was read more than once";
 }
 
 // Cron mails many programs' output at once: every line names the program,

@@ -34,8 +34,8 @@ class StrokeFont {
 
   StrokeFont() = default;
 
-  // The printable ASCII glyphs, 32-126, of a Hershey file's text. On
-  // failure, nothing and `error` says why.
+  // The printable ASCII glyphs, 32-126, of a Hershey file's text `source`.
+  // On failure, nothing and `error` says why.
   static std::optional<StrokeFont> fromHershey(std::string_view source, std::string& error);
   static std::optional<StrokeFont> loadHershey(const std::string& path, std::string& error);
   // A BGI stroked font file's bytes (see bgi_font.h).

@@ -30,7 +30,7 @@ std::string BgiTestFont::bytes() const {
   }
   size_t count = glyphs.size();
   word(file, static_cast<int>(16 + 3 * count + strokes.size()));  // the data's size
-  file += std::string("\x01\x00\x00\x01", 4);                     // the versions
+  file.append("\x01\x00\x00\x01", 4);
   file.resize(kHeaderSize, '\0');
   std::string stroke = "+";
   word(stroke, static_cast<int>(count));

@@ -176,7 +176,7 @@ std::string dateWrittenBy(const ProgramResult& run, const std::string& bulletin)
     ADD_FAILURE() << "no date in the bulletin";
     return "";
   }
-  const std::string date = bulletin.substr(places.front(), kDateSize);
+  std::string date = bulletin.substr(places.front(), kDateSize);
   for (size_t at : places) {
     EXPECT_EQ(bulletin.substr(at, kDateSize), date) << "one date throughout";
   }
