@@ -21,7 +21,7 @@ BulletinReplacement::BulletinReplacement(FileSystem& files, FileChannels& channe
   for (const ReplacedFile& file : replaced) replaced_.push_back({file});
 }
 
-void BulletinReplacement::refuseReadOnlyCopies(const ReplacedFile& file) {
+void BulletinReplacement::refuseCopiesInTheWay(const ReplacedFile& file) {
   FileResult<std::vector<DirectoryEntry>> copies = files_.findEntries(file.name);
   if (!copies.ok()) {
     raiseFileError(runErrorFor(copies.error.failure), file.name, copies.error.systemError);
@@ -29,6 +29,12 @@ void BulletinReplacement::refuseReadOnlyCopies(const ReplacedFile& file) {
   for (const DirectoryEntry& entry : copies.value) {
     if (entry.kind == EntryKind::kReadOnlyFile) {
       raiseFileError(RunError::kPathFileAccessError, entry.name, EACCES);
+    }
+    // No rename can put a file in its place: said now, before the first
+    // rename, rather than after it with one of the files replaced.
+    if (entry.kind == EntryKind::kDirectory && entry.name == file.name) {
+      raiseFileErrorWithReason(RunError::kPathFileAccessError, entry.name,
+                               "is a folder in the way; remove it");
     }
   }
 }
@@ -54,7 +60,7 @@ void BulletinReplacement::createTemporary(const ReplacedFile& file) {
 }
 
 void BulletinReplacement::begin(bool folderLocked) {
-  for (const File& file : replaced_) refuseReadOnlyCopies(file.names);
+  for (const File& file : replaced_) refuseCopiesInTheWay(file.names);
   if (folderLocked) {
     for (const File& file : replaced_) files_.removeEntry(file.names.temporaryName);
   }

@@ -36,7 +36,8 @@ class BulletinReplacement {
                       const std::vector<ReplacedFile>& replaced);
 
   // Before anything is written, for every file: an old copy of any letter
-  // case that is read-only is error 75, and nothing is touched; with the
+  // case that is read-only, or a folder of its very name, is error 75, and
+  // nothing is touched; with the
   // folder's lock held, a temporary file is one left by a killed run and
   // is removed; then each temporary file is created new on its channel
   // (anything in its way is error 75 and is named: a folder, or a file
@@ -67,7 +68,7 @@ class BulletinReplacement {
     bool created = false;
     bool inPlace = false;
   };
-  void refuseReadOnlyCopies(const ReplacedFile& file);
+  void refuseCopiesInTheWay(const ReplacedFile& file);
   void createTemporary(const ReplacedFile& file);
   void removeOtherLetterCases(const ReplacedFile& file, std::vector<std::string>& warnings);
 

@@ -122,6 +122,28 @@ TEST(BulletinReplacement, AFolderInTheWayOfATemporaryFileIsNamed) {
   EXPECT_EQ(files.names(), (std::vector<std::string>{"WHO.BBS", "WHO.RIP", "who.tmp"}));
 }
 
+// A folder of a replaced file's name would let the first rename through and
+// stop the second: it is named before anything is touched.
+TEST(BulletinReplacement, AFolderOfAReplacedNameStopsItWithNothingTouched) {
+  for (const char* folder : {"WHO.RIP", "WHO.BBS"}) {
+    SCOPED_TRACE(folder);
+    MemoryFileSystem files;
+    files.addFile(std::string(folder) == "WHO.RIP" ? "WHO.BBS" : "WHO.RIP", "old one");
+    files.addFile("WHO.TMB", "left by a killed run");
+    files.addDirectory(folder);
+    const auto before = files.snapshot();
+    const auto namesBefore = files.names();
+    ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines);
+    ASSERT_TRUE(outcome.error);
+    EXPECT_EQ(outcome.error->error, RunError::kPathFileAccessError);
+    EXPECT_EQ(outcome.error->file, folder);
+    EXPECT_EQ(runErrorReason(*outcome.error), "is a folder in the way; remove it");
+    EXPECT_EQ(files.snapshot(), before);
+    EXPECT_EQ(files.names(), namesBefore);
+    EXPECT_EQ(files.openHandles(), 0);
+  }
+}
+
 // Only a run that holds the folder's lock knows that no other run is
 // writing them.
 TEST(BulletinReplacement, StaleTemporaryFilesGoUnderTheLockOnly) {

@@ -199,6 +199,4 @@ std::string goldenOn(const std::string& name, const std::string& date) {
   return onDate(read.str(), date);
 }
 
-std::string goldenForToday(const std::string& name) { return goldenOn(name, dateText()); }
-
 }  // namespace voxmere

@@ -53,8 +53,6 @@ std::string dateWrittenBy(const ProgramResult& run, const std::string& bulletin)
 std::string onDate(std::string bulletin, const std::string& date);
 // A golden bulletin of app/testdata as made on `date`.
 std::string goldenOn(const std::string& name, const std::string& date);
-// The same as made today.
-std::string goldenForToday(const std::string& name);
 
 class ScratchBoard {
  public:

@@ -208,8 +208,10 @@ TEST(BackgroundRunInTerminal, FinishesOnItsOwnWithoutTouchingTheTerminal) {
   TmuxPane pane("set -m\nvoxmere harbor light depot &\nwait $!", {.alternateScreen = false});
   pane.writeFile("Activity.001", callerLines(1));
   pane.writeFile("WHO.RIP", kOldBulletin);
+  const std::string dateAtStart = dateText();
   pane.start();
   std::optional<PaneRun> run = pane.waitForExit();
+  const std::string dateAtEnd = dateText();
   ASSERT_TRUE(run) << "stopped by the terminal?" << screenDump(pane.capture());
   EXPECT_EQ(run->exitCode, 0);
   const std::vector<std::string> rows = pane.capture();
@@ -218,9 +220,11 @@ TEST(BackgroundRunInTerminal, FinishesOnItsOwnWithoutTouchingTheTerminal) {
       << "headless: a successful run is silent" << screenDump(rows);
   expectTerminalRestored(*run);
   const Folder after = boardFiles(pane);
-  EXPECT_EQ(describe(after), "Activity.001 (59) WHO.RIP (" +
-                                 std::to_string(goldenForToday("one_row.rip").size()) + ") ");
-  EXPECT_EQ(pane.readFile("WHO.RIP"), goldenForToday("one_row.rip"));
+  const std::string golden = goldenOn("one_row.rip", dateAtStart);
+  EXPECT_EQ(describe(after), "Activity.001 (59) WHO.RIP (" + std::to_string(golden.size()) + ") ");
+  const std::string written = pane.readFile("WHO.RIP");
+  EXPECT_TRUE(written == golden || written == goldenOn("one_row.rip", dateAtEnd))
+      << "the golden bulletin, dated the day the run started or ended";
 }
 
 struct BackgroundCase {
