@@ -1,14 +1,9 @@
 #include "activity/log_parser.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <new>
 #include <optional>
 
-#include "runtime/byte_copy.h"
 #include "runtime/byte_scan.h"
-#include "runtime/run_error.h"
 
 namespace voxmere {
 namespace {
@@ -33,44 +28,43 @@ bool standsAt(std::string_view line, size_t start, std::string_view marker) {
   return true;
 }
 
-// One pass over the line, a chunk at a time: in each, the first "[" and "]"
-// are taken at once, and each byte that may begin or hold another marker
-// (a byte rare in log lines: "]", "V", "p", "t") is looked at, in order,
-// until that marker is found.
+// One pass over the line, a chunk at a time: each byte that may begin or
+// hold a marker ("[", "]", "V", "p", "t": bytes rare in log lines) is
+// looked at in order, for each marker not found yet.
 LineMarkers findMarkers(std::string_view line) {
   LineMarkers found{};
-  auto visit = [&](size_t base, ByteChunk chunk, unsigned fresh) {
-    auto bitsOf = [&](unsigned char byte) { return laneBits(bytesEqual(chunk, byte)) & fresh; };
-    // The first lane of `bits` at which `marker`, holding its anchor byte
-    // `anchor` bytes in, stands.
-    auto first = [&](int16_t& position, unsigned bits, std::string_view marker, size_t anchor) {
-      for (; position == 0 && bits != 0; bits &= bits - 1) {
-        const size_t at = base + static_cast<size_t>(__builtin_ctz(bits));
-        if (at >= anchor && standsAt(line, at - anchor, marker)) {
-          position = static_cast<int16_t>(at - anchor + 1);
-        }
-      }
-    };
-    if (found.open == 0) first(found.open, bitsOf('['), "[", 0);
-    const unsigned closes = found.closeDash == 0 ? bitsOf(']') : 0;
-    if (found.close == 0) first(found.close, closes, "]", 0);
-    if (found.closeDash == 0) first(found.closeDash, closes, "] -", 0);
-    if (found.event == 0) first(found.event, bitsOf('V'), "EVENT", 1);
-    if (found.bps == 0) first(found.bps, bitsOf('p'), "bps", 1);
-    if (found.at == 0) first(found.at, bitsOf('t'), " at ", 2);
+  // The 1-based place of `marker` that holds the byte at `at` `anchor`
+  // bytes in, when it stands there and none was found before.
+  auto mark = [&](int16_t& position, size_t at, std::string_view marker, size_t anchor) {
+    if (position == 0 && at >= anchor && standsAt(line, at - anchor, marker)) {
+      position = static_cast<int16_t>(at - anchor + 1);
+    }
   };
-  forEachChunk(line.data(), line.size(), visit);
+  auto mayMark = [](ByteChunk chunk) {
+    return bytesEqual(chunk, '[') | bytesEqual(chunk, ']') | bytesEqual(chunk, 'V') |
+           bytesEqual(chunk, 'p') | bytesEqual(chunk, 't');
+  };
+  forEachMember(line.data(), line.size(), mayMark, [&](size_t at) {
+    switch (line[at]) {
+      case '[':
+        mark(found.open, at, "[", 0);
+        break;
+      case ']':
+        mark(found.close, at, "]", 0);
+        mark(found.closeDash, at, "] -", 0);
+        break;
+      case 'V':
+        mark(found.event, at, "EVENT", 1);
+        break;
+      case 'p':
+        mark(found.bps, at, "bps", 1);
+        break;
+      default:
+        mark(found.at, at, " at ", 2);
+        break;
+    }
+  });
   return found;
-}
-
-// `field` becomes `text`, its storage reused.
-void setField(Text& field, std::string_view text) {
-  try {
-    field.resize(text.size());
-  } catch (const std::bad_alloc&) {
-    raiseRunError(RunError::kOutOfStringSpace);
-  }
-  putBytes(field.data(), text);
 }
 
 // The bytes of a cut, clipped at the end of the line; false when the count
@@ -91,42 +85,23 @@ bool cutCallerLine(std::string_view line, const LineMarkers& markers, RowFields&
   }
   const int locationStart = markers.closeDash + 4;
   const int baudStart = markers.at + 4;
-  std::string_view security, name, location, baud;
-  if (!cut(line, markers.open + 1, markers.close - markers.open - 1, security) ||
-      !cut(line, 7, markers.open - 7, name) ||
+  std::string_view location;
+  if (!cut(line, markers.open + 1, markers.close - markers.open - 1, fields.security) ||
+      !cut(line, 7, markers.open - 7, fields.name) ||
       !cut(line, locationStart, markers.at - locationStart, location) ||
-      !cut(line, baudStart, markers.bps - baudStart, baud)) {
+      !cut(line, baudStart, markers.bps - baudStart, fields.baud)) {
     return false;
   }
-  setField(fields.time, textLeft(line, 5));
-  padField(fields.security, security, 15);
-  padField(fields.name, name, 21);
-  padField(fields.location, textLeft(location, 19), 20);
-  padField(fields.baud, baud, 7);
+  fields.time = textLeft(line, 5);
+  fields.location = textLeft(location, kLocationWidth - 1);
   return true;
 }
 
-void eventRow(std::string_view line, RowFields& fields) {
-  setField(fields.time, textLeft(line, 5));
-  fields.security.assign("Computer       ");
-  fields.name.assign("System Event Thanks  ");
-  fields.location.assign("Main Operations     ");
-  fields.baud.assign("Local  ");
+RowFields eventRow(std::string_view line) {
+  return {textLeft(line, 5), "Computer", "System Event Thanks", "Main Operations", "Local"};
 }
 
 }  // namespace
-
-void padField(Text& field, std::string_view text, int width) {
-  const size_t length = std::max(text.size() + 1, static_cast<size_t>(width));
-  // The one space is a join that must stay within the text limit.
-  if (length > static_cast<size_t>(kTextMax)) raiseRunError(RunError::kIllegalFunctionCall);
-  try {
-    field.resize(length);
-  } catch (const std::bad_alloc&) {
-    raiseRunError(RunError::kOutOfStringSpace);
-  }
-  putSpaces(putBytes(field.data(), text), length - text.size());
-}
 
 std::string_view leftOutReasonText(LeftOutReason reason) {
   switch (reason) {
@@ -140,16 +115,14 @@ std::string_view leftOutReasonText(LeftOutReason reason) {
   return "left out";
 }
 
-std::optional<LeftOutReason> LogLineParser::parseLogLine(std::string_view line, RowSink& sink) {
+std::optional<LeftOutReason> parseLogLine(std::string_view line, RowSink& sink) {
   if (line.size() < 3 || line[2] != ':') return std::nullopt;
   const LineMarkers markers = findMarkers(line);
-  if (markers.event > 0) {
-    eventRow(line, fields_);
-    sink.takeRow(fields_);  // always fits: its fields are fixed
-  }
+  if (markers.event > 0) sink.takeRow(eventRow(line));  // always fits: its fields are fixed
   if (markers.bps > 0) {
-    if (!cutCallerLine(line, markers, fields_)) return LeftOutReason::kNotCallerShape;
-    if (!sink.takeRow(fields_)) return LeftOutReason::kRowTooLong;
+    RowFields fields;
+    if (!cutCallerLine(line, markers, fields)) return LeftOutReason::kNotCallerShape;
+    if (!sink.takeRow(fields)) return LeftOutReason::kRowTooLong;
   }
   return std::nullopt;
 }
@@ -157,13 +130,12 @@ std::optional<LeftOutReason> LogLineParser::parseLogLine(std::string_view line, 
 void readActivityLog(FileChannels& files, int channel, RowSink& sink, const Interrupts& interrupts,
                      int64_t firstLineNumber) {
   Text storage;
-  LogLineParser parser;
   for (int64_t lineNumber = firstLineNumber; !files.atEndOfFile(channel); ++lineNumber) {
     interrupts.stopIfInterrupted();
     std::optional<std::string_view> line = files.readLine(channel, storage);
     if (!line) {
       sink.leaveOutLine(lineNumber, LeftOutReason::kLineTooLong);
-    } else if (std::optional<LeftOutReason> leftOut = parser.parseLogLine(*line, sink)) {
+    } else if (std::optional<LeftOutReason> leftOut = parseLogLine(*line, sink)) {
       sink.leaveOutLine(lineNumber, *leftOut);
     }
   }

@@ -2,6 +2,7 @@
 // log-on line is cut into its five fields.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -12,16 +13,30 @@
 
 namespace voxmere {
 
-// The five field texts of one table row, padded to their widths.
+// The widths a row's fields are padded to; the time is not padded.
+inline constexpr int kSecurityWidth = 15;
+inline constexpr int kNameWidth = 21;
+inline constexpr int kLocationWidth = 20;
+inline constexpr int kBaudWidth = 7;
+
+// The five fields of one table row as cut from its line: views of the line
+// or of fixed words, valid until the next line is read. Each field but the
+// time stands for itself padded to its width (`paddedLength`).
 struct RowFields {
-  Text time;      // at most 5
-  Text security;  // at least 15
-  Text name;      // at least 21
-  Text location;  // exactly 20
-  Text baud;      // at least 7
+  std::string_view time;      // at most 5 bytes
+  std::string_view security;  // padded to 15
+  std::string_view name;      // padded to 21
+  std::string_view location;  // at most 19 bytes, padded to 20
+  std::string_view baud;      // padded to 7
 
   bool operator==(const RowFields&) const = default;
 };
+
+// The length of `field` padded to `width`: the field, one space, then
+// spaces up to the width.
+constexpr size_t paddedLength(std::string_view field, int width) {
+  return field.size() < static_cast<size_t>(width) ? static_cast<size_t>(width) : field.size() + 1;
+}
 
 // Why a line of the log gave no row of its own.
 enum class LeftOutReason {
@@ -45,23 +60,11 @@ class RowSink {
   virtual void leaveOutLine(int64_t lineNumber, LeftOutReason reason) = 0;
 };
 
-// `field` becomes `text`, one space, then spaces up to `width`; its storage
-// is reused. `text` must not lie inside `field`.
-void padField(Text& field, std::string_view text, int width);
-
-// Turns log lines into rows, reusing the storage of the fields from line to
-// line.
-class LogLineParser {
- public:
-  // Hands the line's rows to `sink`: an event row when it holds "EVENT",
-  // then a caller row when it holds "bps"; only lines whose third byte is
-  // ":" count. A caller line whose markers are out of place (a cut would get
-  // a negative count) gives no caller row: the reason it was left out.
-  std::optional<LeftOutReason> parseLogLine(std::string_view line, RowSink& sink);
-
- private:
-  RowFields fields_;
-};
+// Hands the line's rows to `sink`: an event row when it holds "EVENT",
+// then a caller row when it holds "bps"; only lines whose third byte is ":"
+// count. A caller line whose markers are out of place (a cut would get a
+// negative count) gives no caller row: the reason it was left out.
+std::optional<LeftOutReason> parseLogLine(std::string_view line, RowSink& sink);
 
 // Reads the log on `channel` to its end, line by line, into `sink`, which
 // also hears of each line left out, by its number. An empty log gives no

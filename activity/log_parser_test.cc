@@ -18,7 +18,7 @@ Text spaces(int n) { return Text(n, ' '); }
 
 }  // namespace
 
-void PrintTo(const RowFields& row, std::ostream* out) {
+void PrintTo(const KeptRow& row, std::ostream* out) {
   *out << '{' << row.time << '|' << row.security << '|' << row.name << '|' << row.location << '|'
        << row.baud << '}';
 }
@@ -26,11 +26,22 @@ void PrintTo(const RowFields& row, std::ostream* out) {
 namespace {
 
 TEST(PadField, OneSpaceThenUpToTheWidth) {
-  EXPECT_EQ(padField("", 15), spaces(15));
-  EXPECT_EQ(padField("VISITOR", 15), "VISITOR" + spaces(8));
-  EXPECT_EQ(padField(Text(15, 'x'), 15), Text(15, 'x') + " ");
-  EXPECT_EQ(padField(Text(20, 'x'), 7), Text(20, 'x') + " ");
-  EXPECT_EQ(padField("ab", 0), "ab ");
+  struct Case {
+    Text text;
+    int width;
+    Text padded;
+  } cases[] = {
+      {"", 15, spaces(15)},
+      {"VISITOR", 15, "VISITOR" + spaces(8)},
+      {Text(14, 'x'), 15, Text(14, 'x') + " "},
+      {Text(15, 'x'), 15, Text(15, 'x') + " "},
+      {Text(20, 'x'), 7, Text(20, 'x') + " "},
+      {"ab", 0, "ab "},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(padField(c.text, c.width), c.padded) << c.text;
+    EXPECT_EQ(paddedLength(c.text, c.width), c.padded.size()) << c.text;
+  }
 }
 
 TEST(CutCallerLine, WorkedExample) {
@@ -47,7 +58,7 @@ TEST(CutCallerLine, Cuts) {
   struct Case {
     const char* what;
     Text line;
-    RowFields fields;
+    KeptRow fields;
   } cases[] = {
       {"empty security",
        "08:05 JOE [] - TOWN at 2400bps",
@@ -104,7 +115,7 @@ TEST(CutCallerLine, MarkersOutOfPlaceGiveNoRow) {
 }
 
 // The cuts written plainly with the text operations, one search per marker.
-std::optional<RowFields> referenceCut(const Text& line) {
+std::optional<KeptRow> referenceCut(const Text& line) {
   int open = textFind(line, "[");
   int securityCount = textFind(line, "]") - open - 1;
   if (textFind(line, "] -") == 0) return std::nullopt;
@@ -115,9 +126,9 @@ std::optional<RowFields> referenceCut(const Text& line) {
   if (securityCount < 0 || open - 7 < 0 || locationCount < 0 || baudCount < 0) return std::nullopt;
   Text location(textMid(line, locationStart, locationCount));
   if (textLength(location) > 19) location = textLeft(location, 19);
-  return RowFields{Text(textLeft(line, 5)), padField(textMid(line, open + 1, securityCount), 15),
-                   padField(textMid(line, 7, open - 7), 21), padField(location, 20),
-                   padField(textMid(line, baudStart, baudCount), 7)};
+  return KeptRow{Text(textLeft(line, 5)), padField(textMid(line, open + 1, securityCount), 15),
+                 padField(textMid(line, 7, open - 7), 21), padField(location, 20),
+                 padField(textMid(line, baudStart, baudCount), 7)};
 }
 
 TEST(CutCallerLine, AMarkerPositionPast32767IsNotTheExpectedShape) {
@@ -146,7 +157,7 @@ TEST(CutCallerLine, AgreesWithPlainSearchesOnMixedUpLines) {
 TEST(ParseLogLine, WhichLinesGiveRows) {
   struct Case {
     const char* line;
-    std::vector<RowFields> rows;
+    std::vector<KeptRow> rows;
     std::optional<LeftOutReason> leftOut;
   } cases[] = {
       {"12:30 User logged off", {}, std::nullopt},
@@ -235,7 +246,7 @@ TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
 class RefusingSink : public CollectingSink {
  public:
   bool takeRow(const RowFields& row) override {
-    return row.security == "Computer       " && CollectingSink::takeRow(row);
+    return keep(row).security == "Computer       " && CollectingSink::takeRow(row);
   }
 };
 
@@ -247,7 +258,7 @@ TEST_F(ReadActivityLogTest, OddLinesAreLeftOutWithTheirReasonsAndTheRestIsRead) 
   channels.openFile("Activity.001", 1, FileMode::kInput);
   RefusingSink sink;
   readActivityLog(channels, 1, sink, noSignal);
-  EXPECT_EQ(sink.rows, std::vector<RowFields>{eventRow("08:06")});
+  EXPECT_EQ(sink.rows, std::vector<KeptRow>{eventRow("08:06")});
   EXPECT_EQ(sink.leftOut, (std::vector<std::pair<int64_t, LeftOutReason>>{
                               {1, LeftOutReason::kRowTooLong},
                               {2, LeftOutReason::kLineTooLong},

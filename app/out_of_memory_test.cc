@@ -34,19 +34,18 @@ TEST(OutOfMemory, ANewTextIsError14) {
   const Text a(40, 'a');
   const Text b(40, 'b');
   Text variable(20, 'v');
-  Text field;
   MemoryFileSystem files;
   FileChannels channels(files);
   channels.openFile("WHO.TMP", 2, FileMode::kAppend);
   BulletinWriter writer(channels, 2, [] { return Text("12-22-2026"); });
-  const RowFields fields{"12:00", Text(40, 's'), Text(40, 'n'), Text(20, 'l'), Text(7, 'b')};
+  const Text security(40, 's'), name(40, 'n'), location(20, 'l'), baud(7, 'b');
+  const RowFields fields{"12:00", security, name, location, baud};
   struct Case {
     const char* what;
     std::function<void()> make;
   } cases[] = {
       {"join", [&] { textConcat(a, b); }},
       {"append", [&] { textAppend(variable, a); }},
-      {"padded field", [&] { padField(field, a, 15); }},
       {"composed row", [&] { writer.addRow(fields); }},
   };
   const int report = ::memfd_create("report", MFD_CLOEXEC);

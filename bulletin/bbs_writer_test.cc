@@ -26,18 +26,17 @@ std::string readFile(const std::string& path) {
 }
 
 // The display file the writer makes of these rows: every line and its CR LF.
-std::string bbsOf(const std::vector<RowFields>& rows,
-                  const Text& boardName = "HARBOR LIGHT DEPOT") {
+std::string bbsOf(const std::vector<KeptRow>& rows, const Text& boardName = "HARBOR LIGHT DEPOT") {
   std::string bytes;
   BbsWriter writer([&](std::string_view line) { bytes.append(line).append("\r\n"); }, boardName,
                    kDate);
-  for (const RowFields& row : rows) writer.addRow(row);
+  for (const KeptRow& row : rows) writer.addRow(row.fields());
   writer.writeLastPage();
   return bytes;
 }
 
 // The rows of a log, as the reader hands them over.
-std::vector<RowFields> rowsOfLog(const std::string& log) {
+std::vector<KeptRow> rowsOfLog(const std::string& log) {
   MemoryFileSystem files;
   files.addFile("Activity.001", log);
   FileChannels channels(files);
@@ -143,9 +142,11 @@ TEST(BbsWriter, TheExampleBoardsWholeFile) {
   EXPECT_EQ(rowsPerPage(linesOf(written)), (std::vector<int>{19, 18, 6}));
 }
 
-RowFields callerRow(const std::string& time, const std::string& security, const std::string& name,
-                    const std::string& location, const std::string& baud) {
-  return {time, security, name, location, baud};
+// A caller's row whose fields are these texts as cut from the line.
+KeptRow callerRow(const std::string& time, const std::string& security, const std::string& name,
+                  const std::string& location, const std::string& baud) {
+  return {time, padField(security, kSecurityWidth), padField(name, kNameWidth),
+          padField(location, kLocationWidth), padField(baud, kBaudWidth)};
 }
 
 // One row's line: its colour, the 73 columns, the colour given back.
@@ -153,7 +154,7 @@ TEST(BbsWriter, RowLayouts) {
   const std::string a = "\xA6";
   struct Case {
     const char* what;
-    RowFields fields;
+    KeptRow fields;
     std::string row;  // the 73 columns
   } cases[] = {
       {"an event row", eventRow("12:00"),
@@ -198,7 +199,7 @@ TEST(BbsWriter, RowLayouts) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(c.row.size(), 73u);
     Text row = "left over";
-    composeBbsRow(row, c.fields);
+    composeBbsRow(row, c.fields.fields());
     EXPECT_EQ(row, c.row);
     const std::string written = bbsOf({c.fields});
     std::vector<std::string> lines = linesOf(written);
@@ -221,7 +222,7 @@ TEST(BbsWriter, PagesAsTheRipBulletinsPages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.rows) + " rows");
-    std::vector<RowFields> rows;
+    std::vector<KeptRow> rows;
     for (int i = 0; i < c.rows; ++i) rows.push_back(eventRow("12:" + std::to_string(10 + i % 50)));
     const std::string written = bbsOf(rows);
     expectDisplayFileRules(written);
@@ -236,7 +237,7 @@ TEST(BbsWriter, PagesAsTheRipBulletinsPages) {
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(shownRows[i], rows[i].time);
   }
   BbsWriter counter([](std::string_view) {}, "B", kDate);
-  for (int i = 0; i < 37; ++i) counter.addRow(eventRow("12:00"));
+  for (int i = 0; i < 37; ++i) counter.addRow(eventRow("12:00").fields());
   EXPECT_EQ(counter.pagesWritten(), 2);
 }
 

@@ -47,26 +47,32 @@ constexpr const char* kEndOfScene = "!|#";
 constexpr size_t kSeparatorBytes = 2 + 1 + 1 + 1;
 
 size_t rowLength(const RowFields& fields) {
-  return fields.time.size() + fields.security.size() + fields.name.size() + fields.location.size() +
-         fields.baud.size() + kSeparatorBytes;
+  return fields.time.size() + paddedLength(fields.security, kSecurityWidth) +
+         paddedLength(fields.name, kNameWidth) + paddedLength(fields.location, kLocationWidth) +
+         paddedLength(fields.baud, kBaudWidth) + kSeparatorBytes;
 }
 
 // `line` becomes the line that prints a slot: `prefix`, then the table row
 // of `fields` made inert, reusing its storage. The caller has made sure that
 // the row stays within the text limit; `scratch` is storage to reuse.
 void composeSlotLine(Text& line, std::string_view prefix, const RowFields& fields, Text& scratch) {
+  // Spaces first: the fields go over them, and what they leave is the
+  // padding and the separators.
   try {
-    line.resize(prefix.size() + rowLength(fields));
+    line.assign(prefix.size() + rowLength(fields), ' ');
   } catch (const std::bad_alloc&) {
     raiseRunError(RunError::kOutOfStringSpace);
   }
   char* next = putBytes(line.data(), prefix);
-  next = putBytes(next, fields.time);
-  next = putBytes(next, "  ");
-  for (const Text* field : {&fields.security, &fields.name, &fields.location}) {
-    next = putBytes(next, *field);
-    *next++ = ' ';
-  }
+  putBytes(next, fields.time);
+  next += fields.time.size() + 2;
+  auto put = [&next](std::string_view field, int width) {
+    putBytes(next, field);
+    next += paddedLength(field, width) + 1;
+  };
+  put(fields.security, kSecurityWidth);
+  put(fields.name, kNameWidth);
+  put(fields.location, kLocationWidth);
   putBytes(next, fields.baud);
   // Caller text rarely holds a byte that needs care; when it does, the row
   // is made inert afresh.

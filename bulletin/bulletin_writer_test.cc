@@ -36,10 +36,10 @@ class BulletinWriterTest : public ::testing::Test {
 };
 
 TEST_F(BulletinWriterTest, TheRowHasItsFieldsAtTheirColumns) {
-  ASSERT_EQ(writer.addRow(eventRow("12:00")), 1);
-  RowFields longName = eventRow("12:01");
+  ASSERT_EQ(writer.addRow(eventRow("12:00").fields()), 1);
+  KeptRow longName = eventRow("12:01");
   longName.name = Text(30, 'N') + " ";
-  ASSERT_EQ(writer.addRow(longName), 2);
+  ASSERT_EQ(writer.addRow(longName.fields()), 2);
   writer.writeLastPage();
   const std::vector<std::string> written = lines();
   ASSERT_EQ(written.size(), 21u);
@@ -63,7 +63,7 @@ TEST_F(BulletinWriterTest, TheRowHasItsFieldsAtTheirColumns) {
 // shows 1 to 18, never 19.
 TEST_F(BulletinWriterTest, TheCounterPicksTheSlotAndStartsAgainAtOneAfterAPage) {
   std::vector<int> counts;
-  for (int row = 1; row <= 38; ++row) counts.push_back(writer.addRow(eventRow("12:00")));
+  for (int row = 1; row <= 38; ++row) counts.push_back(writer.addRow(eventRow("12:00").fields()));
   std::vector<int> expected;
   for (int slot = 1; slot <= 18; ++slot) expected.push_back(slot);  // the first page
   expected.push_back(1);                                            // its 19th row
@@ -78,13 +78,13 @@ TEST_F(BulletinWriterTest, TheCounterPicksTheSlotAndStartsAgainAtOneAfterAPage) 
 // A row longer than a text may be is refused whole: it takes no slot, is
 // not counted, and the next row goes where it would have gone.
 TEST_F(BulletinWriterTest, ARowOverTheTextLimitIsRefusedAndNotCounted) {
-  RowFields huge = eventRow("12:00");
+  KeptRow huge = eventRow("12:00");
   huge.security = Text(32767 - 73 + 16, 'S');  // one byte over
-  RowFields justFits = huge;
+  KeptRow justFits = huge;
   justFits.security.pop_back();
-  EXPECT_EQ(writer.addRow(eventRow("11:59")), 1);
-  EXPECT_EQ(writer.addRow(huge), 0);
-  EXPECT_EQ(writer.addRow(justFits), 2);
+  EXPECT_EQ(writer.addRow(eventRow("11:59").fields()), 1);
+  EXPECT_EQ(writer.addRow(huge.fields()), 0);
+  EXPECT_EQ(writer.addRow(justFits.fields()), 2);
   EXPECT_EQ(writer.rowsAdded(), 2);
   writer.writeLastPage();
   const std::vector<std::string> written = lines();

@@ -6,18 +6,20 @@ namespace voxmere {
 
 namespace {
 
-// How many bytes pass before one that needs care: a control byte, "\", "!",
-// "|" or "@".
-size_t plainRun(std::string_view text) {
-  return runOutside(text.data(), text.size(), [](ByteChunk chunk) {
-    return bytesBelow(chunk, 0x20) | bytesEqual(chunk, 0x7F) | bytesEqual(chunk, '\\') |
-           bytesEqual(chunk, '!') | bytesEqual(chunk, '|') | bytesEqual(chunk, '@');
-  });
+// The bytes that need care: a control byte, "\\", "!", "|" or "@".
+ByteChunk needsCare(ByteChunk chunk) {
+  return bytesBelow(chunk, 0x20) | bytesEqual(chunk, 0x7F) | bytesEqual(chunk, '\\') |
+         bytesEqual(chunk, '!') | bytesEqual(chunk, '|') | bytesEqual(chunk, '@');
 }
+
+// How many bytes pass before one that needs care.
+size_t plainRun(std::string_view text) { return runOutside(text.data(), text.size(), needsCare); }
 
 }  // namespace
 
-bool isInertRipText(std::string_view text) { return plainRun(text) == text.size(); }
+bool isInertRipText(std::string_view text) {
+  return !holdsAny(text.data(), text.size(), needsCare);
+}
 
 void appendInertRipText(std::string& out, std::string_view text) {
   while (!text.empty()) {

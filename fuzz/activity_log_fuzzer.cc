@@ -118,7 +118,7 @@ class LogLines {
 bool endsInSpace(const std::string& field) { return !field.empty() && field.back() == ' '; }
 
 // What the parser hands over must have the shape the writer relies on.
-void checkRow(const std::string& line, const RowFields& row) {
+void checkRow(const std::string& line, const KeptRow& row) {
   if (row.time != line.substr(0, 5)) propertyFailed("time is not the first 5 bytes");
   bool shaped = row.security.size() >= 15 && row.name.size() >= 21 && row.location.size() == 20 &&
                 row.baud.size() >= 7 && endsInSpace(row.security) && endsInSpace(row.name) &&
@@ -152,7 +152,7 @@ std::string textField(const std::string& field, size_t width) {
 // The pages of WHO.BBS for these rows: 19 on the first, 18 on each later
 // one, an empty last page after a full one; each page its head of three
 // lines, each full page its pause.
-std::vector<std::string> textBulletinLines(const std::vector<RowFields>& rows) {
+std::vector<std::string> textBulletinLines(const std::vector<KeptRow>& rows) {
   const std::string name = "HARBOR LIGHT DEPOT";
   std::vector<std::string> head = {
       "@CLS@@0E@Callers to " + name + std::string(73 - 11 - name.size() - 10, ' ') + kRunDate +
@@ -162,7 +162,7 @@ std::vector<std::string> textBulletinLines(const std::vector<RowFields>& rows) {
   std::vector<std::string> lines(head);
   size_t onPage = 0;
   size_t pageSize = kRowsPerPage;
-  for (const RowFields& row : rows) {
+  for (const KeptRow& row : rows) {
     if (onPage == pageSize) {
       lines.push_back(kPause);
       lines.insert(lines.end(), head.begin(), head.end());
@@ -192,8 +192,8 @@ ModelRun modelRun(const std::string& log) {
     model.lines.push_back(region);
   };
   // False when the composed row is over the text maximum (error 5).
-  std::vector<RowFields> kept;
-  auto addRow = [&](const RowFields& row) {
+  std::vector<KeptRow> kept;
+  auto addRow = [&](const KeptRow& row) {
     std::string composed =
         row.time + "  " + row.security + " " + row.name + " " + row.location + " " + row.baud;
     if (composed.size() > kTextMax) return false;
@@ -255,7 +255,7 @@ ModelRun modelRun(const std::string& log) {
       propertyFailed("wrong number of rows from: " + line.substr(0, 200));
     }
     bool rowTooLong = false;
-    for (const RowFields& row : sink.rows) {
+    for (const KeptRow& row : sink.rows) {
       checkRow(line, row);
       rowTooLong = !addRow(row);
     }

@@ -78,23 +78,37 @@ size_t runOutside(const char* bytes, size_t size, Members members) {
   return size;
 }
 
-// Calls `visit(base, chunk, fresh)` over the text, chunk by chunk in order:
-// `chunk` holds the bytes from index `base` on, and `fresh` has a bit for
-// each lane that belongs to the text and no earlier chunk held.
-template <typename Visit>
-void forEachChunk(const char* bytes, size_t size, Visit visit) {
+// Calls `visit(index)` for each index of the `size` bytes at `bytes` that
+// holds a member, in order.
+template <typename Members, typename Visit>
+void forEachMember(const char* bytes, size_t size, Members members, Visit visit) {
+  auto visitLanes = [&](size_t base, unsigned bits) {
+    for (; bits != 0; bits &= bits - 1) visit(base + static_cast<size_t>(__builtin_ctz(bits)));
+  };
   if (size < kByteChunkSize) {
-    if (size != 0) visit(size_t{0}, shortChunk(bytes, size), (1u << size) - 1);
+    if (size != 0) visitLanes(0, laneBits(members(shortChunk(bytes, size))) & ((1u << size) - 1));
     return;
   }
   size_t at = 0;
   for (; at + kByteChunkSize <= size; at += kByteChunkSize) {
-    visit(at, loadChunk(bytes + at), 0xFFFFu);
+    visitLanes(at, laneBits(members(loadChunk(bytes + at))));
   }
   if (at < size) {
+    // The chunk that ends with the text, without the lanes looked at already.
     const size_t base = size - kByteChunkSize;
-    visit(base, loadChunk(bytes + base), (0xFFFFu << (at - base)) & 0xFFFFu);
+    visitLanes(base, laneBits(members(loadChunk(bytes + base))) & (0xFFFFu << (at - base)));
   }
+}
+
+// Whether any of the `size` bytes at `bytes` is a member.
+template <typename Members>
+bool holdsAny(const char* bytes, size_t size, Members members) {
+  if (size < kByteChunkSize) return size != 0 && laneBits(members(shortChunk(bytes, size))) != 0;
+  ByteChunk found = members(loadChunk(bytes + size - kByteChunkSize));
+  for (size_t at = 0; at + kByteChunkSize <= size; at += kByteChunkSize) {
+    found |= members(loadChunk(bytes + at));
+  }
+  return laneBits(found) != 0;
 }
 
 // A chunk with 0xFF where `chunk` holds `value`.
