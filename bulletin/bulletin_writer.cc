@@ -52,20 +52,23 @@ size_t rowLength(const RowFields& fields) {
          paddedLength(fields.baud, kBaudWidth) + kSeparatorBytes;
 }
 
-// `line` becomes the line that prints a slot: `prefix`, then the table row
-// of `fields` made inert, reusing its storage. The caller has made sure that
-// the row stays within the text limit; `scratch` is storage to reuse.
-void composeSlotLine(Text& line, std::string_view prefix, const RowFields& fields, Text& scratch) {
+// Appends to `page` the line that prints a slot: `prefix`, then the table
+// row of `fields` made inert, then the line end. `length` is the row's
+// length, which the caller has made sure stays within the text limit;
+// `scratch` is storage to reuse.
+void appendSlotLine(Text& page, std::string_view prefix, const RowFields& fields, size_t length,
+                    Text& scratch) {
+  const size_t start = page.size();
   // Spaces first: the fields go over them, and what they leave is the
   // padding and the separators.
   try {
-    line.assign(prefix.size() + rowLength(fields), ' ');
+    page.resize(start + prefix.size() + length + kLineEnd.size(), ' ');
   } catch (const std::bad_alloc&) {
     raiseRunError(RunError::kOutOfStringSpace);
   }
-  char* next = putBytes(line.data(), prefix);
-  putBytes(next, fields.time);
-  next += fields.time.size() + 2;
+  char* const row = putBytes(page.data() + start, prefix);
+  putBytes(row, fields.time);
+  char* next = row + fields.time.size() + 2;
   auto put = [&next](std::string_view field, int width) {
     putBytes(next, field);
     next += paddedLength(field, width) + 1;
@@ -74,14 +77,16 @@ void composeSlotLine(Text& line, std::string_view prefix, const RowFields& field
   put(fields.name, kNameWidth);
   put(fields.location, kLocationWidth);
   putBytes(next, fields.baud);
+  putBytes(page.data() + page.size() - kLineEnd.size(), kLineEnd);
   // Caller text rarely holds a byte that needs care; when it does, the row
   // is made inert afresh.
-  const std::string_view row = std::string_view(line).substr(prefix.size());
-  if (isInertRipText(row)) return;
+  const std::string_view composed(row, length);
+  if (isInertRipText(composed)) return;
   try {
-    scratch.assign(row);
-    line.resize(prefix.size());
-    appendInertRipText(line, scratch);
+    scratch.assign(composed);
+    page.resize(start + prefix.size());
+    appendInertRipText(page, scratch);
+    page.append(kLineEnd);
   } catch (const std::bad_alloc&) {
     raiseRunError(RunError::kOutOfStringSpace);
   }
@@ -94,6 +99,20 @@ BulletinWriter::BulletinWriter(FileChannels& files, int channel, std::function<T
 
 void BulletinWriter::write(std::string_view line) { files_.writeLine(channel_, line); }
 
+void BulletinWriter::addToPage(std::string_view line) {
+  try {
+    page_.append(line).append(kLineEnd);
+  } catch (const std::bad_alloc&) {
+    raiseRunError(RunError::kOutOfStringSpace);
+  }
+}
+
+void BulletinWriter::fillSlotsBefore(int slot) {
+  if (page_.empty()) addToPage(kClearTable);
+  // An empty slot gives its prefix alone.
+  for (; lastSlot_ + 1 < slot; ++lastSlot_) addToPage(kSlotPrefixes[lastSlot_ + 1]);
+}
+
 void BulletinWriter::writePreamble(const Text& boardName) {
   for (const char* line : kPreambleHead) write(line);
   Text title = "!|@0000Callers to ";
@@ -104,36 +123,33 @@ void BulletinWriter::writePreamble(const Text& boardName) {
 }
 
 int BulletinWriter::addRow(const RowFields& fields) {
-  if (rowLength(fields) > static_cast<size_t>(kTextMax)) return 0;
+  const size_t length = rowLength(fields);
+  if (length > static_cast<size_t>(kTextMax)) return 0;
   rowCount_ += 1;
   const int16_t slot = roundToInteger(rowCount_);
-  composeSlotLine(rowBuffer_[slot], kSlotPrefixes[slot], fields, scratch_);
+  fillSlotsBefore(slot);
+  appendSlotLine(page_, kSlotPrefixes[slot], fields, length, scratch_);
+  lastSlot_ = slot;
   ++rowsAdded_;
   if (compareSingles(rowCount_, kRowsPerPage) == std::partial_ordering::equivalent) flushPage();
   return roundToInteger(rowCount_);
 }
 
-void BulletinWriter::writePageRows() {
-  write(kClearTable);
-  for (int slot = 1; slot <= kRowsPerPage; ++slot) {
-    // An empty slot gives its prefix alone.
-    write(rowBuffer_[slot].empty() ? kSlotPrefixes[slot] : rowBuffer_[slot]);
-  }
-}
-
 void BulletinWriter::flushPage() {
-  writePageRows();
-  write(kNextPageRegion);
-  write(kPause);
+  addToPage(kNextPageRegion);
+  addToPage(kPause);
+  files_.writeLines(channel_, page_);
   ++pagesWritten_;
   // The next row goes into slot 2: slot 1 of every later page stays empty.
   rowCount_ = 1;
-  for (Text& slot : rowBuffer_) slot.clear();
+  page_.clear();
+  lastSlot_ = 0;
 }
 
 void BulletinWriter::writeLastPage() {
-  writePageRows();
-  write(kLastPageRegion);
+  fillSlotsBefore(kRowsPerPage + 1);
+  addToPage(kLastPageRegion);
+  files_.writeLines(channel_, page_);
 }
 
 void BulletinWriter::writeClosing() {

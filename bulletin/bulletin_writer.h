@@ -1,7 +1,6 @@
 // The RIPscrip bulletin: preamble, pages of 19 rows, last page, closing.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -37,15 +36,22 @@ class BulletinWriter {
 
  private:
   void flushPage();
-  void writePageRows();
   void write(std::string_view line);
+  // Adds `line` to the page block, then its line end.
+  void addToPage(std::string_view line);
+  // Starts the page block if it is not started, and adds the empty slots
+  // up to `slot`.
+  void fillSlotsBefore(int slot);
 
   FileChannels& files_;
   int channel_;
   std::function<Text()> today_;
-  // Slots 1 to 20 (index 0 unused), each held as the line that prints it:
-  // its prefix and the row, made inert. Slot 20 is never filled.
-  std::array<Text, 21> rowBuffer_;
+  // The page block so far: the line that clears the table, then the lines
+  // of slots 1 up to the last filled, each with its line end: each slot's
+  // prefix and its row made inert, or its prefix alone. It is written in one
+  // piece once it is whole.
+  Text page_;
+  int lastSlot_ = 0;
   Text scratch_;  // a row that needs making inert, before it is
   // The row counter, which picks the slot: a single-precision count, 0
   // before the first row.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "testing/bulletin_forms.h"
 
 namespace voxmere {
@@ -56,6 +59,25 @@ TEST(InertRipText, CareBytesAnywhereInALongText) {
     }
   }
   EXPECT_EQ(inertRipText(std::string(100, '\xB3')), std::string(100, '\xB3'));
+}
+
+// A text is inert as it stands exactly when making it inert changes
+// nothing: at every length, with a byte that needs care at every place.
+TEST(InertRipText, InertAsItStandsWhenMakingItInertChangesNothing) {
+  const std::string care = std::string("\\!|@\x7F\x01\x1F", 7) + '\0';
+  for (size_t length = 0; length <= 40; ++length) {
+    std::vector<std::string> texts = {std::string(length, '\xB3')};
+    for (char byte : care) {
+      for (size_t at = 0; at < length; ++at) {
+        texts.push_back(std::string(length, 'x'));
+        texts.back()[at] = byte;
+      }
+    }
+    for (const std::string& text : texts) {
+      const bool inert = inertRipText(text) == text;
+      EXPECT_EQ(isInertRipText(text), inert) << text.size() << ": " << text;
+    }
+  }
 }
 
 }  // namespace

@@ -290,30 +290,37 @@ bool FileChannels::atEndOfFile(int number) {
   return false;
 }
 
+// Whenever the buffer is full, it is written out and the rest goes on into
+// the emptied buffer.
+void FileChannels::put(int number, std::string_view bytes) {
+  Channel& channel = *channels_[number];
+  while (!bytes.empty()) {
+    const size_t part = std::min(channel.buffer.size() - channel.position, bytes.size());
+    std::memcpy(channel.buffer.data() + channel.position, bytes.data(), part);
+    channel.position += part;
+    bytes.remove_prefix(part);
+    if (channel.position == channel.buffer.size()) flushBuffer(number);
+  }
+}
+
 void FileChannels::writeLine(int number, std::string_view text) {
   Channel& channel = openChannel(number);
   if (channel.mode != FileMode::kAppend) raiseRunError(RunError::kBadFileMode);
   // Most lines fit in the room the buffer has left.
-  if (text.size() + 2 < channel.buffer.size() - channel.position) {
+  if (text.size() + kLineEnd.size() < channel.buffer.size() - channel.position) {
     char* end = putBytes(channel.buffer.data() + channel.position, text);
-    end[0] = '\r';
-    end[1] = '\n';
-    channel.position += text.size() + 2;
+    putBytes(end, kLineEnd);
+    channel.position += text.size() + kLineEnd.size();
     return;
   }
-  auto put = [&](const char* bytes, size_t count) {
-    while (count > 0) {
-      size_t room = channel.buffer.size() - channel.position;
-      size_t part = std::min(room, count);
-      std::memcpy(channel.buffer.data() + channel.position, bytes, part);
-      channel.position += part;
-      bytes += part;
-      count -= part;
-      if (channel.position == channel.buffer.size()) flushBuffer(number);
-    }
-  };
-  put(text.data(), text.size());
-  put("\r\n", 2);
+  put(number, text);
+  put(number, kLineEnd);
+}
+
+void FileChannels::writeLines(int number, std::string_view lines) {
+  Channel& channel = openChannel(number);
+  if (channel.mode != FileMode::kAppend) raiseRunError(RunError::kBadFileMode);
+  put(number, lines);
 }
 
 void FileChannels::flushToDisk(int number) {

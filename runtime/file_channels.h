@@ -22,6 +22,9 @@ enum class FileMode { kInput, kAppend };
 // read and the bulletin written at the disk's pace.
 inline constexpr size_t kChannelBufferSize = 64 * 1024;
 
+// What writeLine puts after each line.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 // The run-time error for a failed file call: a read, a write, a creation.
 RunError runErrorFor(FileFailure failure);
 
@@ -55,6 +58,9 @@ class FileChannels {
 
   // The text's bytes, then CR LF.
   void writeLine(int number, std::string_view text);
+  // Lines that end in CR LF already, written as writeLine would write them
+  // one by one.
+  void writeLines(int number, std::string_view lines);
   // Writes out what is buffered and has the file's bytes put on the disk.
   void flushToDisk(int number);
 
@@ -70,6 +76,7 @@ class FileChannels {
   Channel& openChannel(int number);
   void freeChannel(int number);
   void flushBuffer(int number);
+  void put(int number, std::string_view bytes);
   bool fillBuffer(Channel& channel);
   int getByte(Channel& channel);
 

@@ -182,6 +182,37 @@ TEST_F(FileChannelsTest, WritesExactlyTheBytesAndCrLf) {
   EXPECT_EQ(appendTo(std::nullopt, {"a\x1A\0b"s, ""}), "a\x1A\0b\r\n\r\n"s);
 }
 
+// Lines handed over in pieces of several lines, each already ending in
+// CR LF, reach the file as the same lines written one by one do: the same
+// bytes in the same blocks, across the ends of blocks.
+TEST_F(FileChannelsTest, LinesWrittenInPiecesAsOneByOne) {
+  std::vector<Text> lines;
+  for (size_t i = 0; i < 3 * kChannelBufferSize / 80; ++i) lines.push_back(Text(i % 150, 'a'));
+  lines.push_back(Text(kTextMax, 'b'));
+  std::vector<std::string> pieces(1);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    pieces.back() += lines[i] + "\r\n";
+    if (i % 22 == 21) pieces.emplace_back();
+  }
+  for (bool inPieces : {false, true}) {
+    SCOPED_TRACE(inPieces ? "in pieces" : "one by one");
+    files = MemoryFileSystem();
+    startAfresh();
+    channels().openFile("OUT", 2, FileMode::kAppend);
+    if (inPieces) {
+      for (const std::string& piece : pieces) channels().writeLines(2, piece);
+    } else {
+      for (const Text& line : lines) channels().writeLine(2, line);
+    }
+    channels().closeFiles({2});
+    std::string expected;
+    for (const std::string& piece : pieces) expected += piece;
+    EXPECT_EQ(files.contents("OUT"), expected);
+    EXPECT_EQ(files.callCount(FileCall::kWrite),
+              static_cast<int>((expected.size() + kChannelBufferSize - 1) / kChannelBufferSize));
+  }
+}
+
 TEST_F(FileChannelsTest, LetterCaseOfNames) {
   files.addFile("ACTIVITY.001", "upper\r\n");
   files.addFile("activity.001", "lower\r\n");
@@ -269,6 +300,7 @@ TEST_F(FileChannelsTest, EveryErrorNumber) {
       {"empty name", withLog, [&] { channels().openFile("", 1, FileMode::kInput); }, 52},
       {"read unopened", withLog, [&] { readLine(channels(), 4); }, 52},
       {"write unopened", withLog, [&] { channels().writeLine(4, "x"); }, 52},
+      {"write lines unopened", withLog, [&] { channels().writeLines(4, "x\r\n"); }, 52},
       {"end test unopened", withLog, [&] { channels().atEndOfFile(300); }, 52},
       {"missing log", [](MemoryFileSystem&) {}, openLog, 53},
       {"log is a directory", [](MemoryFileSystem& fs) { fs.addDirectory("Activity.001"); }, openLog,
@@ -278,6 +310,12 @@ TEST_F(FileChannelsTest, EveryErrorNumber) {
        [&] {
          openLog();
          channels().writeLine(1, "x");
+       },
+       54},
+      {"write lines on input", withLog,
+       [&] {
+         openLog();
+         channels().writeLines(1, "x\r\n");
        },
        54},
       {"end test on append", withLog,
