@@ -71,13 +71,21 @@ std::string upperCase(std::string_view name) {
   return upper;
 }
 
-// How many bytes pass before one that ends a run of ordinary line bytes:
-// CR, LF, NUL or the end-of-data marker.
+// Whether `byte` ends a run of ordinary line bytes: CR, LF, NUL or the
+// end-of-data marker.
+bool endsRun(char byte) {
+  return byte == '\r' || byte == '\n' || byte == '\0' || byte == kEndOfData;
+}
+
+// How many bytes pass before one that ends a run. The scan stops at every
+// byte up to the end-of-data marker, the highest of them: few others come
+// in a line (a tab), and one test a chunk finds them all.
 size_t ordinaryRun(const char* bytes, size_t size) {
-  return runOutside(bytes, size, [](ByteChunk chunk) {
-    return bytesEqual(chunk, '\r') | bytesEqual(chunk, '\n') | bytesEqual(chunk, 0) |
-           bytesEqual(chunk, kEndOfData);
-  });
+  for (size_t at = 0;; ++at) {
+    at += runOutside(bytes + at, size - at,
+                     [](ByteChunk chunk) { return bytesBelow(chunk, kEndOfData + 1); });
+    if (at == size || endsRun(bytes[at])) return at;
+  }
 }
 
 // Gathers the bytes of one line up to the text limit; past it, only counts.

@@ -120,6 +120,12 @@ TEST_F(FileChannelsTest, ReaderByteRules) {
       {"lone CR line", "\r\n", {""}},
       {"CR then other byte", "\rX", {"", "X"}},
       {"form feed is text", "\f\r\n", {"\f"}},
+      {"every other control byte is text",
+       "\t\x01\x0B\x0C\x0E\x19\x1B\x1F a\tb\x19\x19\r\n\x19",
+       {"\t\x01\x0B\x0C\x0E\x19\x1B\x1F a\tb\x19\x19", "\x19"}},
+      {"control bytes in a long line",
+       std::string(40, '\t') + "x" + std::string(40, '\x19') + "\r\n",
+       {std::string(40, '\t') + "x" + std::string(40, '\x19')}},
       {"300-byte line", std::string(300, 'x') + "\r\n", {Text(300, 'x')}},
       {"bytes 128-255 pass", "\x80\xFF\xB0\r\n", {"\x80\xFF\xB0"}},
   };

@@ -1,6 +1,7 @@
 // Texts: byte strings of 0 to 32,767 bytes in the PC code page, 1-based.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,7 +21,7 @@ inline constexpr int kTextMax = 32767;
 // Cuts are views into `text`, valid while it lives.
 inline std::string_view textLeft(std::string_view text, int16_t count) {
   if (count < 0) raiseBadCut();
-  return text.substr(0, static_cast<size_t>(count));
+  return {text.data(), std::min(text.size(), static_cast<size_t>(count))};
 }
 
 // At most `count` bytes from the 1-based `start`, clipped at the end. Error 5
@@ -30,7 +31,7 @@ inline std::string_view textMid(std::string_view text, int16_t start, int16_t co
   if (start < 1 || count < 0) raiseBadCut();
   const size_t from = static_cast<size_t>(start - 1);
   if (from >= text.size()) return {};
-  return text.substr(from, static_cast<size_t>(count));
+  return {text.data() + from, std::min(text.size() - from, static_cast<size_t>(count))};
 }
 
 // The first text followed by the second. Error 5 when that passes 32,767
