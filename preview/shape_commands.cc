@@ -77,50 +77,47 @@ void ShapeCommands::bar(const RipCommand& command, ArgumentReader& args) {
 void ShapeCommands::circle(const RipCommand& command, ArgumentReader& args) {
   int x = args.number(2), y = args.number(2), radius = args.lastNumber(2);
   if (scene_.faulty(command, args) || !scene_.drawing()) return;
-  radius = std::max(radius, 1);  // a terminal draws radius 0 as 1
-  drawArc(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y), 0, 360, radius,
-          circleHeight(radius), curvePen());
+  drawArc(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y), 0, 360,
+          circleRadii(radius), curvePen());
 }
 
 void ShapeCommands::arc(const RipCommand& command, ArgumentReader& args) {
   int x = args.number(2), y = args.number(2), start = args.number(2), end = args.number(2);
   int radius = args.lastNumber(2);
   if (scene_.faulty(command, args) || !scene_.drawing()) return;
-  radius = std::max(radius, 1);
-  drawArc(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y), start, end, radius,
-          circleHeight(radius), curvePen());
+  drawArc(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y), start, end,
+          circleRadii(radius), curvePen());
 }
 
 void ShapeCommands::ovalArc(const RipCommand& command, ArgumentReader& args) {
   int x = args.number(2), y = args.number(2), start = args.number(2), end = args.number(2);
   int rx = args.number(2), ry = args.lastNumber(2);
   if (scene_.faulty(command, args) || !scene_.drawing()) return;
-  drawArc(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y), start, end, rx, ry,
-          curvePen());
+  drawArc(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y), start, end,
+          ellipseRadii(rx, ry), curvePen());
 }
 
 void ShapeCommands::filledOval(const RipCommand& command, ArgumentReader& args) {
   int x = args.number(2), y = args.number(2), rx = args.number(2), ry = args.lastNumber(2);
   if (scene_.faulty(command, args) || !scene_.drawing()) return;
-  drawFilledEllipse(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y), rx, ry,
-                    fill(), curvePen());
+  drawFilledEllipse(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y),
+                    ellipseRadii(rx, ry), fill(), curvePen());
 }
 
 void ShapeCommands::pieSlice(const RipCommand& command, ArgumentReader& args) {
   int x = args.number(2), y = args.number(2), start = args.number(2), end = args.number(2);
   int radius = args.lastNumber(2);
   if (scene_.faulty(command, args) || !scene_.drawing()) return;
-  radius = std::max(radius, 1);
   drawPieSlice(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y), start, end,
-               radius, circleHeight(radius), fill(), curvePen());
+               circleRadii(radius), fill(), curvePen());
 }
 
 void ShapeCommands::ovalPieSlice(const RipCommand& command, ArgumentReader& args) {
   int x = args.number(2), y = args.number(2), start = args.number(2), end = args.number(2);
   int rx = args.number(2), ry = args.lastNumber(2);
   if (scene_.faulty(command, args) || !scene_.drawing()) return;
-  drawPieSlice(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y), start, end, rx,
-               ry, fill(), curvePen());
+  drawPieSlice(scene_.canvas, scene_.clip(), scene_.screenX(x), scene_.screenY(y), start, end,
+               ellipseRadii(rx, ry), fill(), curvePen());
 }
 
 void ShapeCommands::bezier(const RipCommand& command, ArgumentReader& args) {

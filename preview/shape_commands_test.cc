@@ -25,6 +25,14 @@ TEST(ShapeCommands, CurvesUseTheThicknessButNeitherPatternNorWriteMode) {
   EXPECT_GT(pixelsOf(plain.last(), 12).size(), 2 * pixelsOf(thin.last(), 12).size());
 }
 
+TEST(ShapeCommands, ACircleOfRadiusZero) {
+  // Thin, the terminal draws it as radius 1; thick, not at all.
+  DrawnScene thin = drawScene("!|c0C|C3G2Y00\r\n");
+  EXPECT_EQ(pixelsOf(thin.last(), 12), (Points{{124, 105}, {123, 106}, {125, 106}, {124, 107}}));
+  DrawnScene thick = drawScene("!|c0C|=00000003|C3G2Y00\r\n");
+  EXPECT_TRUE(pixelsOf(thick.last(), 12).empty());
+}
+
 TEST(ShapeCommands, PolygonsCountTheirPoints) {
   const struct {
     const char* scene;

@@ -9,104 +9,222 @@
 namespace voxmere::preview {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+// sin(a) for a = 0..90 degrees, 16384 to one, rounded: the table the
+// terminal's curves are computed from.
+constexpr int kSineScale = 16384;
+constexpr int kQuarterSine[91] = {
+    0,     286,   572,   857,   1143,  1428,  1713,  1997,  2280,  2563,  2845,  3126,  3406,
+    3686,  3964,  4240,  4516,  4790,  5063,  5334,  5604,  5872,  6138,  6402,  6664,  6924,
+    7182,  7438,  7692,  7943,  8192,  8438,  8682,  8923,  9162,  9397,  9630,  9860,  10087,
+    10311, 10531, 10749, 10963, 11174, 11381, 11585, 11786, 11982, 12176, 12365, 12551, 12733,
+    12911, 13085, 13255, 13421, 13583, 13741, 13894, 14044, 14189, 14330, 14466, 14598, 14726,
+    14849, 14968, 15082, 15191, 15296, 15396, 15491, 15582, 15668, 15749, 15826, 15897, 15964,
+    16026, 16083, 16135, 16182, 16225, 16262, 16294, 16322, 16344, 16362, 16374, 16382, 16384};
 
-// One point of an ellipse's first quadrant (y upwards) and whether the
-// curve runs flatter than 45 degrees there.
+int sine(int degrees) {
+  int a = ((degrees % 360) + 360) % 360;
+  if (a <= 90) return kQuarterSine[a];
+  if (a <= 180) return kQuarterSine[180 - a];
+  if (a <= 270) return -kQuarterSine[a - 180];
+  return -kQuarterSine[360 - a];
+}
+
+int cosine(int degrees) { return sine(degrees + 90); }
+
+long long floorDiv(long long value, long long by) {
+  long long q = value / by;
+  return (value % by != 0 && (value < 0) != (by < 0)) ? q - 1 : q;
+}
+
+// A point of a curve relative to its centre, y counted upwards.
+struct Offset {
+  long long x, y;
+};
+
+long long cross(Offset a, Offset b) { return a.x * b.y - a.y * b.x; }
+
+// The exact point at a whole degree in 16384ths of a pixel.
+Offset scaledPointAt(int angle, Radii radii) {
+  return {1LL * radii.x * cosine(angle), 1LL * radii.y * sine(angle)};
+}
+
+// The point at a whole degree, each part rounded down: thick arcs pass
+// there and pie slices' sides end there.
+Offset pointAt(int angle, Radii radii) {
+  Offset exact = scaledPointAt(angle, radii);
+  return {floorDiv(exact.x, kSineScale), floorDiv(exact.y, kSineScale)};
+}
+
+long long roundedAway(long long value) {  // from zero
+  return value >= 0 ? -floorDiv(-value, kSineScale) : floorDiv(value, kSineScale);
+}
+
+// One point of a curve's first quadrant (y upwards), and whether the step
+// that reached it ran along a row (the curve flatter than 45 degrees
+// there): thick outlines draw a pen across the row there, across the
+// column elsewhere.
 struct QuadrantPoint {
   int x, y;
   bool flat;
 };
 
-// The first quadrant of the ellipse as the midpoint algorithm steps it,
-// from (0, ry) to (rx, 0).
-std::vector<QuadrantPoint> quadrant(int rx, int ry) {
+// A curve's first quadrant as x^2 * xWeight + y^2 * yWeight = level,
+// stepped from (0, top) to the x axis: one pixel per column while the
+// curve runs flat and one per row after, each time the one of the two
+// candidates at which the equation's error is smaller, as BGI steps its
+// curves (not the midpoint between them).
+struct Conic {
+  long long xWeight, yWeight, level;
+  int top;
+};
+
+std::vector<QuadrantPoint> quadrant(const Conic& conic) {
   std::vector<QuadrantPoint> points;
-  if (ry == 0) {
-    for (int x = 0; x <= rx; ++x) points.push_back({x, 0, true});
-    return points;
-  }
-  const long long rx2 = 1LL * rx * rx, ry2 = 1LL * ry * ry;
-  long long x = 0, y = ry;
-  // Four times the midpoint's distance function, to stay in integers.
-  long long decision = 4 * ry2 - 4 * rx2 * ry + rx2;
-  while (2 * ry2 * x < 2 * rx2 * y) {
+  auto error = [&](long long x, long long y) {
+    return conic.xWeight * x * x + conic.yWeight * y * y - conic.level;
+  };
+  long long x = 0, y = conic.top;
+  while (conic.xWeight * x < conic.yWeight * y) {
     points.push_back({static_cast<int>(x), static_cast<int>(y), true});
     ++x;
-    if (decision < 0) {
-      decision += 4 * (2 * ry2 * x + ry2);
-    } else {
-      --y;
-      decision += 4 * (2 * ry2 * x - 2 * rx2 * y + ry2);
-    }
+    if (error(x, y) + error(x, y - 1) > 0) --y;
   }
-  decision = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
+  bool reachedAlongRow = !points.empty();
   while (y >= 0) {
-    points.push_back({static_cast<int>(x), static_cast<int>(y), false});
-    --y;
-    if (decision > 0) {
-      decision += 4 * (rx2 - 2 * rx2 * y);
-    } else {
-      ++x;
-      decision += 4 * (2 * ry2 * x - 2 * rx2 * y + rx2);
-    }
+    points.push_back({static_cast<int>(x), static_cast<int>(y), reachedAlongRow});
+    reachedAlongRow = false;
+    if (--y < 0) break;
+    if (error(x, y) + error(x + 1, y) < 0) ++x;
   }
   return points;
 }
 
-// The arc from one angle counter-clockwise to another, as a test of a
-// point's parametric direction on the ellipse (for (x, y), y upwards, the
-// direction (x * ry, y * rx)) by cross products, without trigonometry per
-// point. Directions on the arc's ends belong to it.
-class ArcRange {
- public:
-  // `start` in [0, 360), `end` in (start, start + 360].
-  ArcRange(double start, double end)
-      : whole_(end - start >= 360),
-        wide_(end - start > 180),
-        startX_(std::cos(start * kPi / 180)),
-        startY_(std::sin(start * kPi / 180)),
-        endX_(std::cos(end * kPi / 180)),
-        endY_(std::sin(end * kPi / 180)) {}
+// A thin circle is the circle of its radius with each row standing for
+// the same part of the radius: the radius over the height, rounded down to
+// a multiple of 1/256.136 (125/32017). The rounding makes the curve up to
+// half a pixel taller in the middle rows than the height; its top row
+// stays the height. The constant is fitted to the terminal's circles of
+// radius 2 to 349, which this reproduces but for three pixels.
+constexpr long long kRatioNumerator = 32017, kRatioDenominator = 125;
 
-  bool contains(double x, double y) const {
+// The curve a thin outline follows; a zero radius is drawn as one.
+Conic conicOf(Radii radii) {
+  const long long rx = std::max(radii.x, 1), ry = std::max(radii.y, 1);
+  if (!radii.circle) return {ry * ry, rx * rx, rx * rx * ry * ry, static_cast<int>(ry)};
+  // x^2 + (y * ratio)^2 = r^2 with ratio = steps * 125 / 32017, times 32017^2.
+  long long steps = kRatioNumerator * rx / (kRatioDenominator * ry);
+  long long rows = kRatioDenominator * steps;
+  return {kRatioNumerator * kRatioNumerator, rows * rows,
+          kRatioNumerator * kRatioNumerator * rx * rx, static_cast<int>(ry)};
+}
+
+// Radii at least one pixel, as thin outlines and fills take them.
+Radii atLeastOne(Radii radii) { return {std::max(radii.x, 1), std::max(radii.y, 1), radii.circle}; }
+
+// Where a part of the turn from one whole degree counter-clockwise to
+// another begins and ends, as rays from the centre through two points;
+// points on either ray belong to the part.
+class Sector {
+ public:
+  Sector(int start, int end, Offset from, Offset to) {
+    int span = end - start;
+    whole_ = span >= 360;
+    wide_ = (((span % 360) + 360) % 360) > 180;
+    from_ = from;
+    to_ = to;
+    // Tiny curves: the angle's own direction where a point is the centre.
+    if (from_.x == 0 && from_.y == 0) from_ = {cosine(start), sine(start)};
+    if (to_.x == 0 && to_.y == 0) to_ = {cosine(end), sine(end)};
+  }
+
+  bool whole() const { return whole_; }
+  Offset from() const { return from_; }
+  Offset to() const { return to_; }
+
+  // Whether a point lies counter-clockwise of (or on) the first ray and
+  // clockwise of (or on) the second, given on which side of each it is.
+  bool holds(long long afterFrom, long long beforeTo) const {
     if (whole_) return true;
-    // A little slack, so that a direction exactly on an end is not lost to
-    // the rounding of the end's sine and cosine.
-    double slack = 1e-9 * (std::abs(x) + std::abs(y));
-    double fromStart = startX_ * y - startY_ * x;  // > 0: counter-clockwise of the start
-    double toEnd = x * endY_ - y * endX_;          // > 0: clockwise of the end
-    if (!wide_) return fromStart >= -slack && toEnd >= -slack;
-    return !(fromStart < -slack && toEnd < -slack);
+    return wide_ ? afterFrom >= 0 || beforeTo >= 0 : afterFrom >= 0 && beforeTo >= 0;
+  }
+
+  bool contains(long long x, long long y) const {
+    return holds(cross(from_, {x, y}), cross({x, y}, to_));
   }
 
  private:
-  bool whole_, wide_;
-  double startX_, startY_, endX_, endY_;
+  bool whole_ = false, wide_ = false;
+  Offset from_{}, to_{};
 };
 
-std::optional<ArcRange> arcRange(int start, int end) {
-  if (start == end) return std::nullopt;
-  if (end - start >= 360) return ArcRange(0, 360);
-  double from = start % 360;
-  double to = end % 360;
-  if (to <= from) to += 360;
-  return ArcRange(from, to);
+// start <= end < start + 360, or end = start + 360 for a whole turn.
+void normalise(int& start, int& end) {
+  if (end < start) end += 360 * ((start - end) / 360 + 1);
+  if (end - start > 360) end = start + 360;
 }
 
-// A point's parametric direction on the ellipse of radii rx, ry.
-double directionX(int x, int ry) { return static_cast<double>(x) * std::max(ry, 1); }
-double directionY(int y, int rx) { return static_cast<double>(y) * std::max(rx, 1); }
+// The part a thin arc covers: from the start point with its parts rounded
+// towards the centre to the end point with its parts rounded down.
+Sector arcSector(int start, int end, Radii radii) {
+  Offset exact = scaledPointAt(start, radii);
+  return Sector(start, end, {exact.x / kSineScale, exact.y / kSineScale}, pointAt(end, radii));
+}
 
-void plotPen(Canvas& canvas, const Rect& clip, int x, int y, bool flat, const Pen& pen) {
-  if (!pen.thick) return canvas.plot(clip, x, y, pen.colour, pen.mode);
-  for (int off = -1; off <= 1; ++off) {
-    if (flat) {
-      canvas.plot(clip, x, y + off, pen.colour, pen.mode);
-    } else {
-      canvas.plot(clip, x + off, y, pen.colour, pen.mode);
+// The part a pie slice's fill covers, a little wider than its outline:
+// from the start point rounded away from the centre to the end point with
+// x rounded down and y away from the centre.
+Sector fillSector(int start, int end, Radii radii) {
+  Offset from = scaledPointAt(start, radii), to = scaledPointAt(end, radii);
+  return Sector(start, end, {roundedAway(from.x), roundedAway(from.y)},
+                {floorDiv(to.x, kSineScale), roundedAway(to.y)});
+}
+
+// Calls visit(x, y, flat) for each pixel of a thin curve inside the sector,
+// each once (so XOR draws it once too), y counted upwards.
+template <typename Visit>
+void visitCurve(Radii radii, const Sector& sector, Visit&& visit) {
+  std::vector<QuadrantPoint> points = quadrant(conicOf(radii));
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    int sx = quarter == 0 || quarter == 3 ? 1 : -1;
+    int sy = quarter < 2 ? 1 : -1;
+    for (const QuadrantPoint& p : points) {
+      if ((sx < 0 && p.x == 0) || (sy < 0 && p.y == 0)) continue;
+      int x = sx * p.x, y = sy * p.y;
+      if (sector.contains(x, y)) visit(x, y, p.flat);
     }
   }
+}
+
+// A thick arc: thick lines from the point of each whole degree to the
+// next, from start to end. Nothing for a curve with no radius at all.
+void drawThickArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, Radii radii,
+                  const Pen& pen) {
+  if (radii.x <= 0 && radii.y <= 0) return;
+  normalise(start, end);
+  Point previous = arcPoint(cx, cy, start, radii);
+  for (int angle = start + 1; angle <= end; ++angle) {
+    Point next = arcPoint(cx, cy, angle, radii);
+    canvas.line(clip, previous.x, previous.y, next.x, next.y, pen.colour, kSolidLine, true,
+                pen.mode);
+    previous = next;
+  }
+}
+
+// The outline of a filled shape: its thin curve, or with a thick pen three
+// pixels across the row where the curve was stepped along the row, across
+// the column elsewhere.
+void drawFilledOutline(Canvas& canvas, const Rect& clip, int cx, int cy, Radii radii,
+                       const Sector& sector, const Pen& pen) {
+  visitCurve(atLeastOne(radii), sector, [&](int x, int y, bool flat) {
+    if (!pen.thick) return canvas.plot(clip, cx + x, cy - y, pen.colour, pen.mode);
+    for (int off = -1; off <= 1; ++off) {
+      if (flat) {
+        canvas.plot(clip, cx + x, cy - y + off, pen.colour, pen.mode);
+      } else {
+        canvas.plot(clip, cx + x + off, cy - y, pen.colour, pen.mode);
+      }
+    }
+  });
 }
 
 void fillSpan(Canvas& canvas, const Rect& clip, int y, int x0, int x1, const Fill& fill) {
@@ -115,126 +233,102 @@ void fillSpan(Canvas& canvas, const Rect& clip, int y, int x0, int x1, const Fil
 
 int roundToInt(double value) { return static_cast<int>(std::floor(value + 0.5)); }
 
-}  // namespace
-
-int circleHeight(int radius) { return std::max(1, radius * 775 / 1000); }
-
-namespace {
-
-// A thick curve as a DOS terminal draws it: a 3-pixel pen (across rows
-// where the curve runs flat, across columns where it runs steep) along the
-// ellipse of the same radii centred half a pixel left of and below the
-// given centre, each point rounded to the nearer pixel.
-void drawThickArc(Canvas& canvas, const Rect& clip, int cx, int cy, const ArcRange& range, int rx,
-                  int ry, const Pen& pen) {
-  constexpr double kLeft = -0.5, kDown = 0.5;  // the centre line's offset
-  const double rx2 = 1.0 * rx * rx, ry2 = 1.0 * ry * ry;
-  auto onArc = [&](double x, double y) {  // screen offsets from the true centre
-    return range.contains((x - kLeft) * ry, -(y - kDown) * rx);
-  };
-  for (int x = -rx - 1; x <= rx + 1; ++x) {
-    double u = (x - kLeft) / rx;
-    if (u * u > 1) continue;
-    double v = ry * std::sqrt(1 - u * u);
-    if (ry2 * std::abs(x - kLeft) > rx2 * v) continue;  // steep here: the columns' turn
-    for (double across : {kDown - v, kDown + v}) {
-      int y = roundToInt(across);
-      if (onArc(x, across)) plotPen(canvas, clip, cx + x, cy + y, true, pen);
-    }
+// The widest x of the curve's outline in each row from the top: the spans
+// a fill covers.
+std::vector<int> halfWidths(Radii radii) {
+  std::vector<int> widths(radii.y + 1, 0);
+  for (const QuadrantPoint& p : quadrant(conicOf(radii))) {
+    widths[p.y] = std::max(widths[p.y], p.x);
   }
-  for (int y = -ry - 1; y <= ry + 1; ++y) {
-    double u = (y - kDown) / ry;
-    if (u * u > 1) continue;
-    double v = rx * std::sqrt(1 - u * u);
-    if (rx2 * std::abs(y - kDown) > ry2 * v && v > 0) continue;  // flat here: done above
-    for (double along : {kLeft - v, kLeft + v}) {
-      int x = roundToInt(along);
-      if (onArc(along, y)) plotPen(canvas, clip, cx + x, cy + y, false, pen);
-    }
-  }
-}
-
-}  // namespace
-
-void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, int rx, int ry,
-             const Pen& pen) {
-  std::optional<ArcRange> range = arcRange(start, end);
-  if (!range) return;
-  if (pen.thick && rx > 0 && ry > 0) return drawThickArc(canvas, clip, cx, cy, *range, rx, ry, pen);
-  // Each pixel once, even where quadrants meet, so XOR draws it once too.
-  std::vector<QuadrantPoint> points = quadrant(rx, ry);
-  for (int quarter = 0; quarter < 4; ++quarter) {
-    int sx = quarter == 0 || quarter == 3 ? 1 : -1;
-    int sy = quarter < 2 ? 1 : -1;
-    for (const QuadrantPoint& p : points) {
-      if ((sx < 0 && p.x == 0) || (sy < 0 && p.y == 0)) continue;
-      int x = sx * p.x, y = sy * p.y;
-      if (range->contains(directionX(x, ry), directionY(y, rx))) {
-        plotPen(canvas, clip, cx + x, cy - y, p.flat, pen);
-      }
-    }
-  }
-}
-
-Point arcPoint(int cx, int cy, int angle, int rx, int ry) {
-  // Each part rounded down (y counted upwards), as the terminal places them.
-  double radians = angle * kPi / 180;
-  // A little slack, so that an exact value (the cosine of 90 degrees is
-  // not quite 0 in doubles) is not rounded down past itself.
-  auto down = [](double value) { return static_cast<int>(std::floor(value + 1e-9)); };
-  return {cx + down(rx * std::cos(radians)), cy - down(ry * std::sin(radians))};
-}
-
-namespace {
-
-// The widest x of the ellipse's outline in each row from the top: the
-// spans a fill covers.
-std::vector<int> halfWidths(int rx, int ry) {
-  std::vector<int> widths(ry + 1, 0);
-  for (const QuadrantPoint& p : quadrant(rx, ry)) widths[p.y] = std::max(widths[p.y], p.x);
   return widths;
 }
 
+// On which side of a sector's ray a pixel of a filled slice lies (> 0
+// counter-clockwise of it, 0 on it). In the rows between the centre and
+// the ray's point, the ray is the edge from its upper end to its lower one
+// with each row's x moved from the upper end by the part of the run the
+// row has reached, rounded towards the upper end, as the terminal's fill
+// steps its edges.
+long long sideOfEdge(Offset ray, long long x, long long y) {
+  bool spans = ray.y != 0 && y != 0 && (ray.y > 0 ? y > 0 && y <= ray.y : y < 0 && y >= ray.y);
+  if (!spans) return cross(ray, {x, y});
+  // Screen rows run downwards: the upper end is the one with the larger y.
+  Offset upper = ray.y > 0 ? ray : Offset{0, 0};
+  Offset lower = ray.y > 0 ? Offset{0, 0} : ray;
+  long long edgeX = upper.x + (upper.y - y) * (lower.x - upper.x) / (upper.y - lower.y);
+  if (x == edgeX) return 0;
+  // Counter-clockwise of an upward ray is its left, of a downward one its right.
+  return (ray.y > 0) == (x < edgeX) ? 1 : -1;
+}
+
 }  // namespace
 
-void drawFilledEllipse(Canvas& canvas, const Rect& clip, int cx, int cy, int rx, int ry,
+Radii ellipseRadii(int rx, int ry) { return {std::max(rx, 0), std::max(ry, 0), false}; }
+
+Radii circleRadii(int radius) {
+  radius = std::max(radius, 0);
+  return {radius, radius * 775 / 1000, true};
+}
+
+void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, Radii radii,
+             const Pen& pen) {
+  if (start == end) return;
+  if (pen.thick) return drawThickArc(canvas, clip, cx, cy, start, end, radii, pen);
+  normalise(start, end);
+  Radii thin = atLeastOne(radii);
+  visitCurve(thin, arcSector(start, end, thin),
+             [&](int x, int y, bool) { canvas.plot(clip, cx + x, cy - y, pen.colour, pen.mode); });
+}
+
+Point arcPoint(int cx, int cy, int angle, Radii radii) {
+  Offset offset = pointAt(angle, radii);
+  return {cx + static_cast<int>(offset.x), cy - static_cast<int>(offset.y)};
+}
+
+void drawFilledEllipse(Canvas& canvas, const Rect& clip, int cx, int cy, Radii radii,
                        const Fill& fill, const Pen& pen) {
-  std::vector<int> widths = halfWidths(rx, ry);
-  for (int y = -ry; y <= ry; ++y) {
+  Radii filled = atLeastOne(radii);
+  std::vector<int> widths = halfWidths(filled);
+  for (int y = -filled.y; y <= filled.y; ++y) {
     int width = widths[std::abs(y)];
     fillSpan(canvas, clip, cy + y, cx - width, cx + width, fill);
   }
-  drawArc(canvas, clip, cx, cy, 0, 360, rx, ry, pen);
+  drawFilledOutline(canvas, clip, cx, cy, filled, Sector(0, 360, {}, {}), pen);
 }
 
-void drawPieSlice(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, int rx,
-                  int ry, const Fill& fill, const Pen& pen) {
+void drawPieSlice(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, Radii radii,
+                  const Fill& fill, const Pen& pen) {
   // A DOS terminal's slice always runs from the smaller angle to the larger.
   if (start > end) std::swap(start, end);
-  std::optional<ArcRange> range = arcRange(start, end);
-  if (!range) {
+  if (start == end) {
     canvas.plot(clip, cx, cy, pen.colour, WriteMode::kCopy);  // a slice of nothing: its centre
     return;
   }
-  std::vector<int> widths = halfWidths(rx, ry);
-  for (int y = -ry; y <= ry; ++y) {
+  normalise(start, end);
+  Radii filled = atLeastOne(radii);
+  Sector area = fillSector(start, end, filled);
+  std::vector<int> widths = halfWidths(filled);
+  for (int y = -filled.y; y <= filled.y; ++y) {
     int width = widths[std::abs(y)];
-    int row = cy + y;
+    int row = cy - y;
     if (row < clip.y0 || row > clip.y1) continue;
+    // Only the columns inside the clip are looked at.
+    int first = std::max(-width, clip.x0 - cx), last = std::min(width, clip.x1 - cx);
     int runStart = 0;
     bool inRun = false;
-    for (int x = -width; x <= width + 1; ++x) {
-      bool inside = x <= width && range->contains(directionX(x, ry), directionY(-y, rx));
+    for (int x = first; x <= last + 1; ++x) {
+      bool inside =
+          x <= last && area.holds(sideOfEdge(area.from(), x, y), -sideOfEdge(area.to(), x, y));
       if (inside && !inRun) runStart = x;
       if (!inside && inRun) fillSpan(canvas, clip, row, cx + runStart, cx + x - 1, fill);
       inRun = inside;
     }
   }
-  drawArc(canvas, clip, cx, cy, start, end, rx, ry, pen);
+  drawFilledOutline(canvas, clip, cx, cy, filled, arcSector(start, end, filled), pen);
   Pen solid = pen;
   solid.pattern = kSolidLine;
-  drawLine(canvas, clip, {cx, cy}, arcPoint(cx, cy, start, rx, ry), solid);
-  drawLine(canvas, clip, {cx, cy}, arcPoint(cx, cy, end, rx, ry), solid);
+  drawLine(canvas, clip, {cx, cy}, arcPoint(cx, cy, start, radii), solid);
+  drawLine(canvas, clip, {cx, cy}, arcPoint(cx, cy, end, radii), solid);
 }
 
 void drawLine(Canvas& canvas, const Rect& clip, Point from, Point to, const Pen& pen) {

@@ -31,30 +31,44 @@ struct Fill {
   uint8_t colour = 15;
 };
 
-// The aspect of a circle on the 640x350 screen: its height is its radius
-// times 0.775, never below one pixel.
-int circleHeight(int radius);
+// The radii of a curve as given: an ellipse's two, or a circle's radius
+// and its height, the radius times the screen's aspect (0.775) rounded
+// down. Thin outlines and fills draw a zero radius as one pixel; a thick
+// outline without any radius is not drawn.
+struct Radii {
+  int x, y;
+  bool circle = false;
+  bool operator==(const Radii&) const = default;
+};
 
-// The arc of the ellipse around (cx, cy) with radii rx and ry, from angle
-// `start` counter-clockwise to `end` in degrees (0 is three o'clock; 0 to
-// 360 is the whole ellipse; equal angles draw nothing).
-void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, int rx, int ry,
+Radii ellipseRadii(int rx, int ry);
+Radii circleRadii(int radius);
+
+// The arc of the curve around (cx, cy) from angle `start` counter-clockwise
+// to `end` in degrees (0 is three o'clock; 0 to 360 is the whole curve;
+// equal angles draw nothing). A thin arc is the curve's pixels between the
+// rays to its ends; a thick one is a polyline of thick lines through the
+// points of each whole degree from start to end.
+void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, Radii radii,
              const Pen& pen);
 
-// Where the arc's ends are, as the lines of a pie slice meet them: the
-// point at the angle with each part rounded down (y counted upwards).
-Point arcPoint(int cx, int cy, int angle, int rx, int ry);
+// The point of the curve at a whole degree as the terminal computes it:
+// each part from a table of sines (16384 to one), rounded down with y
+// counted upwards. Pie slices' sides end there and thick arcs pass there.
+Point arcPoint(int cx, int cy, int angle, Radii radii);
 
-// The whole ellipse filled, then its outline.
-void drawFilledEllipse(Canvas& canvas, const Rect& clip, int cx, int cy, int rx, int ry,
+// The whole ellipse filled, then its outline: the thin curve, or when
+// thick a pen three pixels across along it.
+void drawFilledEllipse(Canvas& canvas, const Rect& clip, int cx, int cy, Radii radii,
                        const Fill& fill, const Pen& pen);
 
 // The slice between the arc and the centre filled, then its outline: the
-// arc and two lines from the centre to the arc's ends. The slice runs from
-// the smaller angle to the larger, whichever comes first; equal angles
-// draw the centre alone.
-void drawPieSlice(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, int rx,
-                  int ry, const Fill& fill, const Pen& pen);
+// arc (as in drawFilledEllipse) and two lines from the centre to the arc's
+// ends, which the fill reaches a little past. The slice runs from the
+// smaller angle to the larger, whichever comes first; equal angles draw
+// the centre alone.
+void drawPieSlice(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, Radii radii,
+                  const Fill& fill, const Pen& pen);
 
 // A straight line in the pen, its pattern from the line's upper end.
 void drawLine(Canvas& canvas, const Rect& clip, Point from, Point to, const Pen& pen);
