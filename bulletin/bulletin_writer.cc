@@ -1,5 +1,6 @@
 #include "bulletin/bulletin_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -52,21 +53,17 @@ size_t rowLength(const RowFields& fields) {
          paddedLength(fields.baud, kBaudWidth) + kSeparatorBytes;
 }
 
-// Appends to `page` the line that prints a slot: `prefix`, then the table
-// row of `fields` made inert, then the line end. `length` is the row's
-// length, which the caller has made sure stays within the text limit;
-// `scratch` is storage to reuse.
-void appendSlotLine(Text& page, std::string_view prefix, const RowFields& fields, size_t length,
-                    Text& scratch) {
-  const size_t start = page.size();
+// Room after the page block's bytes that a row's spaces may run into: they
+// are written a chunk at a time.
+constexpr size_t kSpaceChunk = 16;
+
+// Writes the table row of `fields`, `length` bytes, at `row`, which has
+// kSpaceChunk bytes to spare after them.
+void putRow(char* row, const RowFields& fields, size_t length) {
   // Spaces first: the fields go over them, and what they leave is the
   // padding and the separators.
-  try {
-    page.resize(start + prefix.size() + length + kLineEnd.size(), ' ');
-  } catch (const std::bad_alloc&) {
-    raiseRunError(RunError::kOutOfStringSpace);
-  }
-  char* const row = putBytes(page.data() + start, prefix);
+  constexpr char kSpaces[kSpaceChunk + 1] = "                ";
+  for (size_t at = 0; at < length; at += kSpaceChunk) std::memcpy(row + at, kSpaces, kSpaceChunk);
   putBytes(row, fields.time);
   char* next = row + fields.time.size() + 2;
   auto put = [&next](std::string_view field, int width) {
@@ -77,19 +74,6 @@ void appendSlotLine(Text& page, std::string_view prefix, const RowFields& fields
   put(fields.name, kNameWidth);
   put(fields.location, kLocationWidth);
   putBytes(next, fields.baud);
-  putBytes(page.data() + page.size() - kLineEnd.size(), kLineEnd);
-  // Caller text rarely holds a byte that needs care; when it does, the row
-  // is made inert afresh.
-  const std::string_view composed(row, length);
-  if (isInertRipText(composed)) return;
-  try {
-    scratch.assign(composed);
-    page.resize(start + prefix.size());
-    appendInertRipText(page, scratch);
-    page.append(kLineEnd);
-  } catch (const std::bad_alloc&) {
-    raiseRunError(RunError::kOutOfStringSpace);
-  }
 }
 
 }  // namespace
@@ -99,18 +83,52 @@ BulletinWriter::BulletinWriter(FileChannels& files, int channel, std::function<T
 
 void BulletinWriter::write(std::string_view line) { files_.writeLine(channel_, line); }
 
-void BulletinWriter::addToPage(std::string_view line) {
+void BulletinWriter::growPage(size_t bytes) {
   try {
-    page_.append(line).append(kLineEnd);
+    page_.resize(std::max(2 * page_.size(), pageSize_ + bytes + kSpaceChunk));
   } catch (const std::bad_alloc&) {
     raiseRunError(RunError::kOutOfStringSpace);
   }
 }
 
+inline char* BulletinWriter::extendPage(size_t bytes) {
+  if (pageSize_ + bytes + kSpaceChunk > page_.size()) growPage(bytes);
+  char* const end = page_.data() + pageSize_;
+  pageSize_ += bytes;
+  return end;
+}
+
+void BulletinWriter::addToPage(std::string_view line) {
+  putBytes(putBytes(extendPage(line.size() + kLineEnd.size()), line), kLineEnd);
+}
+
 void BulletinWriter::fillSlotsBefore(int slot) {
-  if (page_.empty()) addToPage(kClearTable);
+  if (pageSize_ == 0) addToPage(kClearTable);
   // An empty slot gives its prefix alone.
   for (; lastSlot_ + 1 < slot; ++lastSlot_) addToPage(kSlotPrefixes[lastSlot_ + 1]);
+}
+
+void BulletinWriter::addSlotLine(int slot, const RowFields& fields, size_t length) {
+  const std::string_view prefix = kSlotPrefixes[slot];
+  char* const line = extendPage(prefix.size() + length + kLineEnd.size());
+  char* const row = putBytes(line, prefix);
+  putRow(row, fields, length);
+  putBytes(row + length, kLineEnd);
+  // Caller text rarely holds a byte that needs care; when it does, the row
+  // is made inert afresh.
+  if (!isInertRipText(std::string_view(row, length))) makeRowInert(row, length);
+}
+
+void BulletinWriter::makeRowInert(char* row, size_t length) {
+  try {
+    scratch_.assign(row, length);
+    inert_.clear();
+    appendInertRipText(inert_, scratch_);
+  } catch (const std::bad_alloc&) {
+    raiseRunError(RunError::kOutOfStringSpace);
+  }
+  pageSize_ = static_cast<size_t>(row - page_.data());
+  addToPage(inert_);
 }
 
 void BulletinWriter::writePreamble(const Text& boardName) {
@@ -127,29 +145,30 @@ int BulletinWriter::addRow(const RowFields& fields) {
   if (length > static_cast<size_t>(kTextMax)) return 0;
   rowCount_ += 1;
   const int16_t slot = roundToInteger(rowCount_);
-  fillSlotsBefore(slot);
-  appendSlotLine(page_, kSlotPrefixes[slot], fields, length, scratch_);
+  if (pageSize_ == 0 || lastSlot_ + 1 < slot) fillSlotsBefore(slot);
+  addSlotLine(slot, fields, length);
   lastSlot_ = slot;
   ++rowsAdded_;
-  if (compareSingles(rowCount_, kRowsPerPage) == std::partial_ordering::equivalent) flushPage();
+  if (compareSingles(rowCount_, kRowsPerPage) != std::partial_ordering::equivalent) return slot;
+  flushPage();
   return roundToInteger(rowCount_);
 }
 
 void BulletinWriter::flushPage() {
   addToPage(kNextPageRegion);
   addToPage(kPause);
-  files_.writeLines(channel_, page_);
+  files_.writeLines(channel_, std::string_view(page_.data(), pageSize_));
   ++pagesWritten_;
   // The next row goes into slot 2: slot 1 of every later page stays empty.
   rowCount_ = 1;
-  page_.clear();
+  pageSize_ = 0;
   lastSlot_ = 0;
 }
 
 void BulletinWriter::writeLastPage() {
   fillSlotsBefore(kRowsPerPage + 1);
   addToPage(kLastPageRegion);
-  files_.writeLines(channel_, page_);
+  files_.writeLines(channel_, std::string_view(page_.data(), pageSize_));
 }
 
 void BulletinWriter::writeClosing() {

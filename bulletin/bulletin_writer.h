@@ -37,22 +37,34 @@ class BulletinWriter {
  private:
   void flushPage();
   void write(std::string_view line);
+  // Room for `bytes` more bytes of the page block; gives where they go.
+  char* extendPage(size_t bytes);
+  void growPage(size_t bytes);
   // Adds `line` to the page block, then its line end.
   void addToPage(std::string_view line);
   // Starts the page block if it is not started, and adds the empty slots
   // up to `slot`.
   void fillSlotsBefore(int slot);
+  // Adds the line of slot `slot`: its prefix, the table row of `fields`
+  // (`length` bytes before it is made inert) made inert, its line end.
+  void addSlotLine(int slot, const RowFields& fields, size_t length);
+  // The row of `length` bytes at `row`, the last in the page block, made
+  // inert there.
+  void makeRowInert(char* row, size_t length);
 
   FileChannels& files_;
   int channel_;
   std::function<Text()> today_;
-  // The page block so far: the line that clears the table, then the lines
-  // of slots 1 up to the last filled, each with its line end: each slot's
-  // prefix and its row made inert, or its prefix alone. It is written in one
-  // piece once it is whole.
+  // The page block so far, the first pageSize_ bytes of page_: the line
+  // that clears the table, then the lines of slots 1 up to the last filled,
+  // each with its line end: each slot's prefix and its row made inert, or
+  // its prefix alone. It is written in one piece once it is whole.
   Text page_;
+  size_t pageSize_ = 0;
   int lastSlot_ = 0;
-  Text scratch_;  // a row that needs making inert, before it is
+  // A row that needs making inert, before and after.
+  Text scratch_;
+  Text inert_;
   // The row counter, which picks the slot: a single-precision count, 0
   // before the first row.
   float rowCount_ = 0;
