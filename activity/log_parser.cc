@@ -67,12 +67,13 @@ LineMarkers findMarkers(std::string_view line) {
   return found;
 }
 
-// The bytes of a cut, clipped at the end of the line; false when the count
-// is negative. Positions and counts are whole numbers below 2^15: reckoned
-// in single precision or in integers, they come out the same.
+// The `count` bytes from the 1-based `start`; false when the count is
+// negative. Each cut ends before a marker of the line, so it lies inside
+// the line. Positions and counts are whole numbers below 2^15: reckoned in
+// single precision or in integers, they come out the same.
 bool cut(std::string_view line, int start, int count, std::string_view& bytes) {
   if (count < 0) return false;
-  bytes = textMid(line, static_cast<int16_t>(start), static_cast<int16_t>(count));
+  bytes = std::string_view(line.data() + start - 1, static_cast<size_t>(count));
   return true;
 }
 
