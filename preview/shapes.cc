@@ -104,7 +104,8 @@ std::vector<QuadrantPoint> quadrant(const Conic& conic) {
 // a multiple of 1/256.136 (125/32017). The rounding makes the curve up to
 // half a pixel taller in the middle rows than the height; its top row
 // stays the height. The constant is fitted to the terminal's circles of
-// radius 2 to 349, which this reproduces but for three pixels.
+// radius 2 to 349: of the quarters of them on its screens, this misses
+// three pixels.
 constexpr long long kRatioNumerator = 32017, kRatioDenominator = 125;
 
 // The curve a thin outline follows; a zero radius is drawn as one.
