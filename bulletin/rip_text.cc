@@ -6,7 +6,7 @@ namespace voxmere {
 
 namespace {
 
-// The bytes that need care: a control byte, "\\", "!", "|" or "@".
+// The bytes that need care: a control byte, "\", "!", "|" or "@".
 ByteChunk needsCare(ByteChunk chunk) {
   return bytesBelow(chunk, 0x20) | bytesEqual(chunk, 0x7F) | bytesEqual(chunk, '\\') |
          bytesEqual(chunk, '!') | bytesEqual(chunk, '|') | bytesEqual(chunk, '@');
