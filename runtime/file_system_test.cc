@@ -10,12 +10,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "runtime/file_channels.h"
 #include "runtime/memory_file_system.h"
@@ -211,6 +214,33 @@ TEST_F(RealFilesTest, ACreatedFileIsWritableByItsOwnerWhateverTheUmask) {
   struct stat status;
   ASSERT_EQ(::stat("WHO.TMP", &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0644u) << "the owner's write bit, the rest by the umask";
+}
+
+// A file many times the stretch that goes to the disk early, written in
+// pieces that straddle its boundaries, and a pipe, which has no stretches:
+// every byte lands where it was written.
+TEST_F(RealFilesTest, EarlyWritebackKeepsEveryByteInPlace) {
+  std::string bytes(20 * 1024 * 1024 + 12345, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131) >> 7);
+  FileResult<FileHandle> created = real.createNew("WHO.TMP");
+  ASSERT_TRUE(created.ok());
+  for (size_t at = 0; at < bytes.size(); at += 65521) {
+    const size_t piece = std::min<size_t>(65521, bytes.size() - at);
+    ASSERT_EQ(real.write(created.value, bytes.data() + at, piece).value, piece);
+  }
+  ASSERT_TRUE(real.flushToDisk(created.value).ok());
+  real.close(created.value);
+  std::ifstream in("WHO.TMP", std::ios::binary);
+  EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), {}) == bytes);
+
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  EXPECT_EQ(real.write(pipeEnds[1], "abc", 3).value, 3u);
+  char back[3];
+  EXPECT_EQ(::read(pipeEnds[0], back, 3), 3);
+  EXPECT_EQ(std::string(back, 3), "abc");
+  ::close(pipeEnds[0]);
+  ::close(pipeEnds[1]);
 }
 
 // The flush asks the system to put the file on the disk: a handle that

@@ -97,6 +97,19 @@ SplitName split(const std::string& name) {
           std::string_view(name).substr(slash + 1)};
 }
 
+// Hands each whole stretch of kWritebackStretch bytes to the disk as soon
+// as a write completes it, so the disk writes while the rest is made and the
+// flush at the end waits for little more than the last stretch. Only a
+// hint: where the kernel cannot take it, the file is written as before.
+constexpr off_t kWritebackStretch = off_t{8} << 20;
+
+void startWriteback(int fd, size_t written) {
+  const off_t end = ::lseek(fd, 0, SEEK_CUR);
+  const off_t stretchEnd = end - end % kWritebackStretch;
+  if (end < 0 || stretchEnd == 0 || end - static_cast<off_t>(written) >= stretchEnd) return;
+  ::sync_file_range(fd, stretchEnd - kWritebackStretch, kWritebackStretch, SYNC_FILE_RANGE_WRITE);
+}
+
 }  // namespace
 
 PosixFileSystem::~PosixFileSystem() { unlockFolder(); }
@@ -238,6 +251,7 @@ FileResult<size_t> PosixFileSystem::write(FileHandle handle, const char* data, s
     if (count == 0) break;
     stored += static_cast<size_t>(count);
   }
+  startWriteback(handle, stored);
   return {stored, {}};
 }
 
