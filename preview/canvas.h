@@ -83,6 +83,8 @@ class Canvas {
   void paste(const Rect& clip, int x, int y, const Image& image, PasteMode mode);
 
  private:
+  void countWork(const Rect& area);  // every pixel of `area`, inside the screen
+
   std::vector<uint8_t> pixels_;
   std::array<uint8_t, 16> palette_;
   uint64_t work_ = 0;
