@@ -5,11 +5,13 @@ namespace voxmere::preview {
 RipDrawing::RipDrawing(Interpreter& interpreter)
     : interpreter_(interpreter), reader_(kLongestLine) {}
 
+void RipDrawing::draw(const Line& line) {
+  if (going_) going_ = interpreter_.line(line);
+}
+
 bool RipDrawing::feed(std::string_view bytes) {
   if (!going_ || finished_) return false;
-  reader_.feed(bytes, [this](const Line& line) {
-    if (going_) going_ = interpreter_.line(line);
-  });
+  reader_.feed(bytes, [this](const Line& line) { draw(line); });
   // After the end-of-file byte the drawing is complete: nothing more to read.
   if (reader_.ended()) finish();
   return going_ && !finished_;
@@ -18,9 +20,7 @@ bool RipDrawing::feed(std::string_view bytes) {
 void RipDrawing::finish() {
   if (!going_ || finished_) return;
   finished_ = true;
-  reader_.finish([this](const Line& line) {
-    if (going_) going_ = interpreter_.line(line);
-  });
+  reader_.finish([this](const Line& line) { draw(line); });
   if (going_) going_ = interpreter_.finish();
 }
 

@@ -21,6 +21,8 @@ class RipDrawing {
   void finish();
 
  private:
+  void draw(const Line& line);  // while the page sink lets the drawing go on
+
   Interpreter& interpreter_;
   LineReader reader_;
   bool going_ = true;
