@@ -22,10 +22,6 @@ int8_t coordinate(char byte) {
 
 }  // namespace
 
-std::optional<StrokeFont> StrokeFont::fromBgi(std::string_view bytes, std::string& error) {
-  return readBgiFont(bytes, error);
-}
-
 std::optional<StrokeFont> readBgiFont(std::string_view bytes, std::string& error) {
   auto refuse = [&error](std::string reason) {
     error = std::move(reason);

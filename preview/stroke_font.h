@@ -1,6 +1,6 @@
 // Stroked fonts: each glyph an advance and pen strokes, in font units, x to
 // the right from the glyph's origin and y downwards from the baseline. They
-// come from BGI stroked font files (.CHR, a terminal's own fonts) or from
+// come from BGI stroked font files (.CHR, a terminal's own fonts; bgi_font.h) or from
 // Hershey font files (.jhf), which stand in for them.
 #pragma once
 
@@ -38,8 +38,6 @@ class StrokeFont {
   // On failure, nothing and `error` says why.
   static std::optional<StrokeFont> fromHershey(std::string_view source, std::string& error);
   static std::optional<StrokeFont> loadHershey(const std::string& path, std::string& error);
-  // A BGI stroked font file's bytes (see bgi_font.h).
-  static std::optional<StrokeFont> fromBgi(std::string_view bytes, std::string& error);
 
   Origin origin() const { return origin_; }
   // The glyph of `byte`, or nullptr when the font has none.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "preview/bgi_font.h"
 #include "preview/test_font_file.h"
 #include "preview/test_support.h"
 #include "runtime/cp437.h"
@@ -221,7 +222,7 @@ Fonts withTerminalFont() {
                           {BgiTestFont::Op::kDraw, 12, 20}}});
   file.glyphs.push_back({4, {{BgiTestFont::Op::kMove, 2, -5}, {BgiTestFont::Op::kDraw, 2, 20}}});
   std::string error;
-  std::optional<StrokeFont> font = StrokeFont::fromBgi(file.bytes(), error);
+  std::optional<StrokeFont> font = readBgiFont(file.bytes(), error);
   EXPECT_TRUE(font) << error;
   Fonts fonts = testFonts();
   if (font) fonts.stroked[0] = std::move(*font);
