@@ -58,19 +58,18 @@ TEST(SplitCommands, NamesAndArguments) {
   for (const auto& c : kCases) EXPECT_EQ(commandsOf(c.line), c.commands) << c.line;
 }
 
-TEST(IsCommandLine, BangAtTheLineStartCtrlAOrCtrlBAnywhere) {
-  EXPECT_TRUE(isCommandLine("!|c01"));
-  EXPECT_TRUE(isCommandLine("!|"));
-  EXPECT_FALSE(isCommandLine("!"));
-  EXPECT_FALSE(isCommandLine(" !|c01"));
-  EXPECT_FALSE(isCommandLine("|c01"));
-  EXPECT_FALSE(isCommandLine("\f!|c01"));
-  EXPECT_TRUE(isCommandLine("\x01|c01"));
-  EXPECT_TRUE(isCommandLine("\x02|c01"));
-  EXPECT_FALSE(isCommandLine("\001c01"));
-  EXPECT_EQ(commandStart("text \x01|c01"), 5u);
-  EXPECT_EQ(commandStart("a!|b\x02|c01"), 4u);
-  EXPECT_EQ(commandStart("a!|b\x02"), std::string_view::npos);
+TEST(CommandStart, BangAtTheLineStartCtrlAOrCtrlBAnywhere) {
+  constexpr size_t kText = std::string_view::npos;  // no command starts
+  const struct {
+    const char* line;
+    size_t start;
+  } kCases[] = {
+      {"!|c01", 0},         {"!|", 0},           {"!", kText},
+      {" !|c01", kText},    {"|c01", kText},     {"\f!|c01", kText},
+      {"\x01|c01", 0},      {"\x02|c01", 0},     {"\001c01", kText},
+      {"text \x01|c01", 5}, {"a!|b\x02|c01", 4}, {"a!|b\x02", kText},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(commandStart(c.line), c.start) << c.line;
 }
 
 TEST(DecodeText, Escapes) {
