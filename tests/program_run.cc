@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -189,6 +190,17 @@ std::string dateWrittenBy(const ProgramResult& run, const std::string& bulletin)
 std::string onDate(std::string bulletin, const std::string& date) {
   for (size_t at : datePlaces(bulletin)) bulletin.replace(at, kDateSize, date);
   return bulletin;
+}
+
+std::string numberedCallerLines(int count) {
+  std::string log;
+  for (int i = 0; i < count; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%02d:%02d CALLER %06d [USER] - TOWN %06d at 14400bps\r\n",
+                  i / 60 % 24, i % 60, i, i);
+    log += line;
+  }
+  return log;
 }
 
 std::string goldenOn(const std::string& name, const std::string& date) {

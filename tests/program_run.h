@@ -54,6 +54,10 @@ std::string onDate(std::string bulletin, const std::string& date);
 // A golden bulletin of app/testdata as made on `date`.
 std::string goldenOn(const std::string& name, const std::string& date);
 
+// An activity log of `count` caller lines, each caller numbered in the
+// name and the town.
+std::string numberedCallerLines(int count);
+
 class ScratchBoard {
  public:
   ScratchBoard();

@@ -2,7 +2,6 @@
 // the log, and runs at once that never mix the two files of different runs.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,17 +18,6 @@ std::string sourceFile(const std::string& path) {
   bytes << file.rdbuf();
   EXPECT_FALSE(bytes.str().empty()) << "missing " << path;
   return bytes.str();
-}
-
-std::string callerLines(int count) {
-  std::string log;
-  for (int i = 0; i < count; ++i) {
-    char line[80];
-    std::snprintf(line, sizeof line, "%02d:%02d CALLER %06d [USER] - TOWN %06d at 14400bps\r\n",
-                  i / 60 % 24, i % 60, i, i);
-    log += line;
-  }
-  return log;
 }
 
 TEST(TextBulletin, TheExampleBoardGivesBothGoldenFiles) {
@@ -54,7 +42,7 @@ TEST(TextBulletin, TheExampleBoardGivesBothGoldenFiles) {
 // on the date they show, one that the first run, during which the second
 // runs, saw).
 TEST(TextBulletin, RunsAtOnceNeverMixTheFilesOfDifferentRuns) {
-  const std::string log = callerLines(1000);
+  const std::string log = numberedCallerLines(1000);
   struct Files {
     std::string rip;
     std::string bbs;
