@@ -203,12 +203,16 @@ std::string numberedCallerLines(int count) {
   return log;
 }
 
+std::string sourceFile(const std::string& path) {
+  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  EXPECT_FALSE(bytes.str().empty()) << "missing " << path;
+  return bytes.str();
+}
+
 std::string goldenOn(const std::string& name, const std::string& date) {
-  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/app/testdata/" + name, std::ios::binary);
-  std::stringstream read;
-  read << file.rdbuf();
-  EXPECT_FALSE(read.str().empty()) << "no golden bulletin " << name;
-  return onDate(read.str(), date);
+  return onDate(sourceFile("app/testdata/" + name), date);
 }
 
 }  // namespace voxmere

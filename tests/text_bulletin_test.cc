@@ -2,8 +2,6 @@
 // the log, and runs at once that never mix the two files of different runs.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,14 +9,6 @@
 
 namespace voxmere {
 namespace {
-
-std::string sourceFile(const std::string& path) {
-  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  EXPECT_FALSE(bytes.str().empty()) << "missing " << path;
-  return bytes.str();
-}
 
 TEST(TextBulletin, TheExampleBoardGivesBothGoldenFiles) {
   ScratchBoard board;
