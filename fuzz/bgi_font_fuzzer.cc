@@ -12,15 +12,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace voxmere::preview;
+  using voxmere::fuzz::checkRefusalReason;
   using voxmere::fuzz::propertyFailed;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string problem;
   std::optional<StrokeFont> font = readBgiFont(bytes, problem);
   if (!font) {
-    if (problem.empty()) propertyFailed("refused without a reason");
-    for (char c : problem) {
-      if (c < 0x20 || c > 0x7E) propertyFailed("the reason is not printable");
-    }
+    checkRefusalReason(problem);
     return 0;
   }
   if (font->origin() != StrokeFont::Origin::kBgi) propertyFailed("a BGI font of another origin");

@@ -10,15 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace voxmere::preview;
+  using voxmere::fuzz::checkRefusalReason;
   using voxmere::fuzz::propertyFailed;
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string problem;
   std::optional<Image> image = readIcon(bytes, problem);
   if (!image) {
-    if (problem.empty()) propertyFailed("refused without a reason");
-    for (char c : problem) {
-      if (c < 0x20 || c > 0x7E) propertyFailed("the reason is not printable");
-    }
+    checkRefusalReason(problem);
     return 0;
   }
   if (image->width < 1 || image->width > kLargestIconWidth || image->height < 1 ||

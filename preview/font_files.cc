@@ -1,8 +1,7 @@
 #include "preview/font_files.h"
 
-#include <cstring>
-
 #include "preview/bgi_font.h"
+#include "preview/folder_files.h"
 
 namespace voxmere::preview {
 
@@ -34,40 +33,6 @@ namespace {
 // "PATH: reason (from the Debian package NAME)".
 std::string fontError(const FontFile& file, const std::string& reason) {
   return file.path + ": " + reason + " (from the Debian package " + file.package + ")";
-}
-
-std::string inFolder(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder == ".") return name;
-  return folder.ends_with('/') ? folder + name : folder + "/" + name;
-}
-
-// The whole file, up to one byte past `most`; nothing and `error` set when
-// it cannot be read.
-std::optional<std::string> readWhole(FileSystem& files, const std::string& path, size_t most,
-                                     std::string& error) {
-  FileResult<FileHandle> handle = files.openForReading(path);
-  if (!handle.ok()) {
-    error = std::strerror(handle.error.systemError);
-    return std::nullopt;
-  }
-  std::string bytes;
-  char buffer[16 * 1024];
-  FileError failed;
-  while (bytes.size() <= most) {
-    FileResult<size_t> got = files.read(handle.value, buffer, sizeof buffer);
-    if (!got.ok()) {
-      failed = got.error;
-      break;
-    }
-    if (got.value == 0) break;
-    bytes.append(buffer, got.value);
-  }
-  files.close(handle.value);
-  if (!failed.ok()) {
-    error = std::strerror(failed.systemError);
-    return std::nullopt;
-  }
-  return bytes;
 }
 
 }  // namespace
@@ -112,20 +77,17 @@ void addTerminalFonts(FileSystem& files, const std::vector<std::string>& folders
   if (folders.empty()) return;
   for (int i = 0; i < kStrokedFonts; ++i) {
     fonts.missing[i] = true;
-    for (const std::string& folder : folders) {
-      FileResult<std::string> found = files.findFile(inFolder(folder, kTerminalFontNames[i]));
-      if (!found.ok()) continue;
-      std::string reason;
-      std::optional<std::string> bytes = readWhole(files, found.value, kLargestBgiFont, reason);
-      std::optional<StrokeFont> font;
-      if (bytes) font = readBgiFont(*bytes, reason);
-      if (font) {
-        fonts.stroked[i] = std::move(*font);
-        fonts.missing[i] = false;
-      } else {
-        problems.push_back(found.value + ": " + reason);
-      }
-      break;
+    std::optional<std::string> path = findInFolders(files, folders, kTerminalFontNames[i]);
+    if (!path) continue;
+    std::string reason;
+    std::optional<std::string> bytes = readWhole(files, *path, kLargestBgiFont, reason);
+    std::optional<StrokeFont> font;
+    if (bytes) font = readBgiFont(*bytes, reason);
+    if (font) {
+      fonts.stroked[i] = std::move(*font);
+      fonts.missing[i] = false;
+    } else {
+      problems.push_back(*path + ": " + reason);
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "preview/folder_files.h"
 #include "preview/icon_file.h"
 
 namespace voxmere::preview {
@@ -27,11 +28,6 @@ std::string upperCase(std::string_view text) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
   return upper;
-}
-
-std::string inFolder(const std::string& folder, const std::string& name) {
-  if (folder.empty() || folder == ".") return name;
-  return folder.ends_with('/') ? folder + name : folder + "/" + name;
 }
 
 }  // namespace
@@ -77,44 +73,24 @@ std::vector<std::string> IconLibrary::besideScene(FileSystem& files, const std::
 
 IconLibrary::Entry IconLibrary::load(const std::string& fileName) {
   Entry entry;
-  if (files_ == nullptr) {
+  std::optional<std::string> path =
+      files_ != nullptr ? findInFolders(*files_, folders_, fileName) : std::nullopt;
+  if (!path) {
     entry.problem = "no icon " + fileName;
     return entry;
   }
-  for (const std::string& folder : folders_) {
-    FileResult<std::string> found = files_->findFile(inFolder(folder, fileName));
-    if (!found.ok()) continue;
-    FileResult<FileHandle> handle = files_->openForReading(found.value);
-    if (!handle.ok()) {
-      entry.problem = found.value + ": " + std::strerror(handle.error.systemError);
-      return entry;
-    }
-    std::string bytes;
-    char buffer[16 * 1024];
-    FileError error;
-    while (bytes.size() <= kLargestIconFile) {
-      FileResult<size_t> got = files_->read(handle.value, buffer, sizeof buffer);
-      if (!got.ok()) {
-        error = got.error;
-        break;
-      }
-      if (got.value == 0) break;
-      bytes.append(buffer, got.value);
-    }
-    files_->close(handle.value);
-    if (!error.ok()) {
-      entry.problem = found.value + ": " + std::strerror(error.systemError);
-    } else if (bytes.size() > kLargestIconFile) {
-      entry.problem = fileName + " is no icon: larger than a screen's image";
-    } else if (std::optional<Image> image = readIcon(bytes, entry.problem)) {
-      entry.image = std::move(*image);
-      entry.ok = true;
-    } else {
-      entry.problem = fileName + " is no icon: " + entry.problem;
-    }
-    return entry;
+  std::string reason;
+  std::optional<std::string> bytes = readWhole(*files_, *path, kLargestIconFile, reason);
+  if (!bytes) {
+    entry.problem = *path + ": " + reason;
+  } else if (bytes->size() > kLargestIconFile) {
+    entry.problem = fileName + " is no icon: larger than a screen's image";
+  } else if (std::optional<Image> image = readIcon(*bytes, entry.problem)) {
+    entry.image = std::move(*image);
+    entry.ok = true;
+  } else {
+    entry.problem = fileName + " is no icon: " + entry.problem;
   }
-  entry.problem = "no icon " + fileName;
   return entry;
 }
 

@@ -134,6 +134,12 @@ TEST_F(PagesInMemory, TemporaryNamesLeftByAnotherRunAreNeitherUsedNorTouched) {
   EXPECT_EQ(files.created.back(), "WHO-1.png.42-3.tmp");
 }
 
+// A fault of one call: its `occurrence`th fails.
+std::function<void(WatchedFiles&, size_t)> failing(FileCall call, FileFailure failure,
+                                                   int occurrence = 1) {
+  return [=](WatchedFiles& f, size_t) { f.failCall(call, failure, occurrence); };
+}
+
 // Each fault on the way: the pages before it stay, the failing one leaves
 // nothing (an older file of its name stays as it was), the line names it.
 TEST_F(PagesInMemory, AFaultEndsTheRunWithThePagesBeforeIt) {
@@ -148,33 +154,19 @@ TEST_F(PagesInMemory, AFaultEndsTheRunWithThePagesBeforeIt) {
        "WHO-2.png: No space left on device", 1},
       {"the disk is full from the start", [](WatchedFiles& f, size_t) { f.setFreeSpace(0); },
        "WHO-1.png: No space left on device", 0},
-      {"the folder is read-only",
-       [](WatchedFiles& f, size_t) {
-         f.failCall(FileCall::kCreateNew, FileFailure::kAccessRefused);
-       },
+      {"the folder is read-only", failing(FileCall::kCreateNew, FileFailure::kAccessRefused),
        "WHO-1.png: Permission denied", 0},
       {"the medium is write-protected",
-       [](WatchedFiles& f, size_t) {
-         f.failCall(FileCall::kCreateNew, FileFailure::kWriteProtected, 2);
-       },
+       failing(FileCall::kCreateNew, FileFailure::kWriteProtected, 2),
        "WHO-2.png: Read-only file system", 1},
-      {"a write fails",
-       [](WatchedFiles& f, size_t) {
-         f.failCall(FileCall::kWrite, FileFailure::kDeviceFailure, 3);
-       },
+      {"a write fails", failing(FileCall::kWrite, FileFailure::kDeviceFailure, 3),
        "WHO-3.png: Input/output error", 2},
       {"the flush to the disk fails",
-       [](WatchedFiles& f, size_t) {
-         f.failCall(FileCall::kFlushToDisk, FileFailure::kDeviceFailure, 2);
-       },
+       failing(FileCall::kFlushToDisk, FileFailure::kDeviceFailure, 2),
        "WHO-2.png: Input/output error", 1},
-      {"the rename fails",
-       [](WatchedFiles& f, size_t) {
-         f.failCall(FileCall::kRename, FileFailure::kAccessRefused, 3);
-       },
+      {"the rename fails", failing(FileCall::kRename, FileFailure::kAccessRefused, 3),
        "WHO-3.png: Permission denied", 2},
-      {"the input cannot be read",
-       [](WatchedFiles& f, size_t) { f.failCall(FileCall::kRead, FileFailure::kUnreadableMedium); },
+      {"the input cannot be read", failing(FileCall::kRead, FileFailure::kUnreadableMedium),
        "WHO.RIP: Bad message", 0},
       {"the input is missing", [](WatchedFiles& f, size_t) { f.removeEntry("WHO.RIP"); },
        "WHO.RIP: No such file or directory", 0},

@@ -63,41 +63,38 @@ void TextWindow::clearScreen() {
   window_.column = window_.row = 0;
 }
 
+uint8_t TextWindow::brightForeground() const {
+  return attributes_.foreground | (attributes_.bold ? 8 : 0);
+}
+
 uint8_t TextWindow::ink() const {
-  uint8_t foreground = attributes_.foreground | (attributes_.bold ? 8 : 0);
-  return attributes_.reverse ? attributes_.background : foreground;
+  return attributes_.reverse ? attributes_.background : brightForeground();
 }
 
 uint8_t TextWindow::paper() const {
-  uint8_t foreground = attributes_.foreground | (attributes_.bold ? 8 : 0);
-  return attributes_.reverse ? foreground : attributes_.background;
+  return attributes_.reverse ? brightForeground() : attributes_.background;
 }
 
 void TextWindow::text(std::string_view bytes) {
   for (char c : bytes) {
     auto b = static_cast<unsigned char>(c);
     switch (escape_) {
+      case Escape::kStarted:
+        if (b == '[') {
+          escape_ = Escape::kParameters;
+          parameters_.clear();
+          break;
+        }
+        // An escape that starts no ANSI sequence: left out, the byte after
+        // it taken as it is.
+        escape_ = Escape::kNone;
+        scene_.tally.add("ANSI ESC");
+        [[fallthrough]];
       case Escape::kNone:
         if (b == 0x1B) {
           escape_ = Escape::kStarted;
         } else {
           byte(b);
-        }
-        break;
-      case Escape::kStarted:
-        if (b == '[') {
-          escape_ = Escape::kParameters;
-          parameters_.clear();
-        } else {
-          // An escape that starts no ANSI sequence: left out, the byte
-          // after it taken as it is.
-          escape_ = Escape::kNone;
-          scene_.tally.add("ANSI ESC");
-          if (b == 0x1B) {
-            escape_ = Escape::kStarted;
-          } else {
-            byte(b);
-          }
         }
         break;
       case Escape::kParameters:
@@ -290,11 +287,12 @@ void TextWindow::byte(unsigned char byte) {
   const Glyph& glyph = font_.glyph(byte);
   if (!font_.hasGlyph(byte)) scene_.tally.addFallbacks(1);
   int left = (window_.x0 + window_.column) * w, top = (window_.y0 + window_.row) * h;
+  uint8_t colour = ink();
   for (int y = 0; y < h; ++y) {
     uint8_t bits = glyph[y * 8 / h];
     for (int x = 0; x < w; ++x) {
       if ((bits >> (7 - x * 8 / w)) & 1) {
-        scene_.canvas.plot(kScreen, left + x, top + y, ink(), WriteMode::kCopy);
+        scene_.canvas.plot(kScreen, left + x, top + y, colour, WriteMode::kCopy);
       }
     }
   }

@@ -65,6 +65,7 @@ class TextWindow {
   int rows() const { return window_.y1 - window_.y0 + 1; }
   int cellWidth() const;
   int cellHeight() const;
+  uint8_t brightForeground() const;  // bold makes the foreground bright
   uint8_t ink() const;
   uint8_t paper() const;
 

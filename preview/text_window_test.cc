@@ -65,18 +65,21 @@ TEST(TextWindow, AnsiCursorMovesStayInTheWindow) {
   w.window.text("\x1B[3;5HX");   // row 3, column 5 of the window
   EXPECT_EQ(pixelsOf(w.scene.canvas, 7), glyphIn(U'X', 2 + 4, 2 + 2));
   EXPECT_EQ(w.window.state().column, 5);
-  w.window.text("\x1B[99;99H");
-  EXPECT_EQ(w.window.state().column, 7);
-  EXPECT_EQ(w.window.state().row, 7);
-  w.window.text("\x1B[3D\x1B[2A");
-  EXPECT_EQ(w.window.state().column, 4);
-  EXPECT_EQ(w.window.state().row, 5);
-  w.window.text("\x1B[s\x1B[H\x1B[2C\x1B[B");
-  EXPECT_EQ(w.window.state().column, 2);
-  EXPECT_EQ(w.window.state().row, 1);
-  w.window.text("\x1B[u");
-  EXPECT_EQ(w.window.state().column, 4);
-  EXPECT_EQ(w.window.state().row, 5);
+  // Each step starts where the one before left the cursor.
+  const struct {
+    const char* sequence;
+    int column, row;
+  } kSteps[] = {
+      {"\x1B[99;99H", 7, 7},
+      {"\x1B[3D\x1B[2A", 4, 5},
+      {"\x1B[s\x1B[H\x1B[2C\x1B[B", 2, 1},
+      {"\x1B[u", 4, 5},
+  };
+  for (const auto& step : kSteps) {
+    w.window.text(step.sequence);
+    EXPECT_EQ(w.window.state().column, step.column) << step.sequence + 1;
+    EXPECT_EQ(w.window.state().row, step.row) << step.sequence + 1;
+  }
 }
 
 TEST(TextWindow, ErasingInTheWindow) {
