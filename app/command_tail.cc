@@ -3,22 +3,17 @@
 #include <algorithm>
 #include <string_view>
 
+#include "runtime/file_system.h"
+
 namespace voxmere {
 namespace {
 
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 // A DOS sysop's way of asking for help.
 bool isSlashHelp(std::string_view argument) {
-  return argument == "/?" || equalsIgnoringCase(argument, "/h") ||
-         equalsIgnoringCase(argument, "/help");
+  return argument == "/?" || equalsIgnoringAsciiCase(argument, "/h") ||
+         equalsIgnoringAsciiCase(argument, "/help");
 }
 
 // A dash followed by ASCII letters alone: a typo of an option, never a
@@ -36,10 +31,10 @@ bool isOption(std::string_view argument) {
 std::string unknownOption(std::string_view argument) {
   std::string line = "voxmere: unknown option '" + std::string(argument) + "'; ";
   std::string_view word = argument.substr(1);
-  if (isSlashHelp(argument) || (argument[0] == '-' && equalsIgnoringCase(word, "help"))) {
+  if (isSlashHelp(argument) || (argument[0] == '-' && equalsIgnoringAsciiCase(word, "help"))) {
     return line + "did you mean '--help'?\n";
   }
-  if (argument[0] == '-' && equalsIgnoringCase(word, "version")) {
+  if (argument[0] == '-' && equalsIgnoringAsciiCase(word, "version")) {
     return line + "did you mean '--version'?\n";
   }
   return line + "try 'voxmere --help'\n";

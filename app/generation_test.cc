@@ -42,13 +42,16 @@ class RecordingScreen : public Screen {
   std::vector<std::string> calls;
 };
 
-std::string readTestData(const std::string& name) {
-  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/app/testdata/" + name, std::ios::binary);
+// The bytes of the file at `path` in the source tree.
+std::string sourceFile(const std::string& path) {
+  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/" + path, std::ios::binary);
   std::stringstream bytes;
   bytes << file.rdbuf();
-  EXPECT_FALSE(bytes.str().empty()) << "missing test data " << name;
+  EXPECT_FALSE(bytes.str().empty()) << "missing " << path;
   return bytes.str();
 }
+
+std::string readTestData(const std::string& name) { return sourceFile("app/testdata/" + name); }
 
 std::string base36(int value) {
   const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -345,21 +348,13 @@ TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
 // With --bbs the same pass over the log writes WHO.BBS beside WHO.RIP, and
 // the summary names both.
 TEST_F(GenerationTest, TheTextBulletinBesideTheBulletin) {
-  std::ifstream example(std::string(VOXMERE_SOURCE_DIR) + "/examples/board/ACTIVITY.001",
-                        std::ios::binary);
-  std::stringstream log;
-  log << example.rdbuf();
-  files.addFile("ACTIVITY.001", log.str());
+  files.addFile("ACTIVITY.001", sourceFile("examples/board/ACTIVITY.001"));
   files.addFile("who.bbs", "the sysop's own, in another letter case");
   InProcessRun outcome =
       runInProcess(files, std::vector<std::string>{"--bbs", "harbor light depot"}, &screen);
   EXPECT_EQ(outcome.exitCode, 0);
   EXPECT_EQ(outcome.notices, "voxmere: WHO.RIP and WHO.BBS: 43 rows on 3 pages\n");
-  std::ifstream golden(std::string(VOXMERE_SOURCE_DIR) + "/bulletin/testdata/example_board.bbs",
-                       std::ios::binary);
-  std::stringstream expected;
-  expected << golden.rdbuf();
-  EXPECT_EQ(files.contents("WHO.BBS"), expected.str());
+  EXPECT_EQ(files.contents("WHO.BBS"), sourceFile("bulletin/testdata/example_board.bbs"));
   EXPECT_EQ(files.names(), (std::vector<std::string>{"ACTIVITY.001", "WHO.BBS", "WHO.RIP"}));
   EXPECT_EQ(files.openHandles(), 0);
 }

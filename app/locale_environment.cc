@@ -1,5 +1,7 @@
 #include "app/locale_environment.h"
 
+#include "runtime/file_system.h"
+
 namespace voxmere {
 
 bool namesUtf8Codeset(std::string_view localeName) {
@@ -13,10 +15,9 @@ bool namesUtf8Codeset(std::string_view localeName) {
   codeset = codeset.substr(0, codeset.find('@'));
   std::string plain;
   for (char c : codeset) {
-    if (c == '-' || c == '_') continue;
-    plain += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    if (c != '-' && c != '_') plain += c;
   }
-  return plain == "utf8";
+  return equalsIgnoringAsciiCase(plain, "utf8");
 }
 
 EnvironmentLocale environmentLocale(const std::function<const char*(const char*)>& lookUp) {

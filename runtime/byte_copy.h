@@ -40,14 +40,4 @@ namespace voxmere {
   return out + size;
 }
 
-// Writes `count` spaces at `out`; gives the end.
-[[gnu::always_inline]] inline char* putSpaces(char* out, size_t count) {
-  constexpr std::string_view kSpaces = "                                ";
-  if (count > kSpaces.size()) {
-    std::memset(out, ' ', count);
-    return out + count;
-  }
-  return putBytes(out, kSpaces.substr(0, count));
-}
-
 }  // namespace voxmere

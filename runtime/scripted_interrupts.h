@@ -1,5 +1,5 @@
-// The interrupt seam's double: no signal, the one a test sets, or what a
-// test's function answers at each question.
+// The interrupt seam's double: no signal, or what a test's function answers
+// at each question.
 #pragma once
 
 #include <functional>
@@ -12,19 +12,16 @@ namespace voxmere {
 class ScriptedInterrupts final : public Interrupts {
  public:
   ScriptedInterrupts() = default;
-  explicit ScriptedInterrupts(int signal) : signal_(signal) {}
   explicit ScriptedInterrupts(std::function<int()> answer) : answer_(std::move(answer)) {}
 
   int pending() const override {
     ++asked_;
-    return answer_ ? answer_() : signal_;
+    return answer_ ? answer_() : 0;
   }
-  void setSignal(int signal) { signal_ = signal; }
   // How often the question was asked.
   int asked() const { return asked_; }
 
  private:
-  int signal_ = 0;
   std::function<int()> answer_;
   mutable int asked_ = 0;
 };

@@ -500,11 +500,40 @@ struct SignalSite {
   bool beforeTheRename;
 };
 
+// What a run with a signal in it left: whether the folder (and whatever
+// else the case checks) is as it should be, and the run's exit code.
+struct SignalledRun {
+  bool asItShouldBe;
+  int exitCode;
+};
+
+// Runs `steps` over the double that raises SIGTERM after the site's call,
+// in a process of its own, as a signal once taken stays pending for the
+// rest of the process. The child's exit code is the run's, or 99 when
+// `steps` found the folder wrong; it must be 128 + SIGTERM for a signal
+// before the point of no return, 0 for one after it.
+void expectTheSignalAt(const SignalSite& site,
+                       const std::function<SignalledRun(SignalAfterCall&)>& steps) {
+  SCOPED_TRACE(site.step);
+  auto runWithTheSignal = [&] {
+    installInterruptHandlers();
+    SignalAfterCall signalled(site.call, site.occurrence);
+    const SignalledRun run = steps(signalled);
+    if (!run.asItShouldBe) {
+      std::fprintf(stderr, "exit %d; folder, report or notices not as they should be\n",
+                   run.exitCode);
+      std::_Exit(99);
+    }
+    std::_Exit(run.exitCode);
+  };
+  EXPECT_EXIT(runWithTheSignal(), testing::ExitedWithCode(site.beforeTheRename ? 128 + SIGTERM : 0),
+              "");
+}
+
 // The rename is the point of no return for a signal too: one that comes
 // before it (even while the new bulletin goes to the disk) ends the run with
 // the folder as it was; one that comes after it is held, and the run ends
-// normally with the new bulletin in place. Each run is in a process of its
-// own, as a signal once taken stays pending for the rest of the process.
+// normally with the new bulletin in place.
 TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
   const std::string log = callerLines(kFiveBlocksOfLines);
   const std::string complete = completeInMemory(log);
@@ -518,26 +547,17 @@ TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
       {"removing an older copy", FileCall::kRemoveEntry, 2, false},
   };
   for (const SignalSite& site : sites) {
-    SCOPED_TRACE(site.step);
-    // The child's exit code is the run's, or 99 when the folder is wrong.
-    auto runWithTheSignal = [&] {
-      installInterruptHandlers();
-      SignalAfterCall signalled(site.call, site.occurrence);
+    expectTheSignalAt(site, [&](SignalAfterCall& signalled) {
       signalled.addFile("Activity.001", log);
       signalled.addFile("who.rip", "old bulletin");
       const Folder before = folderOf(signalled);
       InProcessRun outcome = run(signalled);
       Folder expected = before;
       if (!site.beforeTheRename) expected = {{"Activity.001", log}, {"WHO.RIP", complete}};
-      if (folderOf(signalled) != expected || !outcome.output.empty() || !outcome.notices.empty()) {
-        std::fprintf(stderr, "exit %d; folder, report or notices not as they should be\n",
-                     outcome.exitCode);
-        std::_Exit(99);
-      }
-      std::_Exit(outcome.exitCode);
-    };
-    EXPECT_EXIT(runWithTheSignal(),
-                testing::ExitedWithCode(site.beforeTheRename ? 128 + SIGTERM : 0), "");
+      return SignalledRun{
+          folderOf(signalled) == expected && outcome.output.empty() && outcome.notices.empty(),
+          outcome.exitCode};
+    });
   }
 }
 
@@ -728,7 +748,7 @@ TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewBulletinAndTheOld
 
 // A signal before the first rename ends it with the folder as it was; one
 // that comes after it, between the two renames or later, waits until both
-// files are in place. Each case runs in a process of its own.
+// files are in place.
 TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
   const int lines = 5 * kLinesPerBlock;
   const SignalSite sites[] = {
@@ -740,10 +760,7 @@ TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
       {"flushing the folder", FileCall::kFlushFolder, 1, false},
   };
   for (const SignalSite& site : sites) {
-    SCOPED_TRACE(site.step);
-    auto replaceWithTheSignal = [&] {
-      installInterruptHandlers();
-      SignalAfterCall signalled(site.call, site.occurrence);
+    expectTheSignalAt(site, [&](SignalAfterCall& signalled) {
       signalled.addFile("who.rip", "old bulletin");
       signalled.addFile("WHO.BBS", "old text bulletin");
       const Folder before = folderOf(signalled);
@@ -754,15 +771,8 @@ TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
                        ? outcome.signal == SIGTERM && folderOf(signalled) == before
                        : outcome.signal == 0 && !outcome.error && folderOf(signalled) == after &&
                              ProcessInterrupts().pending() == SIGTERM;
-      if (!right) {
-        std::fprintf(stderr, "signal %d; folder or outcome not as they should be\n",
-                     outcome.signal);
-        std::_Exit(99);
-      }
-      std::_Exit(outcome.signal == 0 ? 0 : 128 + outcome.signal);
-    };
-    EXPECT_EXIT(replaceWithTheSignal(),
-                testing::ExitedWithCode(site.beforeTheRename ? 128 + SIGTERM : 0), "");
+      return SignalledRun{right, outcome.signal == 0 ? 0 : 128 + outcome.signal};
+    });
   }
 }
 
@@ -949,42 +959,28 @@ TEST(FaultMatrixWithBbs, AFailedSecondRenameLeavesTheNewBulletinAndTheOldTextBul
 TEST(FaultMatrixWithBbs, ASignalBetweenTheRenamesWaitsForBoth) {
   const std::string log = callerLines(40);
   const TwoFiles complete = completeTwoFiles(log);
-  struct Site {
-    const char* step;
-    FileCall call;
-    int occurrence;
-    bool beforeTheFirstRename;
-  } sites[] = {
+  const SignalSite sites[] = {
       {"flushing WHO.TMP to disk", FileCall::kFlushToDisk, 1, true},
       {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, true},
       {"WHO.RIP's rename", FileCall::kRename, 1, false},
       {"WHO.BBS's rename", FileCall::kRename, 2, false},
       {"flushing the folder", FileCall::kFlushFolder, 1, false},
   };
-  for (const Site& site : sites) {
-    SCOPED_TRACE(site.step);
-    auto runWithTheSignal = [&] {
-      installInterruptHandlers();
-      SignalAfterCall signalled(site.call, site.occurrence);
+  for (const SignalSite& site : sites) {
+    expectTheSignalAt(site, [&](SignalAfterCall& signalled) {
       signalled.addFile("Activity.001", log);
       signalled.addFile("WHO.RIP", "old bulletin");
       signalled.addFile("who.bbs", "old text bulletin");
       const Folder before = folderOf(signalled);
       InProcessRun outcome = runWithTextBulletin(signalled);
-      const Folder expected = site.beforeTheFirstRename
-                                  ? before
-                                  : Folder{{"Activity.001", log},
-                                           {"WHO.RIP", complete.bulletin},
-                                           {"WHO.BBS", complete.textBulletin}};
-      if (folderOf(signalled) != expected || !outcome.output.empty() || !outcome.notices.empty()) {
-        std::fprintf(stderr, "exit %d; folder, report or notices not as they should be\n",
-                     outcome.exitCode);
-        std::_Exit(99);
-      }
-      std::_Exit(outcome.exitCode);
-    };
-    EXPECT_EXIT(runWithTheSignal(),
-                testing::ExitedWithCode(site.beforeTheFirstRename ? 128 + SIGTERM : 0), "");
+      const Folder expected = site.beforeTheRename ? before
+                                                   : Folder{{"Activity.001", log},
+                                                            {"WHO.RIP", complete.bulletin},
+                                                            {"WHO.BBS", complete.textBulletin}};
+      return SignalledRun{
+          folderOf(signalled) == expected && outcome.output.empty() && outcome.notices.empty(),
+          outcome.exitCode};
+    });
   }
 }
 

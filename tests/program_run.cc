@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -191,12 +192,27 @@ std::string onDate(std::string bulletin, const std::string& date) {
   return bulletin;
 }
 
+std::string numberedCallerLines(int count) {
+  std::string log;
+  for (int i = 0; i < count; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "%02d:%02d CALLER %06d [USER] - TOWN %06d at 14400bps\r\n",
+                  i / 60 % 24, i % 60, i, i);
+    log += line;
+  }
+  return log;
+}
+
+std::string sourceFile(const std::string& path) {
+  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  EXPECT_FALSE(bytes.str().empty()) << "missing " << path;
+  return bytes.str();
+}
+
 std::string goldenOn(const std::string& name, const std::string& date) {
-  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/app/testdata/" + name, std::ios::binary);
-  std::stringstream read;
-  read << file.rdbuf();
-  EXPECT_FALSE(read.str().empty()) << "no golden bulletin " << name;
-  return onDate(read.str(), date);
+  return onDate(sourceFile("app/testdata/" + name), date);
 }
 
 }  // namespace voxmere

@@ -51,8 +51,15 @@ bool stopInMidRun(pid_t program, const std::filesystem::path& file, uintmax_t by
 std::string dateWrittenBy(const ProgramResult& run, const std::string& bulletin);
 // `bulletin`, a WHO.RIP or WHO.BBS, as made on `date` (MM-DD-YYYY).
 std::string onDate(std::string bulletin, const std::string& date);
+// The bytes of the file at `path` in the source tree; a test failure when
+// it is missing or empty.
+std::string sourceFile(const std::string& path);
 // A golden bulletin of app/testdata as made on `date`.
 std::string goldenOn(const std::string& name, const std::string& date);
+
+// An activity log of `count` caller lines, each caller numbered in the
+// name and the town.
+std::string numberedCallerLines(int count);
 
 class ScratchBoard {
  public:

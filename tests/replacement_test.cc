@@ -32,17 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string callerLines(int count) {
-  std::string log;
-  for (int i = 0; i < count; ++i) {
-    char line[80];
-    std::snprintf(line, sizeof line, "%02d:%02d CALLER %06d [USER] - TOWN %06d at 14400bps\r\n",
-                  i / 60 % 24, i % 60, i, i);
-    log += line;
-  }
-  return log;
-}
-
 // The bulletin of an undisturbed run on `log` for `name`.
 std::string bulletinOf(const std::string& log, const std::string& name) {
   ScratchBoard board;
@@ -80,7 +69,7 @@ std::string contentsOf(const fs::path& path) {
 }
 
 TEST(Replacement, OtherLetterCasesGoAndALinkAmongThemIsNeverFollowed) {
-  const std::string log = callerLines(30);
+  const std::string log = numberedCallerLines(30);
   const std::string expected = bulletinOf(log, "HARBOR");
   for (const char* link : {"WHO.RIP", "Who.Rip", "who.rip"}) {
     SCOPED_TRACE(std::string(link) + " is a link to a file outside the folder");
@@ -126,7 +115,7 @@ TEST(Replacement, ALinkSwappedInDuringARunIsNeverWrittenThrough) {
     std::fputs(outsideBytes.c_str(), file);
     std::fclose(file);
   }
-  const std::string log = callerLines(2000);
+  const std::string log = numberedCallerLines(2000);
   board.write("Activity.001", log);
   const fs::path staged = board.path() / "swap.lnk";
 
@@ -194,7 +183,7 @@ void expectPairsOfRunsTakeTurns(const ScratchBoard& board, const std::string& lo
 
 // Two nodes' nightly events at the same minute.
 TEST(Replacement, TwoRunsAtOnceTakeTurns) {
-  const std::string log = callerLines(1000);
+  const std::string log = numberedCallerLines(1000);
   ScratchBoard board;
   board.write("Activity.001", log);
   expectPairsOfRunsTakeTurns(board, log, 200);
@@ -203,7 +192,7 @@ TEST(Replacement, TwoRunsAtOnceTakeTurns) {
 // A umask that takes the owner's write bit does not make the bulletin look
 // like one kept read-only on purpose: the next run replaces it.
 TEST(Replacement, TheBulletinIsWritableByItsOwnerWhateverTheUmask) {
-  const std::string log = callerLines(30);
+  const std::string log = numberedCallerLines(30);
   const std::string expected = bulletinOf(log, "HARBOR");
   struct Case {
     mode_t umask;
@@ -255,7 +244,7 @@ std::pair<std::string, std::string> theBulletin(const MemoryFileSystem& files) {
 // every "other letter case" of WHO.RIP is the new bulletin itself: it stays,
 // under the name the folder gave it, run after run.
 TEST(ReplacementIgnoringLetterCase, EveryOldLetterCaseWithAndWithoutAStaleTemporaryFile) {
-  const std::string log = callerLines(30);
+  const std::string log = numberedCallerLines(30);
   const std::string expected = bulletinInMemory(log, "HARBOR");
   for (LetterCase letterCase : {LetterCase::kIgnored, LetterCase::kIgnoredKeepingTheOldName}) {
     const bool keepsOldNames = letterCase == LetterCase::kIgnoredKeepingTheOldName;
@@ -326,7 +315,7 @@ class SecondRunsView : public MemoryFileSystem {
 };
 
 TEST(ReplacementIgnoringLetterCase, TwoRunsAtOnceTakeTurns) {
-  const std::string log = callerLines(300);
+  const std::string log = numberedCallerLines(300);
   const std::string harbor = bulletinInMemory(log, "HARBOR");
   const std::string depot = bulletinInMemory(log, "DEPOT");
   const std::string waiting = "voxmere: waiting for another run in this folder\n";
@@ -444,7 +433,7 @@ class FatDisk {
 // On FAT letter case is ignored (FUSE's FAT gives a rename the new name),
 // and no permission bits are kept: fchmod fails there with ENOSYS.
 TEST(ReplacementOnAFatDisk, EveryOldLetterCaseWithAndWithoutAStaleTemporaryFile) {
-  const std::string log = callerLines(30);
+  const std::string log = numberedCallerLines(30);
   const std::string expected = bulletinOf(log, "HARBOR");
   for (const char* old : {"", "WHO.RIP", "who.rip", "Who.Rip"}) {
     for (const char* stale : {"", "WHO.TMP", "who.tmp"}) {
@@ -470,7 +459,7 @@ TEST(ReplacementOnAFatDisk, EveryOldLetterCaseWithAndWithoutAStaleTemporaryFile)
 }
 
 TEST(ReplacementOnAFatDisk, TwoRunsAtOnceTakeTurns) {
-  const std::string log = callerLines(1000);
+  const std::string log = numberedCallerLines(1000);
   ScratchBoard board;
   FatDisk disk(board.path());
   if (!disk.problem().empty()) GTEST_SKIP() << "no FAT disk here: " << disk.problem();

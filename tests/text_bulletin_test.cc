@@ -2,9 +2,6 @@
 // the log, and runs at once that never mix the two files of different runs.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,25 +9,6 @@
 
 namespace voxmere {
 namespace {
-
-std::string sourceFile(const std::string& path) {
-  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  EXPECT_FALSE(bytes.str().empty()) << "missing " << path;
-  return bytes.str();
-}
-
-std::string callerLines(int count) {
-  std::string log;
-  for (int i = 0; i < count; ++i) {
-    char line[80];
-    std::snprintf(line, sizeof line, "%02d:%02d CALLER %06d [USER] - TOWN %06d at 14400bps\r\n",
-                  i / 60 % 24, i % 60, i, i);
-    log += line;
-  }
-  return log;
-}
 
 TEST(TextBulletin, TheExampleBoardGivesBothGoldenFiles) {
   ScratchBoard board;
@@ -54,7 +32,7 @@ TEST(TextBulletin, TheExampleBoardGivesBothGoldenFiles) {
 // on the date they show, one that the first run, during which the second
 // runs, saw).
 TEST(TextBulletin, RunsAtOnceNeverMixTheFilesOfDifferentRuns) {
-  const std::string log = callerLines(1000);
+  const std::string log = numberedCallerLines(1000);
   struct Files {
     std::string rip;
     std::string bbs;

@@ -81,7 +81,6 @@ void FakeTerminal::putAndFlush(int row, int column, std::span<const Cell> cells)
 
 Input FakeTerminal::readInput(int) {
   screensAtRead_.push_back(screen_);
-  if (background_) return {InputKind::kClosed};
   if (!typedAhead_.empty()) {
     Input input = typedAhead_.front();
     typedAhead_.pop_front();

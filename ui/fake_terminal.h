@@ -55,7 +55,7 @@ class FakeTerminal : public Terminal {
   void flush() override;
   void putAndFlush(int row, int column, std::span<const Cell> cells) override;
   bool takeResize() override { return std::exchange(resized_, false); }
-  bool inTheBackground() override { return background_; }
+  bool inTheBackground() override { return false; }
   void setMouseReporting(bool on) override { mouseReporting_ = on; }
   Input readInput(int timeoutMs) override;
   void discardTypeAhead() override { typedAhead_.clear(); }
@@ -68,9 +68,6 @@ class FakeTerminal : public Terminal {
   void typeAhead(Input input) { typedAhead_.push_back(input); }
   // The terminal changes its size; the screen goes blank.
   void resize(int rows, int columns);
-  // The process goes on in the background (Ctrl-Z, bg): the input reads as
-  // closed.
-  void goToTheBackground() { background_ = true; }
 
   // --- what a test looks at
   const FakeScreen& screen() const { return screen_; }
@@ -105,7 +102,6 @@ class FakeTerminal : public Terminal {
   int idleReads_ = 0;
   bool mouseReporting_ = false;
   bool resized_ = false;
-  bool background_ = false;
 };
 
 }  // namespace voxmere
