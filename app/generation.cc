@@ -102,14 +102,15 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
   run.replacement.begin(run.folderLocked);
   Text date;  // the one WHO.RIP shows, for WHO.BBS as well
   BulletinWriter writer(run.channels, kBulletinChannel, [&] { return date = run.today(); });
-  writer.writePreamble(bbsName(run.commandTail));
+  const Text boardName = bbsName(run.commandTail);
+  writer.writePreamble(boardName);
   std::optional<BbsWriter> textWriter;
   if (run.textBulletin) {
     textWriter.emplace(
         [&channels = run.channels](std::string_view line) {
           channels.writeLine(kTextBulletinChannel, line);
         },
-        bbsName(run.commandTail), date);
+        boardName, date);
   }
   GenerationSink sink(writer, textWriter ? &*textWriter : nullptr, run.screen, run.leftOut);
   readActivityLog(run.channels, kLogChannel, sink, run.interrupts);

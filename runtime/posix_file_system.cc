@@ -138,17 +138,25 @@ FileResult<std::string> PosixFileSystem::findFile(const std::string& name) {
   return {where.prefix + *chosen, {}};
 }
 
-FileResult<std::vector<DirectoryEntry>> PosixFileSystem::findEntries(const std::string& name) {
-  SplitName where = split(name);
-  DIR* listing = ::opendir(where.folder.c_str());
+namespace {
+
+// The entries of `folder` whose names `wanted` takes, each with its kind (a
+// link is not followed) and named by `shownPrefix` and its name, in byte
+// order. `prefix` goes before a name to reach the entry.
+template <typename Wanted>
+FileResult<std::vector<DirectoryEntry>> entriesOf(const std::string& folder,
+                                                  const std::string& prefix,
+                                                  const std::string& shownPrefix, Wanted wanted) {
+  DIR* listing = ::opendir(folder.c_str());
   if (listing == nullptr) return failed<std::vector<DirectoryEntry>>();
   std::vector<DirectoryEntry> found;
   while (const dirent* entry = ::readdir(listing)) {
     std::string_view entryName = entry->d_name;
-    if (!equalsIgnoringAsciiCase(entryName, where.last)) continue;
+    if (!wanted(entryName)) continue;
     struct stat status;
-    std::string path = where.prefix + std::string(entryName);
-    if (::lstat(path.c_str(), &status) == 0) found.push_back({path, kindOf(status)});
+    if (::lstat((prefix + std::string(entryName)).c_str(), &status) == 0) {
+      found.push_back({shownPrefix + std::string(entryName), kindOf(status)});
+    }
   }
   ::closedir(listing);
   std::sort(found.begin(), found.end(),
@@ -156,21 +164,19 @@ FileResult<std::vector<DirectoryEntry>> PosixFileSystem::findEntries(const std::
   return {found, {}};
 }
 
+}  // namespace
+
+FileResult<std::vector<DirectoryEntry>> PosixFileSystem::findEntries(const std::string& name) {
+  SplitName where = split(name);
+  return entriesOf(where.folder, where.prefix, where.prefix, [&](std::string_view entryName) {
+    return equalsIgnoringAsciiCase(entryName, where.last);
+  });
+}
+
 FileResult<std::vector<DirectoryEntry>> PosixFileSystem::listFolder(const std::string& folder) {
-  DIR* listing = ::opendir(folder.c_str());
-  if (listing == nullptr) return failed<std::vector<DirectoryEntry>>();
-  std::string prefix = folder.ends_with('/') ? folder : folder + "/";
-  std::vector<DirectoryEntry> found;
-  while (const dirent* entry = ::readdir(listing)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    struct stat status;
-    if (::lstat((prefix + name).c_str(), &status) == 0) found.push_back({name, kindOf(status)});
-  }
-  ::closedir(listing);
-  std::sort(found.begin(), found.end(),
-            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
-  return {found, {}};
+  return entriesOf(
+      folder, folder.ends_with('/') ? folder : folder + "/", "",
+      [](std::string_view entryName) { return entryName != "." && entryName != ".."; });
 }
 
 FileResult<bool> PosixFileSystem::sameFile(FileHandle handle, const std::string& name) {

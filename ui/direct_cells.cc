@@ -47,13 +47,13 @@ std::string withoutPadding(const char* value) {
   return bytes;
 }
 
-bool isBright(PcColour colour) { return static_cast<int>(colour) >= 8; }
-
 // The box-drawing block, which curses shows through the terminal's
 // alternate character set where the locale lacks it.
 bool isLineDrawing(char32_t character) { return character >= 0x2500 && character <= 0x257F; }
 
 }  // namespace
+
+bool hasTerminfoString(const char* name) { return present(tigetstr(name)); }
 
 std::string terminfoString(const char* name) { return withoutPadding(tigetstr(name)); }
 

@@ -17,6 +17,9 @@
 
 namespace voxmere {
 
+// Whether the terminal has the terminfo string `name`.
+bool hasTerminfoString(const char* name);
+
 // A terminfo string without its padding ("$<5>"), which only tputs
 // understands; empty when absent.
 std::string terminfoString(const char* name);

@@ -27,23 +27,15 @@
 namespace voxmere {
 namespace {
 
-bool present(const char* capability) {
-  return capability != nullptr && capability != reinterpret_cast<const char*>(-1);
-}
-
 // What a crash puts back: the attributes, the cursor, the keys, the mouse
 // and the screen from before.
 std::string crashRestoreBytes() {
   std::string bytes = terminfoString("sgr0") + terminfoString("cnorm") + terminfoString("rmkx");
-  if (present(tigetstr("kmous"))) bytes += "\033[?1006l\033[?1000l";
+  if (hasTerminfoString("kmous")) bytes += "\033[?1006l\033[?1000l";
   return bytes + terminfoString("rmcup");
 }
 
 bool active = false;  // the crash, resize and stop records are per process
-
-bool hasCursorAddressing() { return present(tigetstr("cup")); }
-
-bool isBright(PcColour colour) { return static_cast<int>(colour) >= 8; }
 
 // Without a Unicode locale, the line-drawing characters that the terminal
 // can show through its alternate character set.
@@ -146,7 +138,7 @@ std::unique_ptr<NcursesTerminal> NcursesTerminal::open(const char* ttyPath) {
   use_env(FALSE);
   use_tioctl(TRUE);
   screen* curses = newterm(nullptr, output, input);
-  if (curses != nullptr && !hasCursorAddressing()) {
+  if (curses != nullptr && !hasTerminfoString("cup")) {
     endwin();
     delscreen(curses);
     curses = nullptr;
@@ -170,7 +162,7 @@ NcursesTerminal::NcursesTerminal(std::unique_ptr<SafePointStops> stops, screen* 
       output_(output),
       input_(input),
       unicode_(std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0),
-      alternateScreen_(present(tigetstr("smcup")) && present(tigetstr("rmcup"))),
+      alternateScreen_(hasTerminfoString("smcup") && hasTerminfoString("rmcup")),
       sizeChanges_(std::in_place),
       direct_(fileno(output), unicode_, has_colors(), COLORS) {
   if (!alternateScreen_) keepTheShellsLines();

@@ -26,6 +26,9 @@ enum class PcColour : uint8_t {
   kWhite,
 };
 
+// The second eight, the bright halves of the first.
+inline bool isBright(PcColour colour) { return static_cast<int>(colour) >= 8; }
+
 struct Colours {
   PcColour foreground;
   PcColour background;
