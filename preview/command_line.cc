@@ -92,15 +92,25 @@ constexpr std::string_view kHelp =
     "  2      a usage error\n"
     "  128+N  stopped by signal N\n";
 
-// The options that take a value, and those that stand alone.
+// The options that take a value, with what the value is, and those that
+// stand alone.
 struct OptionName {
-  std::string_view name;  // without its two dashes
-  bool takesValue;
+  std::string_view name;   // without its two dashes
+  std::string_view value;  // empty for an option that stands alone
 };
 constexpr OptionName kOptionNames[] = {
-    {"page", true},  {"all-pages", false}, {"as", true},       {"icons", true},
-    {"fonts", true}, {"help", false},      {"version", false},
+    {"page", "a page number"}, {"all-pages", ""}, {"as", "rip or bbs"}, {"icons", "a folder"},
+    {"fonts", "a folder"},     {"help", ""},      {"version", ""},
 };
+
+// The option that `name` ("--page") names, or null.
+const OptionName* optionNamed(std::string_view name) {
+  if (!name.starts_with("--")) return nullptr;
+  for (const OptionName& option : kOptionNames) {
+    if (name.substr(2) == option.name) return &option;
+  }
+  return nullptr;
+}
 
 std::string line(std::string_view text) {
   return std::string(kProgram) + ": " + std::string(text) + "\n";
@@ -184,32 +194,23 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
       value = argument.substr(equals + 1);
       name = name.substr(0, equals);
     }
-    if (name == "--page") {
-      if (!value) {
-        if (at + 1 == arguments.size()) return refused(tryHelp("--page needs a page number"));
-        value = arguments[++at];
+    // A value not given after '=' is the next argument.
+    if (const OptionName* option = optionNamed(name); option && !option->value.empty() && !value) {
+      if (at + 1 == arguments.size()) {
+        return refused(tryHelp(std::string(name) + " needs " + std::string(option->value)));
       }
+      value = arguments[++at];
+    }
+    if (name == "--page") {
       request.page = pageNumber(*value);
       if (!request.page) return refused(tryHelp("'" + *value + "' is not a page number"));
     } else if (name == "--icons") {
-      if (!value) {
-        if (at + 1 == arguments.size()) return refused(tryHelp("--icons needs a folder"));
-        value = arguments[++at];
-      }
       request.iconFolders.push_back(*value);
     } else if (name == "--fonts") {
-      if (!value) {
-        if (at + 1 == arguments.size()) return refused(tryHelp("--fonts needs a folder"));
-        value = arguments[++at];
-      }
       request.fontFolders.push_back(*value);
     } else if (argument == "--all-pages") {
       request.allPages = true;
     } else if (name == "--as") {
-      if (!value) {
-        if (at + 1 == arguments.size()) return refused(tryHelp("--as needs rip or bbs"));
-        value = arguments[++at];
-      }
       if (equalsIgnoringAsciiCase(*value, "rip")) {
         request.kind = InputKind::kRipscrip;
       } else if (equalsIgnoringAsciiCase(*value, "bbs")) {
@@ -348,13 +349,11 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   };
   FileSystem& files = surroundings.files;
 
-  for (const std::string& folder : request.fontFolders) {
-    FileResult<std::vector<DirectoryEntry>> listed = files.listFolder(folder);
-    if (!listed.ok()) return fail(folder + ": " + std::strerror(listed.error.systemError));
-  }
-  for (const std::string& folder : request.iconFolders) {
-    FileResult<std::vector<DirectoryEntry>> listed = files.listFolder(folder);
-    if (!listed.ok()) return fail(folder + ": " + std::strerror(listed.error.systemError));
+  for (const std::vector<std::string>* folders : {&request.fontFolders, &request.iconFolders}) {
+    for (const std::string& folder : *folders) {
+      FileResult<std::vector<DirectoryEntry>> listed = files.listFolder(folder);
+      if (!listed.ok()) return fail(folder + ": " + std::strerror(listed.error.systemError));
+    }
   }
 
   bool fromStandardInput = request.input == "-";
