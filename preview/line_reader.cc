@@ -64,8 +64,9 @@ void LineReader::endPhysicalLine(const LineHandler& onLine, bool bareLf) {
   while (backslashes < current_.size() && current_[current_.size() - 1 - backslashes] == '\\') {
     ++backslashes;
   }
-  // A cut line lost its end, continuation mark included.
-  if (!cut_ && isCommandLine(current_) && backslashes % 2 == 1) {
+  // A cut line lost its end, continuation mark included. Whether it is a
+  // command line is asked last: that looks through the whole line.
+  if (!cut_ && backslashes % 2 == 1 && isCommandLine(current_)) {
     current_.pop_back();  // the continuation mark; the next line goes on here
     lastByte_ = 0;
     return;
