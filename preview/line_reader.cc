@@ -71,16 +71,15 @@ void LineReader::endPhysicalLine(const LineHandler& onLine, bool bareLf) {
     lastByte_ = 0;
     return;
   }
-  onLine(Line{current_, true, bareLf, cut_});
-  current_.clear();
-  cut_ = false;
-  started_ = false;
-  lastByte_ = 0;
+  emit(onLine, Line{current_, true, bareLf, cut_});
 }
 
 void LineReader::finish(const LineHandler& onLine) {
-  if (!started_) return;
-  onLine(Line{current_, false, false, cut_});
+  if (started_) emit(onLine, Line{current_, false, false, cut_});
+}
+
+void LineReader::emit(const LineHandler& onLine, const Line& line) {
+  onLine(line);
   current_.clear();
   cut_ = false;
   started_ = false;

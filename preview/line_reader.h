@@ -42,6 +42,8 @@ class LineReader {
   void append(std::string_view bytes);
   void lineFeed(const LineHandler& onLine);
   void endPhysicalLine(const LineHandler& onLine, bool bareLf);
+  // Hands `line` (of current_) on, and starts the next line.
+  void emit(const LineHandler& onLine, const Line& line);
 
   size_t limit_;
   std::string current_;
