@@ -9,8 +9,6 @@ namespace {
 
 int floorHalf(int value) { return value >= 0 ? value / 2 : -((1 - value) / 2); }
 
-Rect grow(const Rect& r, int by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}; }
-
 uint8_t paletteIndex(int colour) { return static_cast<uint8_t>(colour & 0x0F); }
 
 // A one-pixel ring: its top row and left column in `topLeft`, its bottom

@@ -18,8 +18,6 @@ ButtonText splitButtonText(std::string_view text) {
   return {text.substr(0, first), rest.substr(0, rest.find("<>"))};
 }
 
-Rect grow(const Rect& r, int by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}; }
-
 }  // namespace
 
 void ButtonCommands::enlist(CommandTable& table) {

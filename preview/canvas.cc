@@ -13,6 +13,8 @@ Rect intersect(const Rect& r, const Rect& within) {
           std::min(r.y1, within.y1)};
 }
 
+Rect grow(const Rect& r, int by) { return {r.x0 - by, r.y0 - by, r.x1 + by, r.y1 + by}; }
+
 Canvas::Canvas() : pixels_(kScreenWidth * kScreenHeight, 0), palette_(defaultPalette()) {}
 
 void Canvas::resetPalette() { palette_ = defaultPalette(); }

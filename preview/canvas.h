@@ -26,6 +26,8 @@ inline constexpr Rect kScreen{0, 0, kScreenWidth - 1, kScreenHeight - 1};
 
 // `r` cut down to `within`; empty when they do not meet.
 Rect intersect(const Rect& r, const Rect& within);
+// `r` with `by` more pixels on each side.
+Rect grow(const Rect& r, int by);
 
 enum class WriteMode { kCopy, kXor };
 
