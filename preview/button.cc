@@ -26,11 +26,7 @@ void ring(Canvas& canvas, const Rect& clip, const Rect& r, uint8_t topLeft, uint
 }
 
 void outline(Canvas& canvas, const Rect& clip, const Rect& r, uint8_t colour) {
-  if (r.empty()) return;
-  canvas.fill(clip, {r.x0, r.y0, r.x1, r.y0}, colour);
-  canvas.fill(clip, {r.x0, r.y0, r.x0, r.y1}, colour);
-  canvas.fill(clip, {r.x0, r.y1, r.x1, r.y1}, colour);
-  canvas.fill(clip, {r.x1, r.y0, r.x1, r.y1}, colour);
+  ring(canvas, clip, r, colour, colour, colour);
 }
 
 // The bytes that reach below the baseline, by the terminal's table.
