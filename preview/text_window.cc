@@ -286,13 +286,12 @@ void TextWindow::byte(unsigned char byte) {
   scene_.canvas.fill(kScreen, cell, paper());
   const Glyph& glyph = font_.glyph(byte);
   if (!font_.hasGlyph(byte)) scene_.tally.addFallbacks(1);
-  int left = (window_.x0 + window_.column) * w, top = (window_.y0 + window_.row) * h;
   uint8_t colour = ink();
   for (int y = 0; y < h; ++y) {
     uint8_t bits = glyph[y * 8 / h];
     for (int x = 0; x < w; ++x) {
       if ((bits >> (7 - x * 8 / w)) & 1) {
-        scene_.canvas.plot(kScreen, left + x, top + y, colour, WriteMode::kCopy);
+        scene_.canvas.plot(kScreen, cell.x0 + x, cell.y0 + y, colour, WriteMode::kCopy);
       }
     }
   }
