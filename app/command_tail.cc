@@ -59,7 +59,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       break;
     }
     if (option == "--bbs") {
-      command.textBulletin = true;
+      command.withBbs = true;
       continue;
     }
     CommandLine::Action alone;
@@ -94,7 +94,7 @@ Text joinArguments(const std::vector<std::string>& arguments) {
   return tail;
 }
 
-Text bbsName(const Text& commandTail) {
+Text boardName(const Text& commandTail) {
   size_t start = commandTail.find_first_not_of(' ');
   if (start == Text::npos) return Text();
   Text name;
