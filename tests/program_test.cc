@@ -37,7 +37,8 @@ TEST(Program, HelpAndVersionTouchNothing) {
   std::stringstream document;
   document << documentFile.rdbuf();
   const std::string shown = "## `voxmere --help`\n\n```\n" + help.out + "```\n";
-  EXPECT_NE(document.str().find(shown), std::string::npos) << "docs/voxmere.md shows another --help";
+  EXPECT_NE(document.str().find(shown), std::string::npos)
+      << "docs/voxmere.md shows another --help";
   ProgramResult version = board.run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_TRUE(version.out.starts_with("voxmere "));
