@@ -12,10 +12,10 @@
 
 namespace voxmere {
 
-inline constexpr const char* kBulletinName = "WHO.RIP";
-inline constexpr const char* kTemporaryName = "WHO.TMP";
-inline constexpr const char* kTextBulletinName = "WHO.BBS";
-inline constexpr const char* kTextTemporaryName = "WHO.TMB";
+inline constexpr const char* kRipName = "WHO.RIP";
+inline constexpr const char* kRipTemporaryName = "WHO.TMP";
+inline constexpr const char* kBbsName = "WHO.BBS";
+inline constexpr const char* kBbsTemporaryName = "WHO.TMB";
 
 // One file that a run replaces: written on `channel` to `temporaryName`,
 // then renamed over `name`. Both names are upper case, as created.
@@ -25,8 +25,8 @@ struct ReplacedFile {
   int channel;
 };
 
-// The bulletin alone: {{kBulletinName, kTemporaryName, kBulletinChannel}}.
-// With the text bulletin: that, then {kTextBulletinName, kTextTemporaryName,
+// The bulletin alone: {{kRipName, kRipTemporaryName, kRipChannel}}.
+// With WHO.BBS: that, then {kBbsName, kBbsTemporaryName,
 // its channel}.
 class BulletinReplacement {
  public:

@@ -149,7 +149,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         optionsEnded = true;
         break;
       case Option::kBbs:
-        command.textBulletin = true;
+        command.withBbs = true;
         break;
       case Option::kHelp:
         command.action = CommandLine::Action::kHelp;
@@ -176,7 +176,7 @@ Text joinArguments(const std::vector<std::string>& arguments) {
   return tail;
 }
 
-Text bbsName(const Text& commandTail) {
+Text boardName(const Text& commandTail) {
   size_t start = commandTail.find_first_not_of(' ');
   if (start == Text::npos) return Text();
   Text name;

@@ -14,7 +14,7 @@ struct CommandLine {
   enum class Action { kRun, kHelp, kVersion, kRefused };
   Action action = Action::kRun;
   // --bbs: WHO.BBS is written beside WHO.RIP.
-  bool textBulletin = false;
+  bool withBbs = false;
   // The arguments after the options: the board name's words.
   std::vector<std::string> nameArguments;
   // For kRefused: the line for standard error, with its line end.
@@ -38,6 +38,6 @@ Text joinArguments(const std::vector<std::string>& arguments);
 // The board's name, cleaned from the tail at every use: leading spaces
 // skipped; up to the first CR or NUL; a-z upper-cased, every other byte
 // kept; trailing spaces kept.
-Text bbsName(const Text& commandTail);
+Text boardName(const Text& commandTail);
 
 }  // namespace voxmere

@@ -6,21 +6,20 @@
 #include "app/command_tail.h"
 #include "app/file_probe.h"
 #include "bulletin/bbs_writer.h"
-#include "bulletin/bulletin_writer.h"
+#include "bulletin/rip_writer.h"
 #include "runtime/number.h"
 #include "runtime/write_fully.h"
 
 namespace voxmere {
 namespace {
 
-// Has the writer add each row, and the text bulletin's writer the rows it
+// Has WHO.RIP's writer add each row, and WHO.BBS's writer the rows it
 // keeps; shows the progress; notes the lines left out.
 class GenerationSink : public RowSink {
  public:
-  GenerationSink(BulletinWriter& writer, BbsWriter* textWriter, Screen& screen,
-                 LeftOutLines& leftOut)
+  GenerationSink(RipWriter& writer, BbsWriter* bbsWriter, Screen& screen, LeftOutLines& leftOut)
       : writer_(writer),
-        textWriter_(textWriter),
+        bbsWriter_(bbsWriter),
         screen_(screen),
         leftOut_(leftOut),
         showsProgress_(screen.showsStatusLines()) {}
@@ -28,7 +27,7 @@ class GenerationSink : public RowSink {
   bool takeRow(const RowFields& row) override {
     const int rowCount = writer_.addRow(row);
     if (rowCount == 0) return false;
-    if (textWriter_) textWriter_->addRow(row);
+    if (bbsWriter_) bbsWriter_->addRow(row);
     // Once per row: not composed for a screen that shows nothing.
     if (showsProgress_) {
       progress_.assign("Working line ");
@@ -43,8 +42,8 @@ class GenerationSink : public RowSink {
   }
 
  private:
-  BulletinWriter& writer_;
-  BbsWriter* textWriter_;
+  RipWriter& writer_;
+  BbsWriter* bbsWriter_;
   Screen& screen_;
   LeftOutLines& leftOut_;
   const bool showsProgress_;
@@ -54,7 +53,7 @@ class GenerationSink : public RowSink {
 }  // namespace
 
 StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail) {
-  if (bbsName(commandTail).empty()) {
+  if (boardName(commandTail).empty()) {
     screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
     return StartupCheck::kNoBoardName;
   }
@@ -89,9 +88,8 @@ void LeftOutLines::report(int fd) const {
 
 BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& warnings) {
   run.step = "making the title";
-  run.screen.setStatusLine(StatusLine::kAction,
-                           textConcat("Creating Bulletin.......", kBulletinName));
-  Text title = textConcat("Todays callers to ", bbsName(run.commandTail));
+  run.screen.setStatusLine(StatusLine::kAction, textConcat("Creating Bulletin.......", kRipName));
+  Text title = textConcat("Todays callers to ", boardName(run.commandTail));
   textAppend(title, " --- ");
   textAppend(title, run.today());
   run.screen.setStatusLine(StatusLine::kTitle, title);
@@ -101,21 +99,19 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
   run.leftOut.setLogName(run.channels.shownName(kLogChannel));
   run.replacement.begin(run.folderLocked);
   Text date;  // the one WHO.RIP shows, for WHO.BBS as well
-  BulletinWriter writer(run.channels, kBulletinChannel, [&] { return date = run.today(); });
-  const Text boardName = bbsName(run.commandTail);
-  writer.writePreamble(boardName);
-  std::optional<BbsWriter> textWriter;
-  if (run.textBulletin) {
-    textWriter.emplace(
-        [&channels = run.channels](std::string_view line) {
-          channels.writeLine(kTextBulletinChannel, line);
-        },
-        boardName, date);
+  RipWriter writer(run.channels, kRipChannel, [&] { return date = run.today(); });
+  const Text name = boardName(run.commandTail);
+  writer.writePreamble(name);
+  std::optional<BbsWriter> bbsWriter;
+  if (run.withBbs) {
+    bbsWriter.emplace([&channels = run.channels](
+                          std::string_view line) { channels.writeLine(kBbsChannel, line); },
+                      name, date);
   }
-  GenerationSink sink(writer, textWriter ? &*textWriter : nullptr, run.screen, run.leftOut);
+  GenerationSink sink(writer, bbsWriter ? &*bbsWriter : nullptr, run.screen, run.leftOut);
   readActivityLog(run.channels, kLogChannel, sink, run.interrupts);
   writer.writeLastPage();
-  if (textWriter) textWriter->writeLastPage();
+  if (bbsWriter) bbsWriter->writeLastPage();
   run.channels.closeFiles({kLogChannel});
   writer.writeClosing();
   // A signal that came by now saves the flush to the disk (commit looks
@@ -123,8 +119,7 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
   run.interrupts.stopIfInterrupted();
   warnings = run.replacement.commit(run.interrupts);
 
-  run.screen.setStatusLine(StatusLine::kCompletion,
-                           textConcat(kBulletinName, " has been created..."));
+  run.screen.setStatusLine(StatusLine::kCompletion, textConcat(kRipName, " has been created..."));
   run.screen.setStatusLine(StatusLine::kProgress, "");
   return {writer.rowsAdded(), writer.pagesWritten() + 1};
 }

@@ -20,11 +20,11 @@
 namespace voxmere {
 
 inline constexpr const char* kActivityLogName = "Activity.001";
-// The channels of a run: the log is read on one, the bulletin written on the
-// next, and with --bbs the text bulletin on the third.
+// The channels of a run: the log is read on one, WHO.RIP written on the
+// next, and with --bbs WHO.BBS on the third.
 inline constexpr int kLogChannel = 1;
-inline constexpr int kBulletinChannel = 2;
-inline constexpr int kTextBulletinChannel = 3;
+inline constexpr int kRipChannel = 2;
+inline constexpr int kBbsChannel = 3;
 
 enum class StartupCheck { kPassed, kNoBoardName, kNoActivityLog };
 
@@ -67,7 +67,7 @@ struct Generation {
   Screen& screen;
   const Text& commandTail;
   // WHO.BBS is written too, in the same pass over the log.
-  bool textBulletin;
+  bool withBbs;
   std::function<Text()> today;
   LeftOutLines& leftOut;
   // Where the run is, named in the report of an error that concerns no file.

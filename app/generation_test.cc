@@ -347,7 +347,7 @@ TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
 
 // With --bbs the same pass over the log writes WHO.BBS beside WHO.RIP, and
 // the summary names both.
-TEST_F(GenerationTest, TheTextBulletinBesideTheBulletin) {
+TEST_F(GenerationTest, WhoBbsBesideWhoRip) {
   files.addFile("ACTIVITY.001", sourceFile("examples/board/ACTIVITY.001"));
   files.addFile("who.bbs", "the sysop's own, in another letter case");
   InProcessRun outcome =
@@ -359,11 +359,11 @@ TEST_F(GenerationTest, TheTextBulletinBesideTheBulletin) {
   EXPECT_EQ(files.openHandles(), 0);
 }
 
-// A text bulletin whose rename failed stands in the line that says why,
+// A WHO.BBS whose rename failed stands in the line that says why,
 // not in the summary.
 TEST_F(GenerationTest, TheSummaryNamesOnlyTheFilesPutInPlace) {
   files.addFile("Activity.001", callerLine(1) + "\r\n");
-  files.addFile("WHO.BBS", "the old text bulletin");
+  files.addFile("WHO.BBS", "the old WHO.BBS");
   files.failCall(FileCall::kRename, FileFailure::kAccessRefused, 2);
   InProcessRun outcome =
       runInProcess(files, std::vector<std::string>{"--bbs", "harbor light depot"}, &screen);
@@ -371,12 +371,12 @@ TEST_F(GenerationTest, TheSummaryNamesOnlyTheFilesPutInPlace) {
   EXPECT_EQ(outcome.notices,
             "voxmere: WHO.BBS: Permission denied; not replaced\n"
             "voxmere: WHO.RIP: 1 row on 1 page\n");
-  EXPECT_EQ(files.contents("WHO.BBS"), "the old text bulletin");
+  EXPECT_EQ(files.contents("WHO.BBS"), "the old WHO.BBS");
 }
 
 // The clock may pass midnight while a run works: WHO.BBS shows the date
 // that WHO.RIP shows, whatever the clock says by the time it is written.
-TEST(GenerationDate, TheTextBulletinShowsTheBulletinsDate) {
+TEST(GenerationDate, WhoBbsShowsTheDateOfWhoRip) {
   MemoryFileSystem files;
   files.addFile("Activity.001", callerLine(1) + "\r\n");
   int readings = 0;

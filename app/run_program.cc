@@ -28,10 +28,10 @@ std::string counted(int64_t count, std::string_view one, std::string_view many) 
 
 // WHO.RIP, and WHO.BBS after it when asked for: the first rename is the
 // point of no return.
-std::vector<ReplacedFile> replacedFiles(bool textBulletin) {
-  std::vector<ReplacedFile> files = {{kBulletinName, kTemporaryName, kBulletinChannel}};
-  if (textBulletin) {
-    files.push_back({kTextBulletinName, kTextTemporaryName, kTextBulletinChannel});
+std::vector<ReplacedFile> replacedFiles(bool withBbs) {
+  std::vector<ReplacedFile> files = {{kRipName, kRipTemporaryName, kRipChannel}};
+  if (withBbs) {
+    files.push_back({kBbsName, kBbsTemporaryName, kBbsChannel});
   }
   return files;
 }
@@ -41,12 +41,12 @@ std::vector<ReplacedFile> replacedFiles(bool textBulletin) {
 // way of ending it is handled.
 class Run {
  public:
-  Run(Text commandTail, bool textBulletin, const RunSurroundings& surroundings)
+  Run(Text commandTail, bool withBbs, const RunSurroundings& surroundings)
       : surroundings_(surroundings),
         commandTail_(std::move(commandTail)),
-        textBulletin_(textBulletin),
+        withBbs_(withBbs),
         channels_(surroundings.files),
-        replacement_(surroundings.files, channels_, replacedFiles(textBulletin)),
+        replacement_(surroundings.files, channels_, replacedFiles(withBbs)),
         screen_(surroundings.openScreen(surroundings.interrupts)) {}
 
   int go() {
@@ -64,10 +64,10 @@ class Run {
       lockFolder();
       // The window's first focus is the moment the work starts.
       if (screen_->showStatusWindow()) {
-        written_ = generateBulletin(
-            {channels_, replacement_, locked_, *screen_, commandTail_, textBulletin_,
-             surroundings_.today, leftOut_, step_, surroundings_.interrupts},
-            warnings_);
+        written_ =
+            generateBulletin({channels_, replacement_, locked_, *screen_, commandTail_, withBbs_,
+                              surroundings_.today, leftOut_, step_, surroundings_.interrupts},
+                             warnings_);
         generated_ = true;
       }
       return endNormally(kExitNormal);
@@ -120,7 +120,7 @@ class Run {
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
-      // Only the files put in place: a text bulletin whose rename failed
+      // Only the files put in place: a WHO.BBS whose rename failed
       // was named in its own line.
       std::string inPlace;
       for (const char* name : replacement_.namesInPlace()) {
@@ -170,7 +170,7 @@ class Run {
 
   const RunSurroundings& surroundings_;
   const Text commandTail_;
-  const bool textBulletin_;
+  const bool withBbs_;
   FileChannels channels_;
   BulletinReplacement replacement_;
   std::unique_ptr<Screen> screen_;
@@ -232,7 +232,7 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
       if (converted.text) argument = std::move(*converted.text);
     }
   }
-  return Run(joinArguments(name), command.textBulletin, surroundings).go();
+  return Run(joinArguments(name), command.withBbs, surroundings).go();
 }
 
 }  // namespace voxmere

@@ -317,10 +317,10 @@ struct ArgumentsCase {
   const char* what;
   std::vector<std::string> arguments;
   int exitCode;
-  const char* output;         // the start of standard output
-  std::string notices;        // all of standard error
-  const char* title;          // the bulletin's title after "Callers to "; null: no bulletin
-  bool textBulletin = false;  // WHO.BBS written too
+  const char* output;    // the start of standard output
+  std::string notices;   // all of standard error
+  const char* title;     // the bulletin's title after "Callers to "; null: no bulletin
+  bool withBbs = false;  // WHO.BBS written too
 };
 
 constexpr const char* kNoBulletin = nullptr;
@@ -524,7 +524,7 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
     } else {
       EXPECT_EQ(files.contents("WHO.RIP"), "yesterday") << "no file touched";
     }
-    if (c.textBulletin) {
+    if (c.withBbs) {
       EXPECT_TRUE(files.contents("WHO.BBS")->starts_with("@CLS@@0E@Callers to " +
                                                          std::string(c.title) + " "));
     } else {

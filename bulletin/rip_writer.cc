@@ -1,4 +1,4 @@
-#include "bulletin/bulletin_writer.h"
+#include "bulletin/rip_writer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -78,12 +78,12 @@ void putRow(char* row, const RowFields& fields, size_t length) {
 
 }  // namespace
 
-BulletinWriter::BulletinWriter(FileChannels& files, int channel, std::function<Text()> today)
+RipWriter::RipWriter(FileChannels& files, int channel, std::function<Text()> today)
     : files_(files), channel_(channel), today_(std::move(today)) {}
 
-void BulletinWriter::write(std::string_view line) { files_.writeLine(channel_, line); }
+void RipWriter::write(std::string_view line) { files_.writeLine(channel_, line); }
 
-void BulletinWriter::growPage(size_t bytes) {
+void RipWriter::growPage(size_t bytes) {
   try {
     page_.resize(std::max(2 * page_.size(), pageSize_ + bytes + kSpaceChunk));
   } catch (const std::bad_alloc&) {
@@ -91,24 +91,24 @@ void BulletinWriter::growPage(size_t bytes) {
   }
 }
 
-inline char* BulletinWriter::extendPage(size_t bytes) {
+inline char* RipWriter::extendPage(size_t bytes) {
   if (pageSize_ + bytes + kSpaceChunk > page_.size()) growPage(bytes);
   char* const end = page_.data() + pageSize_;
   pageSize_ += bytes;
   return end;
 }
 
-void BulletinWriter::addToPage(std::string_view line) {
+void RipWriter::addToPage(std::string_view line) {
   putBytes(putBytes(extendPage(line.size() + kLineEnd.size()), line), kLineEnd);
 }
 
-void BulletinWriter::fillSlotsBefore(int slot) {
+void RipWriter::fillSlotsBefore(int slot) {
   if (pageSize_ == 0) addToPage(kClearTable);
   // An empty slot gives its prefix alone.
   for (; lastSlot_ + 1 < slot; ++lastSlot_) addToPage(kSlotPrefixes[lastSlot_ + 1]);
 }
 
-void BulletinWriter::addSlotLine(int slot, const RowFields& fields, size_t length) {
+void RipWriter::addSlotLine(int slot, const RowFields& fields, size_t length) {
   const std::string_view prefix = kSlotPrefixes[slot];
   char* const line = extendPage(prefix.size() + length + kLineEnd.size());
   char* const row = putBytes(line, prefix);
@@ -119,7 +119,7 @@ void BulletinWriter::addSlotLine(int slot, const RowFields& fields, size_t lengt
   if (!isInertRipText(std::string_view(row, length))) makeRowInert(row, length);
 }
 
-void BulletinWriter::makeRowInert(char* row, size_t length) {
+void RipWriter::makeRowInert(char* row, size_t length) {
   try {
     scratch_.assign(row, length);
     inert_.clear();
@@ -131,7 +131,7 @@ void BulletinWriter::makeRowInert(char* row, size_t length) {
   addToPage(inert_);
 }
 
-void BulletinWriter::writePreamble(const Text& boardName) {
+void RipWriter::writePreamble(const Text& boardName) {
   for (const char* line : kPreambleHead) write(line);
   Text title = "!|@0000Callers to ";
   appendInertRipText(title, boardName);
@@ -140,7 +140,7 @@ void BulletinWriter::writePreamble(const Text& boardName) {
   for (const char* line : kPreambleTail) write(line);
 }
 
-int BulletinWriter::addRow(const RowFields& fields) {
+int RipWriter::addRow(const RowFields& fields) {
   const size_t length = rowLength(fields);
   if (length > static_cast<size_t>(kTextMax)) return 0;
   rowCount_ += 1;
@@ -154,7 +154,7 @@ int BulletinWriter::addRow(const RowFields& fields) {
   return roundToInteger(rowCount_);
 }
 
-void BulletinWriter::flushPage() {
+void RipWriter::flushPage() {
   addToPage(kNextPageRegion);
   addToPage(kPause);
   files_.writeLines(channel_, std::string_view(page_.data(), pageSize_));
@@ -165,13 +165,13 @@ void BulletinWriter::flushPage() {
   lastSlot_ = 0;
 }
 
-void BulletinWriter::writeLastPage() {
+void RipWriter::writeLastPage() {
   fillSlotsBefore(kRowsPerPage + 1);
   addToPage(kLastPageRegion);
   files_.writeLines(channel_, std::string_view(page_.data(), pageSize_));
 }
 
-void BulletinWriter::writeClosing() {
+void RipWriter::writeClosing() {
   for (int i = 0; i < 3; ++i) write(kEndOfScene);
 }
 

@@ -12,11 +12,11 @@ namespace voxmere {
 
 inline constexpr int kRowsPerPage = 19;
 
-class BulletinWriter {
+class RipWriter {
  public:
   // Writes on the open `append` channel of `files`; `today` gives the date
   // text.
-  BulletinWriter(FileChannels& files, int channel, std::function<Text()> today);
+  RipWriter(FileChannels& files, int channel, std::function<Text()> today);
 
   void writePreamble(const Text& boardName);
   // Composes the table row of `fields` (time, 2 spaces, security, space,
