@@ -24,7 +24,7 @@ class GenerationSink : public RowSink {
         leftOut_(leftOut),
         showsProgress_(screen.showsStatusLines()) {}
 
-  bool takeRow(const RowFields& row) override {
+  bool takeRow(const RowFields& row, RowKind) override {
     const int rowCount = writer_.addRow(row);
     if (rowCount == 0) return false;
     if (bbsWriter_) bbsWriter_->addRow(row);
