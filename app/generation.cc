@@ -13,18 +13,26 @@
 namespace voxmere {
 namespace {
 
-// Has WHO.RIP's writer add each row, and WHO.BBS's writer the rows it
-// keeps; shows the progress; notes the lines left out.
+// Has WHO.RIP's writer add each row but those of hidden callers, and
+// WHO.BBS's writer the rows it keeps; shows the progress; notes the lines
+// left out.
 class GenerationSink : public RowSink {
  public:
-  GenerationSink(RipWriter& writer, BbsWriter* bbsWriter, Screen& screen, LeftOutLines& leftOut)
+  GenerationSink(RipWriter& writer, BbsWriter* bbsWriter, const HiddenCallers& hidden,
+                 Screen& screen, LeftOutLines& leftOut)
       : writer_(writer),
         bbsWriter_(bbsWriter),
+        hidden_(hidden),
         screen_(screen),
         leftOut_(leftOut),
         showsProgress_(screen.showsStatusLines()) {}
 
-  bool takeRow(const RowFields& row, RowKind) override {
+  bool takeRow(const RowFields& row, RowKind kind) override {
+    // Neither a row nor a gap: as if the line were not there.
+    if (kind == RowKind::kCaller && hidden_.hides(row.name)) {
+      ++hiddenRows_;
+      return true;
+    }
     const int rowCount = writer_.addRow(row);
     if (rowCount == 0) return false;
     if (bbsWriter_) bbsWriter_->addRow(row);
@@ -41,9 +49,13 @@ class GenerationSink : public RowSink {
     leftOut_.add(lineNumber, reason);
   }
 
+  int64_t hiddenRows() const { return hiddenRows_; }
+
  private:
   RipWriter& writer_;
   BbsWriter* bbsWriter_;
+  const HiddenCallers& hidden_;
+  int64_t hiddenRows_ = 0;
   Screen& screen_;
   LeftOutLines& leftOut_;
   const bool showsProgress_;
@@ -108,7 +120,8 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
                           std::string_view line) { channels.writeLine(kBbsChannel, line); },
                       name, date);
   }
-  GenerationSink sink(writer, bbsWriter ? &*bbsWriter : nullptr, run.screen, run.leftOut);
+  GenerationSink sink(writer, bbsWriter ? &*bbsWriter : nullptr, run.hidden, run.screen,
+                      run.leftOut);
   readActivityLog(run.channels, kLogChannel, sink, run.interrupts);
   writer.writeLastPage();
   if (bbsWriter) bbsWriter->writeLastPage();
@@ -121,7 +134,7 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
 
   run.screen.setStatusLine(StatusLine::kCompletion, textConcat(kRipName, " has been created..."));
   run.screen.setStatusLine(StatusLine::kProgress, "");
-  return {writer.rowsAdded(), writer.pagesWritten() + 1};
+  return {writer.rowsAdded(), writer.pagesWritten() + 1, sink.hiddenRows()};
 }
 
 }  // namespace voxmere

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "activity/hidden_callers.h"
 #include "activity/log_parser.h"
 #include "app/bulletin_replacement.h"
 #include "runtime/file_channels.h"
@@ -57,6 +58,7 @@ class LeftOutLines {
 struct BulletinSize {
   int64_t rows = 0;
   int64_t pages = 0;
+  int64_t hidden = 0;  // caller rows left out by name
 };
 
 // What the generation works with; the run owns all of it.
@@ -68,6 +70,8 @@ struct Generation {
   const Text& commandTail;
   // WHO.BBS is written too, in the same pass over the log.
   bool withBbs;
+  // The callers whose rows are left out of both files.
+  const HiddenCallers& hidden;
   std::function<Text()> today;
   LeftOutLines& leftOut;
   // Where the run is, named in the report of an error that concerns no file.
