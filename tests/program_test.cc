@@ -32,12 +32,13 @@ TEST(Program, HelpAndVersionTouchNothing) {
   ProgramResult help = board.run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: voxmere [--bbs] [--] BOARD NAME\n"));
-  // The README shows the text as the program prints it.
-  std::ifstream readmeFile(std::string(VOXMERE_SOURCE_DIR) + "/README.md");
-  std::stringstream readme;
-  readme << readmeFile.rdbuf();
-  const std::string shown = "### `voxmere --help`\n\n```\n" + help.out + "```\n";
-  EXPECT_NE(readme.str().find(shown), std::string::npos) << "README.md shows another --help";
+  // The documentation shows the text as the program prints it.
+  std::ifstream documentFile(std::string(VOXMERE_SOURCE_DIR) + "/docs/voxmere.md");
+  std::stringstream document;
+  document << documentFile.rdbuf();
+  const std::string shown = "## `voxmere --help`\n\n```\n" + help.out + "```\n";
+  EXPECT_NE(document.str().find(shown), std::string::npos)
+      << "docs/voxmere.md shows another --help";
   ProgramResult version = board.run({"--version"});
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_TRUE(version.out.starts_with("voxmere "));
