@@ -9,6 +9,7 @@
 #include "app/bulletin_replacement.h"
 #include "app/command_tail.h"
 #include "app/generation.h"
+#include "app/options.h"
 #include "runtime/cp437.h"
 #include "runtime/file_channels.h"
 #include "runtime/interrupt.h"
@@ -17,38 +18,6 @@
 
 namespace voxmere {
 namespace {
-
-constexpr std::string_view kUsage =
-    "Usage: voxmere [--bbs] [--] BOARD NAME\n"
-    "       voxmere -h | --help | -V | --version\n"
-    "\n"
-    "Run in the board's folder. Reads the activity log Activity.001 and writes\n"
-    "WHO.RIP, a RIPscrip bulletin of today's callers and system events titled\n"
-    "\"Callers to BOARD NAME\" and the date of the run. Letter case of file names\n"
-    "does not matter. The bulletin is written to WHO.TMP and renamed over\n"
-    "WHO.RIP, so a run that fails or is stopped leaves the folder as it was.\n"
-    "On a terminal a status window shows; without one nothing is drawn and a\n"
-    "successful run prints nothing. Under a UTF-8 locale the board name is\n"
-    "converted to code page 437.\n"
-    "\n"
-    "  --bbs          also write WHO.BBS (by way of WHO.TMB): the same table as a\n"
-    "                 text display file for callers without RIPscrip\n"
-    "  -h, --help     show this text (only as the sole argument)\n"
-    "  -V, --version  show the version (only as the sole argument)\n"
-    "  --             ends the options: the rest is the board name\n"
-    "Options come before the board name; a dash and letters alone (-help, -X),\n"
-    "/?, /h or /help is refused as an unknown option, never taken as a name.\n"
-    "\n"
-    "Exit status:\n"
-    "  0      the bulletin was written (left-out log lines are named on stderr)\n"
-    "  1      no activity log, or --help or --version could not write its output\n"
-    "  2      no board name, an unknown option, or a board name holding a\n"
-    "         character that code page 437 lacks\n"
-    "  255    a numbered run-time error, reported on standard output\n"
-    "  128+N  stopped by signal N\n"
-    "\n"
-    "This product uses RIPscrip. RIPscrip, RIPaint, RIPdraw and RIPterm are\n"
-    "trademarks of TeleGrafix Communications, Inc. See voxmere(1).\n";
 
 constexpr std::string_view kVersion = "voxmere " VOXMERE_VERSION "\n";
 
@@ -234,7 +203,7 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
   CommandLine command = parseCommandLine(arguments);
   switch (command.action) {
     case CommandLine::Action::kHelp:
-      return showText(surroundings, kUsage);
+      return showText(surroundings, helpText());
     case CommandLine::Action::kVersion:
       return showText(surroundings, kVersion);
     case CommandLine::Action::kRefused:
