@@ -188,13 +188,13 @@ TEST(BbsWriter, RowLayouts) {
            "   "},
       {"control bytes become spaces",
        callerRow("08:05", std::string("V\x1A\x7F\x01", 4) + "           ",
-                 std::string("JA\x1BNE\t", 6) + "               ",
+                 std::string("JA\x1BNE\x1FX\t", 8) + "             ",
                  std::string("TOWN\r\n", 6) + "              ",
                  std::string("24\x00"
                              "0",
                              4) +
                      "   "),
-       "08:05  V               JA NE                 TOWN                 24 0   "},
+       "08:05  V               JA NE X" + std::string(15, ' ') + "TOWN                 24 0   "},
       {"short fields are padded", callerRow("12:EV", "", "", "", ""),
        "12:EV" + std::string(68, ' ')},
       {"code page 437 bytes pass",
