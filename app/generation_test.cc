@@ -331,6 +331,31 @@ TEST_F(GenerationTest, OddLinesAreLeftOutAndTheDayKeepsItsBulletin) {
             "voxmere: WHO.RIP: 26 rows on 2 pages; 3 lines of Activity.001 left out\n");
 }
 
+// A line left out gives no row in WHO.BBS either: WHO.BBS holds the rows
+// that WHO.RIP kept, and only those.
+TEST_F(GenerationTest, ALineLeftOutGivesNoRowInWhoBbsEither) {
+  std::string before;
+  std::string after;
+  for (int i = 0; i < 10; ++i) before += callerLine(i) + "\r\n";
+  for (int i = 10; i < 20; ++i) after += callerLine(i) + "\r\n";
+  const std::string rowTooLong = "08:05 " + std::string(32730, 'N') + " [U] - T at 2400bps\r\n";
+  const std::string badShape = "10:07 BOB - X [Y] at 300bps\r\n";
+  const std::vector<std::string> bbs = {"--bbs", "harbor light depot"};
+  files.addFile("Activity.001", before + after);
+  ASSERT_EQ(runInProcess(files, bbs).exitCode, 0);
+  const std::string expectedRip = bulletin();
+  const std::string expectedBbs = files.contents("WHO.BBS").value_or("<no WHO.BBS>");
+  files = MemoryFileSystem();
+  files.addFile("Activity.001", before + rowTooLong + badShape + after);
+  InProcessRun outcome = runInProcess(files, bbs);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.notices,
+            "voxmere: Activity.001:11: left out: its row would be longer than 32,767 bytes\n"
+            "voxmere: Activity.001:12: left out: not a caller line of the expected shape\n");
+  EXPECT_EQ(bulletin(), expectedRip);
+  EXPECT_EQ(files.contents("WHO.BBS"), expectedBbs);
+}
+
 TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
   std::string log;
   for (int i = 0; i < 250; ++i) log += "12:00 JOE [U - T at 2400bps\r\n";
