@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,7 +71,8 @@ struct Generation {
   bool withBbs;
   // The callers whose rows are left out of both files.
   const HiddenCallers& hidden;
-  std::function<Text()> today;
+  // The run's MM-DD-YYYY, read once: the window's title and both files show it.
+  const Text& date;
   LeftOutLines& leftOut;
   // Where the run is, named in the report of an error that concerns no file.
   std::string_view& step;
