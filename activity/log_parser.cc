@@ -93,13 +93,14 @@ bool cutCallerLine(std::string_view line, const LineMarkers& markers, RowFields&
       !cut(line, baudStart, markers.bps - baudStart, fields.baud)) {
     return false;
   }
-  fields.time = textLeft(line, 5);
-  fields.location = textLeft(location, kLocationWidth - 1);
+  fields.time = textLeft(line, kTimeWidth);
+  fields.location = textLeft(location, kLocationCut);
   return true;
 }
 
 RowFields eventRow(std::string_view line) {
-  return {textLeft(line, 5), "Computer", "System Event Thanks", "Main Operations", "Local"};
+  return {textLeft(line, kTimeWidth), "Computer", "System Event Thanks", "Main Operations",
+          "Local"};
 }
 
 }  // namespace

@@ -13,21 +13,26 @@
 
 namespace voxmere {
 
-// The widths a row's fields are padded to; the time is not padded.
+// The table's columns, which both bulletins keep: the widths of a row's
+// fields. The time is cut to its width; the others are padded to theirs
+// (WHO.BBS also cuts a longer field to its width).
+inline constexpr int kTimeWidth = 5;
 inline constexpr int kSecurityWidth = 15;
 inline constexpr int kNameWidth = 21;
 inline constexpr int kLocationWidth = 20;
 inline constexpr int kBaudWidth = 7;
+// The location is cut one byte short of its column.
+inline constexpr int kLocationCut = kLocationWidth - 1;
 
 // The five fields of one table row as cut from its line: views of the line
 // or of fixed words, valid until the next line is read. Each field but the
 // time stands for itself padded to its width (`paddedLength`).
 struct RowFields {
-  std::string_view time;      // at most 5 bytes
-  std::string_view security;  // padded to 15
-  std::string_view name;      // padded to 21
-  std::string_view location;  // at most 19 bytes, padded to 20
-  std::string_view baud;      // padded to 7
+  std::string_view time;      // at most kTimeWidth bytes
+  std::string_view security;  // padded to kSecurityWidth
+  std::string_view name;      // padded to kNameWidth
+  std::string_view location;  // at most kLocationCut bytes, padded to kLocationWidth
+  std::string_view baud;      // padded to kBaudWidth
 
   bool operator==(const RowFields&) const = default;
 };

@@ -89,25 +89,20 @@ void LeftOutLines::report(int fd) const {
 BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& warnings) {
   run.step = "making the title";
   run.screen.setStatusLine(StatusLine::kAction, textConcat("Creating Bulletin.......", kRipName));
-  Text title = textConcat("Todays callers to ", boardName(run.commandTail));
+  const Text name = boardName(run.commandTail);
+  Text title = textConcat("Todays callers to ", name);
   textAppend(title, " --- ");
-  textAppend(title, run.today());
+  textAppend(title, run.date);
   run.screen.setStatusLine(StatusLine::kTitle, title);
 
   run.step = "writing the bulletin";
   run.channels.openFile(kActivityLogName, kLogChannel, FileMode::kInput);
   run.leftOut.setLogName(run.channels.shownName(kLogChannel));
   run.replacement.begin(run.folderLocked);
-  Text date;  // the one WHO.RIP shows, for WHO.BBS as well
-  RipWriter writer(run.channels, kRipChannel, [&] { return date = run.today(); });
-  const Text name = boardName(run.commandTail);
-  writer.writePreamble(name);
+  RipWriter writer(run.channels, kRipChannel, name, run.date);
+  writer.writePreamble();
   std::optional<BbsWriter> bbsWriter;
-  if (run.withBbs) {
-    bbsWriter.emplace([&channels = run.channels](
-                          std::string_view line) { channels.writeLine(kBbsChannel, line); },
-                      name, date);
-  }
+  if (run.withBbs) bbsWriter.emplace(run.channels, kBbsChannel, name, run.date);
   GenerationSink sink(writer, bbsWriter ? &*bbsWriter : nullptr, run.screen, run.leftOut);
   readActivityLog(run.channels, kLogChannel, sink, run.interrupts);
   writer.writeLastPage();

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,7 +67,8 @@ struct Generation {
   const Text& commandTail;
   // WHO.BBS is written too, in the same pass over the log.
   bool withBbs;
-  std::function<Text()> today;
+  // The run's MM-DD-YYYY, read once: the window's title and both files show it.
+  const Text& date;
   LeftOutLines& leftOut;
   // Where the run is, named in the report of an error that concerns no file.
   std::string_view& step;

@@ -13,6 +13,7 @@
 #include "runtime/cp437.h"
 #include "runtime/file_channels.h"
 #include "runtime/interrupt.h"
+#include "runtime/number.h"
 #include "runtime/run_error.h"
 #include "runtime/write_fully.h"
 
@@ -62,12 +63,13 @@ class Run {
       }
       surroundings_.interrupts.stopIfInterrupted();
       lockFolder();
-      // The window's first focus is the moment the work starts.
+      // The window's first focus is the moment the work starts, and the one
+      // reading of the clock.
       if (screen_->showStatusWindow()) {
-        written_ =
-            generateBulletin({channels_, replacement_, locked_, *screen_, commandTail_, withBbs_,
-                              surroundings_.today, leftOut_, step_, surroundings_.interrupts},
-                             warnings_);
+        const Text date = dateText(surroundings_.clock());
+        written_ = generateBulletin({channels_, replacement_, locked_, *screen_, commandTail_,
+                                     withBbs_, date, leftOut_, step_, surroundings_.interrupts},
+                                    warnings_);
         generated_ = true;
       }
       return endNormally(kExitNormal);

@@ -122,7 +122,7 @@ TEST(RunProgram, AnErrorEndsARealProcessWithTheReportAndKeepsTheFile) {
         {.files = files,
          .interrupts = noSignal,
          .openScreen = [](const Interrupts&) { return std::make_unique<HeadlessScreen>(); },
-         .today = [] { return Text("12-22-2026"); }}));
+         .clock = runClock}));
   }
   ::close(output[1]);
   ::close(notices[1]);
@@ -248,7 +248,7 @@ TEST_P(SignalWhileAWaitBlocks, EndsTheRunWithTheFolderAsItWas) {
                                         [&](const Interrupts&) {
                                           return std::make_unique<HeadlessScreen>(notices[1]);
                                         },
-                                    .today = [] { return Text("12-22-2026"); },
+                                    .clock = runClock,
                                     .noticeFd = notices[1]}));
   }
   ::close(notices[1]);
@@ -546,7 +546,7 @@ TEST(RunProgram, AFailedWriteOfTheHelpIsExit1) {
       {.files = files,
        .interrupts = noSignal,
        .openScreen = [](const Interrupts&) { return std::make_unique<HeadlessScreen>(); },
-       .today = [] { return Text("12-22-2026"); },
+       .clock = runClock,
        .outputFd = full,
        .noticeFd = notices[1]});
   ::close(notices[1]);
