@@ -130,7 +130,8 @@ void ShapeCommands::bezier(const RipCommand& command, ArgumentReader& args) {
   if (scene_.faulty(command, args) || !scene_.drawing()) return;
   // The curve's points are worked out in the viewport's coordinates, as
   // the terminal's arithmetic rounds them there.
-  std::vector<Point> points = bezierPoints(control[0], control[1], control[2], control[3], segments);
+  std::vector<Point> points =
+      bezierPoints(control[0], control[1], control[2], control[3], segments);
   for (Point& p : points) p = {scene_.screenX(p.x), scene_.screenY(p.y)};
   drawPolyline(scene_.canvas, scene_.clip(), points, false, linePen());
 }

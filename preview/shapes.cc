@@ -389,8 +389,8 @@ std::vector<Point> bezierPoints(Point p0, Point p1, Point p2, Point p3, int segm
     double u = 1 - t;
     double t2 = t * t, t3 = t2 * t, u2 = u * u, u3 = u2 * u;
     double b1 = 3 * t * u2, b2 = 3 * t2 * u;
-    points.push_back({at(u3, b1, b2, t3, p0.x, p1.x, p2.x, p3.x),
-                      at(u3, b1, b2, t3, p0.y, p1.y, p2.y, p3.y)});
+    points.push_back(
+        {at(u3, b1, b2, t3, p0.x, p1.x, p2.x, p3.x), at(u3, b1, b2, t3, p0.y, p1.y, p2.y, p3.y)});
   }
   points.push_back(p3);
   return points;

@@ -351,22 +351,22 @@ TEST(Shapes, BezierCurvesStepAsTheTerminalsArithmeticDoes) {
     Point p0, p1, p2, p3;
     int segments;
     Points pixels;
-  } kCurves[] = {
-      {{328, 182},
-       {328, 189},
-       {328, 196},
-       {328, 203},
-       7,
-       [] {
-         Points column = rectangle({328, 182, 328, 203});
-         for (int y = 189; y <= 191; ++y) column.erase({328, y}), column.insert({327, y});
-         return column;
-       }()},
-      {{15, 11}, {18, 11}, {21, 11}, {24, 11}, 13, [] {
-         Points row = rectangle({15, 11, 24, 11});
-         row.insert({{17, 10}, {21, 10}});
-         return row;
-       }()}};
+  } kCurves[] = {{{328, 182},
+                  {328, 189},
+                  {328, 196},
+                  {328, 203},
+                  7,
+                  [] {
+                    Points column = rectangle({328, 182, 328, 203});
+                    for (int y = 189; y <= 191; ++y)
+                      column.erase({328, y}), column.insert({327, y});
+                    return column;
+                  }()},
+                 {{15, 11}, {18, 11}, {21, 11}, {24, 11}, 13, [] {
+                    Points row = rectangle({15, 11, 24, 11});
+                    row.insert({{17, 10}, {21, 10}});
+                    return row;
+                  }()}};
   for (const auto& c : kCurves) {
     Canvas canvas;
     drawPolyline(canvas, kScreen, bezierPoints(c.p0, c.p1, c.p2, c.p3, c.segments), false, kThin);
