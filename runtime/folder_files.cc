@@ -1,8 +1,8 @@
-#include "preview/folder_files.h"
+#include "runtime/folder_files.h"
 
 #include <cstring>
 
-namespace voxmere::preview {
+namespace voxmere {
 
 std::string inFolder(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder == ".") return name;
@@ -45,4 +45,4 @@ std::optional<std::string> readWhole(FileSystem& files, const std::string& path,
   return bytes;
 }
 
-}  // namespace voxmere::preview
+}  // namespace voxmere

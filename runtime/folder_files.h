@@ -8,7 +8,7 @@
 
 #include "runtime/file_system.h"
 
-namespace voxmere::preview {
+namespace voxmere {
 
 // `name` in `folder`; "" and "." are the current folder.
 std::string inFolder(const std::string& folder, const std::string& name);
@@ -23,4 +23,4 @@ std::optional<std::string> findInFolders(FileSystem& files, const std::vector<st
 std::optional<std::string> readWhole(FileSystem& files, const std::string& path, size_t most,
                                      std::string& error);
 
-}  // namespace voxmere::preview
+}  // namespace voxmere

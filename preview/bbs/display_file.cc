@@ -1,8 +1,8 @@
-#include "preview/display_file.h"
+#include "preview/bbs/display_file.h"
 
 #include <algorithm>
 
-#include "preview/palette.h"
+#include "preview/raster/palette.h"
 
 namespace voxmere::preview {
 namespace {

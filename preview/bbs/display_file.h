@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "preview/cell_font.h"
-#include "preview/page_image.h"
-#include "preview/skip_tally.h"
+#include "preview/fonts/cell_font.h"
+#include "preview/raster/page_image.h"
+#include "preview/skipped/skip_tally.h"
 
 namespace voxmere::preview {
 

@@ -1,4 +1,4 @@
-#include "preview/button.h"
+#include "preview/commands/button.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "preview/canvas.h"
-#include "preview/text_painter.h"
+#include "preview/fonts/text_painter.h"
+#include "preview/raster/canvas.h"
 
 namespace voxmere::preview {
 

@@ -1,4 +1,4 @@
-#include "preview/button_commands.h"
+#include "preview/commands/button_commands.h"
 
 #include <algorithm>
 #include <iterator>

@@ -3,12 +3,12 @@
 // clipboard or an icon) comes from the image room.
 #pragma once
 
-#include "preview/button.h"
-#include "preview/command_table.h"
-#include "preview/image_commands.h"
-#include "preview/scene.h"
-#include "preview/text_painter.h"
-#include "preview/text_variables.h"
+#include "preview/commands/button.h"
+#include "preview/commands/image_commands.h"
+#include "preview/commands/scene.h"
+#include "preview/commands/text_variables.h"
+#include "preview/fonts/text_painter.h"
+#include "preview/rip/command_table.h"
 
 namespace voxmere::preview {
 

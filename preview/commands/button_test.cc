@@ -1,8 +1,9 @@
-#include "preview/button.h"
+#include "preview/commands/button.h"
 
 #include <gtest/gtest.h>
 
-#include "preview/test_support.h"
+#include "preview/fonts/test_support.h"
+#include "preview/raster/test_support.h"
 
 namespace voxmere::preview {
 namespace {

@@ -1,4 +1,4 @@
-#include "preview/copy_region.h"
+#include "preview/commands/copy_region.h"
 
 namespace voxmere::preview {
 

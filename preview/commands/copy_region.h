@@ -2,8 +2,8 @@
 // down, whatever the viewport.
 #pragma once
 
-#include "preview/command_table.h"
-#include "preview/scene.h"
+#include "preview/commands/scene.h"
+#include "preview/rip/command_table.h"
 
 namespace voxmere::preview {
 

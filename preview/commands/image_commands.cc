@@ -1,4 +1,4 @@
-#include "preview/image_commands.h"
+#include "preview/commands/image_commands.h"
 
 namespace voxmere::preview {
 namespace {

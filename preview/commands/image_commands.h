@@ -4,9 +4,9 @@
 
 #include <string_view>
 
-#include "preview/command_table.h"
-#include "preview/icon_library.h"
-#include "preview/scene.h"
+#include "preview/commands/scene.h"
+#include "preview/icons/icon_library.h"
+#include "preview/rip/command_table.h"
 
 namespace voxmere::preview {
 

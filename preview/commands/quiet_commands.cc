@@ -1,4 +1,4 @@
-#include "preview/quiet_commands.h"
+#include "preview/commands/quiet_commands.h"
 
 namespace voxmere::preview {
 

@@ -3,7 +3,7 @@
 // understood and draw nothing.
 #pragma once
 
-#include "preview/command_table.h"
+#include "preview/rip/command_table.h"
 
 namespace voxmere::preview {
 

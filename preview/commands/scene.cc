@@ -1,4 +1,4 @@
-#include "preview/scene.h"
+#include "preview/commands/scene.h"
 
 #include <algorithm>
 #include <string>

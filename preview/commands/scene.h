@@ -8,11 +8,11 @@
 #include <optional>
 #include <string_view>
 
-#include "preview/canvas.h"
-#include "preview/meganum.h"
-#include "preview/rip_parser.h"
-#include "preview/skip_tally.h"
-#include "preview/text_painter.h"
+#include "preview/fonts/text_painter.h"
+#include "preview/raster/canvas.h"
+#include "preview/rip/meganum.h"
+#include "preview/rip/rip_parser.h"
+#include "preview/skipped/skip_tally.h"
 
 namespace voxmere::preview {
 

@@ -1,4 +1,4 @@
-#include "preview/shape_commands.h"
+#include "preview/commands/shape_commands.h"
 
 namespace voxmere::preview {
 namespace {

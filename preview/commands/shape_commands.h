@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "preview/command_table.h"
-#include "preview/scene.h"
-#include "preview/shapes.h"
+#include "preview/commands/scene.h"
+#include "preview/raster/shapes.h"
+#include "preview/rip/command_table.h"
 
 namespace voxmere::preview {
 

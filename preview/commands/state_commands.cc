@@ -1,4 +1,4 @@
-#include "preview/state_commands.h"
+#include "preview/commands/state_commands.h"
 
 namespace voxmere::preview {
 namespace {

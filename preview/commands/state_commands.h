@@ -2,8 +2,8 @@
 // line and fill styles, the viewport and its erasing (c Q a W = S s v E).
 #pragma once
 
-#include "preview/command_table.h"
-#include "preview/scene.h"
+#include "preview/commands/scene.h"
+#include "preview/rip/command_table.h"
 
 namespace voxmere::preview {
 

@@ -1,4 +1,4 @@
-#include "preview/text_commands.h"
+#include "preview/commands/text_commands.h"
 
 #include <algorithm>
 #include <string>

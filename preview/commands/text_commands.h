@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "preview/command_table.h"
-#include "preview/scene.h"
-#include "preview/text_painter.h"
-#include "preview/text_variables.h"
+#include "preview/commands/scene.h"
+#include "preview/commands/text_variables.h"
+#include "preview/fonts/text_painter.h"
+#include "preview/rip/command_table.h"
 
 namespace voxmere::preview {
 

@@ -1,4 +1,4 @@
-#include "preview/text_variables.h"
+#include "preview/commands/text_variables.h"
 
 #include <algorithm>
 #include <cctype>

@@ -22,9 +22,9 @@
 #include <string>
 #include <string_view>
 
-#include "preview/command_table.h"
-#include "preview/scene.h"
-#include "preview/text_window.h"
+#include "preview/commands/scene.h"
+#include "preview/commands/text_window.h"
+#include "preview/rip/command_table.h"
 
 namespace voxmere::preview {
 

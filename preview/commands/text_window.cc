@@ -1,4 +1,4 @@
-#include "preview/text_window.h"
+#include "preview/commands/text_window.h"
 
 #include <algorithm>
 #include <charconv>

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "preview/bitmap_font.h"
-#include "preview/command_table.h"
-#include "preview/scene.h"
+#include "preview/commands/scene.h"
+#include "preview/fonts/bitmap_font.h"
+#include "preview/rip/command_table.h"
 
 namespace voxmere::preview {
 

@@ -1,8 +1,9 @@
-#include "preview/text_window.h"
+#include "preview/commands/text_window.h"
 
 #include <gtest/gtest.h>
 
-#include "preview/test_support.h"
+#include "preview/fonts/test_support.h"
+#include "preview/raster/test_support.h"
 
 namespace voxmere::preview {
 namespace {

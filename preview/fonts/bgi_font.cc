@@ -1,4 +1,4 @@
-#include "preview/bgi_font.h"
+#include "preview/fonts/bgi_font.h"
 
 #include <cstdint>
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "preview/stroke_font.h"
+#include "preview/fonts/stroke_font.h"
 
 namespace voxmere::preview {
 

@@ -1,11 +1,11 @@
-#include "preview/bgi_font.h"
+#include "preview/fonts/bgi_font.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "preview/test_font_file.h"
+#include "preview/fonts/test_font_file.h"
 
 namespace voxmere::preview {
 namespace {

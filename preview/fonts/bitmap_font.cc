@@ -1,8 +1,8 @@
-#include "preview/bitmap_font.h"
+#include "preview/fonts/bitmap_font.h"
 
 #include <cstring>
 
-#include "preview/psf_font.h"
+#include "preview/fonts/psf_font.h"
 
 namespace voxmere::preview {
 

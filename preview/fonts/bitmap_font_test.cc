@@ -1,11 +1,12 @@
-#include "preview/bitmap_font.h"
+#include "preview/fonts/bitmap_font.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <set>
 
-#include "preview/test_support.h"
+#include "preview/fonts/test_support.h"
+#include "preview/raster/test_support.h"
 #include "runtime/cp437.h"
 
 namespace voxmere::preview {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "preview/bitmap_font.h"
+#include "preview/fonts/bitmap_font.h"
 
 namespace voxmere::preview {
 

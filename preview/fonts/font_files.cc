@@ -1,7 +1,7 @@
-#include "preview/font_files.h"
+#include "preview/fonts/font_files.h"
 
-#include "preview/bgi_font.h"
-#include "preview/folder_files.h"
+#include "preview/fonts/bgi_font.h"
+#include "runtime/folder_files.h"
 
 namespace voxmere::preview {
 

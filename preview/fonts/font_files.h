@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "preview/bitmap_font.h"
-#include "preview/cell_font.h"
-#include "preview/stroke_font.h"
+#include "preview/fonts/bitmap_font.h"
+#include "preview/fonts/cell_font.h"
+#include "preview/fonts/stroke_font.h"
 #include "runtime/file_system.h"
 
 namespace voxmere::preview {

@@ -1,4 +1,4 @@
-#include "preview/psf_font.h"
+#include "preview/fonts/psf_font.h"
 
 #include <zlib.h>
 

@@ -1,4 +1,4 @@
-#include "preview/stroke_font.h"
+#include "preview/fonts/stroke_font.h"
 
 #include <cerrno>
 #include <cstdio>

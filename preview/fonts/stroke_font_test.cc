@@ -1,11 +1,12 @@
-#include "preview/stroke_font.h"
+#include "preview/fonts/stroke_font.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 
-#include "preview/test_support.h"
+#include "preview/fonts/test_support.h"
+#include "preview/raster/test_support.h"
 
 namespace voxmere::preview {
 namespace {

@@ -1,4 +1,4 @@
-#include "preview/test_font_file.h"
+#include "preview/fonts/test_font_file.h"
 
 namespace voxmere::preview {
 namespace {

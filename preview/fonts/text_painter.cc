@@ -1,8 +1,8 @@
-#include "preview/text_painter.h"
+#include "preview/fonts/text_painter.h"
 
 #include <cmath>
 
-#include "preview/line_walk.h"
+#include "preview/raster/line_walk.h"
 
 namespace voxmere::preview {
 namespace {

@@ -6,8 +6,8 @@
 #include <array>
 #include <string_view>
 
-#include "preview/canvas.h"
-#include "preview/font_files.h"
+#include "preview/fonts/font_files.h"
+#include "preview/raster/canvas.h"
 
 namespace voxmere::preview {
 

@@ -1,12 +1,13 @@
-#include "preview/text_painter.h"
+#include "preview/fonts/text_painter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "preview/bgi_font.h"
-#include "preview/test_font_file.h"
-#include "preview/test_support.h"
+#include "preview/fonts/bgi_font.h"
+#include "preview/fonts/test_font_file.h"
+#include "preview/fonts/test_support.h"
+#include "preview/raster/test_support.h"
 #include "runtime/cp437.h"
 
 namespace voxmere::preview {

@@ -1,4 +1,4 @@
-#include "preview/icon_file.h"
+#include "preview/icons/icon_file.h"
 
 namespace voxmere::preview {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "preview/canvas.h"
+#include "preview/raster/canvas.h"
 
 namespace voxmere::preview {
 

@@ -1,9 +1,9 @@
-#include "preview/icon_library.h"
+#include "preview/icons/icon_library.h"
 
 #include <cstring>
 
-#include "preview/folder_files.h"
-#include "preview/icon_file.h"
+#include "preview/icons/icon_file.h"
+#include "runtime/folder_files.h"
 
 namespace voxmere::preview {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "preview/canvas.h"
+#include "preview/raster/canvas.h"
 #include "runtime/file_system.h"
 
 namespace voxmere::preview {

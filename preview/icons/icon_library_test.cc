@@ -1,8 +1,8 @@
-#include "preview/icon_library.h"
+#include "preview/icons/icon_library.h"
 
 #include <gtest/gtest.h>
 
-#include "preview/test_support.h"
+#include "preview/icons/test_support.h"
 #include "runtime/memory_file_system.h"
 
 namespace voxmere::preview {

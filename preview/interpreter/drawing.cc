@@ -1,4 +1,4 @@
-#include "preview/drawing.h"
+#include "preview/interpreter/drawing.h"
 
 namespace voxmere::preview {
 

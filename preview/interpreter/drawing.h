@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "preview/interpreter.h"
-#include "preview/line_reader.h"
+#include "preview/interpreter/interpreter.h"
+#include "preview/rip/line_reader.h"
 
 namespace voxmere::preview {
 

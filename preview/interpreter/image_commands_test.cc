@@ -1,8 +1,10 @@
-#include "preview/image_commands.h"
+#include "preview/commands/image_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "preview/test_support.h"
+#include "preview/icons/test_support.h"
+#include "preview/interpreter/test_support.h"
+#include "preview/raster/test_support.h"
 #include "runtime/memory_file_system.h"
 
 namespace voxmere::preview {

@@ -1,7 +1,7 @@
-#include "preview/interpreter.h"
+#include "preview/interpreter/interpreter.h"
 
-#include "preview/meganum.h"
-#include "preview/quiet_commands.h"
+#include "preview/commands/quiet_commands.h"
+#include "preview/rip/meganum.h"
 
 namespace voxmere::preview {
 namespace {

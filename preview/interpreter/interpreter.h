@@ -13,21 +13,21 @@
 #include <string_view>
 #include <vector>
 
-#include "preview/button_commands.h"
-#include "preview/command_table.h"
-#include "preview/copy_region.h"
-#include "preview/font_files.h"
-#include "preview/icon_library.h"
-#include "preview/image_commands.h"
-#include "preview/line_reader.h"
-#include "preview/rip_parser.h"
-#include "preview/scene.h"
-#include "preview/shape_commands.h"
-#include "preview/state_commands.h"
-#include "preview/text_commands.h"
-#include "preview/text_painter.h"
-#include "preview/text_variables.h"
-#include "preview/text_window.h"
+#include "preview/commands/button_commands.h"
+#include "preview/commands/copy_region.h"
+#include "preview/commands/image_commands.h"
+#include "preview/commands/scene.h"
+#include "preview/commands/shape_commands.h"
+#include "preview/commands/state_commands.h"
+#include "preview/commands/text_commands.h"
+#include "preview/commands/text_variables.h"
+#include "preview/commands/text_window.h"
+#include "preview/fonts/font_files.h"
+#include "preview/fonts/text_painter.h"
+#include "preview/icons/icon_library.h"
+#include "preview/rip/command_table.h"
+#include "preview/rip/line_reader.h"
+#include "preview/rip/rip_parser.h"
 
 namespace voxmere::preview {
 

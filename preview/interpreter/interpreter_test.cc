@@ -1,12 +1,13 @@
-#include "preview/interpreter.h"
+#include "preview/interpreter/interpreter.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 
-#include "preview/drawing.h"
-#include "preview/test_support.h"
+#include "preview/fonts/test_support.h"
+#include "preview/interpreter/drawing.h"
+#include "preview/raster/test_support.h"
 
 namespace voxmere::preview {
 namespace {

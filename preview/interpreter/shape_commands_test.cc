@@ -1,8 +1,9 @@
-#include "preview/shape_commands.h"
+#include "preview/commands/shape_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "preview/test_support.h"
+#include "preview/interpreter/test_support.h"
+#include "preview/raster/test_support.h"
 
 namespace voxmere::preview {
 namespace {

@@ -1,8 +1,10 @@
-#include "preview/text_commands.h"
+#include "preview/commands/text_commands.h"
 
 #include <gtest/gtest.h>
 
-#include "preview/test_support.h"
+#include "preview/fonts/test_support.h"
+#include "preview/interpreter/test_support.h"
+#include "preview/raster/test_support.h"
 
 namespace voxmere::preview {
 namespace {

@@ -1,4 +1,4 @@
-#include "preview/page_files.h"
+#include "preview/pages/page_files.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "preview/png_writer.h"
+#include "preview/pages/png_writer.h"
 
 namespace voxmere::preview {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "preview/page_image.h"
-#include "preview/signal_hold.h"
+#include "preview/pages/signal_hold.h"
+#include "preview/raster/page_image.h"
 #include "runtime/file_system.h"
 
 namespace voxmere::preview {

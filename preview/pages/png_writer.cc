@@ -1,4 +1,4 @@
-#include "preview/png_writer.h"
+#include "preview/pages/png_writer.h"
 
 #include <png.h>
 
@@ -53,12 +53,6 @@ bool encode(const PageImage& page, Output& output) {
 }
 
 }  // namespace
-
-PageImage pageImage(const Canvas& screen) {
-  PageImage page{kScreenWidth, kScreenHeight, screen.row(0), {}};
-  for (int i = 0; i < 16; ++i) page.colours[i] = egaColour(screen.palette()[i]);
-  return page;
-}
 
 std::string encodePng(const PageImage& page) {
   std::string bytes;

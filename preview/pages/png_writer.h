@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "preview/canvas.h"
-#include "preview/page_image.h"
+#include "preview/raster/canvas.h"
+#include "preview/raster/page_image.h"
 
 namespace voxmere::preview {
 

@@ -1,4 +1,4 @@
-#include "preview/signal_hold.h"
+#include "preview/pages/signal_hold.h"
 
 #include <initializer_list>
 

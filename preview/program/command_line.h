@@ -6,18 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "preview/font_files.h"
-#include "preview/input_kind.h"
-#include "preview/signal_hold.h"
-#include "runtime/file_system.h"
+#include "preview/program/input_kind.h"
 
 namespace voxmere::preview {
-
-inline constexpr int kExitDone = 0;
-// A file unreadable or unwritable, no such page, or the help or version
-// text not written.
-inline constexpr int kExitFileFailed = 1;
-inline constexpr int kExitUsage = 2;
 
 // What the arguments ask for.
 struct PreviewRequest {
@@ -43,27 +34,7 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments);
 std::string_view helpText();
 std::string versionText();
 
-struct Outcome {
-  int exitCode = kExitDone;
-  std::string standardOutput;
-  std::string standardError;  // whole lines
-};
-
-// Writes the outcome's texts to the two descriptors. A failed write of
-// standard output is told on standard error and makes the exit code 1.
-int deliver(const Outcome& outcome, int outputFd, int errorFd);
-
-// Where voxmere-preview runs.
-struct PreviewSurroundings {
-  FileSystem& files;         // FILE is read and the pages written through it
-  FileHandle standardInput;  // read for FILE "-"
-  FontFiles fontFiles;
-  SignalHold& signals;  // waiting while a page's temporary file exists
-  long processId;       // makes the temporary names this run's own
-};
-
-// Runs voxmere-preview with `arguments` (without the program's name).
-Outcome runPreview(const std::vector<std::string>& arguments,
-                   const PreviewSurroundings& surroundings);
+// `text` as a line for standard error, after the program's name.
+std::string programLine(std::string_view text);
 
 }  // namespace voxmere::preview

@@ -1,4 +1,4 @@
-#include "preview/command_line.h"
+#include "preview/program/command_line.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "preview/test_font_file.h"
-#include "preview/test_support.h"
+#include "preview/fonts/test_font_file.h"
+#include "preview/program/run_preview.h"
+#include "preview/program/test_support.h"
+#include "preview/raster/test_support.h"
 #include "runtime/posix_file_system.h"
 #include "runtime/scripted_interrupts.h"
 

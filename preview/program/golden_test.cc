@@ -7,10 +7,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "preview/display_file.h"
-#include "preview/drawing.h"
-#include "preview/png_writer.h"
-#include "preview/test_support.h"
+#include "preview/bbs/display_file.h"
+#include "preview/fonts/test_support.h"
+#include "preview/interpreter/drawing.h"
+#include "preview/pages/png_writer.h"
+#include "preview/program/test_support.h"
+#include "preview/raster/test_support.h"
 
 namespace voxmere::preview {
 namespace {

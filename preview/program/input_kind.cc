@@ -1,4 +1,4 @@
-#include "preview/input_kind.h"
+#include "preview/program/input_kind.h"
 
 namespace voxmere::preview {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "preview/command_line.h"
+#include "preview/program/run_preview.h"
 #include "runtime/interrupt.h"
 #include "runtime/posix_file_system.h"
 #include "runtime/standard_descriptors.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "preview/drawing.h"
-#include "preview/png_writer.h"
+#include "preview/interpreter/drawing.h"
+#include "preview/pages/png_writer.h"
 
 namespace {
 

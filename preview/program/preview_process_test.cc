@@ -15,7 +15,8 @@
 #include <random>
 #include <thread>
 
-#include "preview/test_support.h"
+#include "preview/program/test_support.h"
+#include "preview/raster/test_support.h"
 
 namespace voxmere::preview {
 namespace {

@@ -1,38 +1,17 @@
 // The pages as files, through the file seam's double: what is written,
 // what is refused and what every fault leaves.
-#include "preview/page_files.h"
+#include "preview/program/run_preview.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "preview/command_line.h"
-#include "preview/test_support.h"
+#include "preview/program/test_support.h"
+#include "preview/raster/test_support.h"
 #include "runtime/memory_file_system.h"
 
 namespace voxmere::preview {
 namespace {
-
-TEST(PageNames, TheInputWithoutItsLastExtension) {
-  const struct {
-    const char* path;
-    const char* stem;
-  } kCases[] = {
-      {"WHO.RIP", "WHO"},
-      {"dir/WHO.RIP", "dir/WHO"},
-      {"./WHO.RIP", "./WHO"},
-      {"a.tar.rip", "a.tar"},
-      {"WHO", "WHO"},
-      {"WHO.", "WHO"},
-      {".hidden", ".hidden"},
-      {"dir/.rip", "dir/.rip"},
-      {"dir.x/WHO", "dir.x/WHO"},
-      {"out.png", "out"},
-  };
-  for (const auto& c : kCases) EXPECT_EQ(withoutExtension(c.path), c.stem) << c.path;
-  EXPECT_EQ(pageFileName("dir/WHO.RIP", 3), "dir/WHO-3.png");
-  EXPECT_EQ(pageFileName("WHO", 12), "WHO-12.png");
-}
 
 // The double, which also checks that files are made, and temporary files
 // renamed and removed, only while signals wait.

@@ -12,7 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "preview/palette.h"
+#include "preview/raster/palette.h"
 
 namespace {
 

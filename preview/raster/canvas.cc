@@ -1,10 +1,10 @@
-#include "preview/canvas.h"
+#include "preview/raster/canvas.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "preview/line_walk.h"
+#include "preview/raster/line_walk.h"
 
 namespace voxmere::preview {
 

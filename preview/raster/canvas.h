@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "preview/palette.h"
+#include "preview/raster/palette.h"
 
 namespace voxmere::preview {
 

@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "preview/canvas.h"
-#include "preview/palette.h"
+#include "preview/raster/canvas.h"
+#include "preview/raster/palette.h"
 
 namespace voxmere::preview {
 

@@ -1,4 +1,4 @@
-#include "preview/palette.h"
+#include "preview/raster/palette.h"
 
 #include <gtest/gtest.h>
 

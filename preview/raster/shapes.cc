@@ -1,9 +1,9 @@
-#include "preview/shapes.h"
+#include "preview/raster/shapes.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "preview/line_walk.h"
+#include "preview/raster/line_walk.h"
 
 namespace voxmere::preview {
 namespace {

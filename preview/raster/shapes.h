@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "preview/canvas.h"
+#include "preview/raster/canvas.h"
 
 namespace voxmere::preview {
 

@@ -1,8 +1,8 @@
-#include "preview/shapes.h"
+#include "preview/raster/shapes.h"
 
 #include <gtest/gtest.h>
 
-#include "preview/test_support.h"
+#include "preview/raster/test_support.h"
 
 namespace voxmere::preview {
 namespace {

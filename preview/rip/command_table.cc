@@ -1,4 +1,4 @@
-#include "preview/command_table.h"
+#include "preview/rip/command_table.h"
 
 #include <cstdlib>
 

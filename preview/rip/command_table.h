@@ -7,8 +7,8 @@
 #include <functional>
 #include <string_view>
 
-#include "preview/meganum.h"
-#include "preview/rip_parser.h"
+#include "preview/rip/meganum.h"
+#include "preview/rip/rip_parser.h"
 
 namespace voxmere::preview {
 

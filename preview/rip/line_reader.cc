@@ -1,8 +1,8 @@
-#include "preview/line_reader.h"
+#include "preview/rip/line_reader.h"
 
 #include <cstring>
 
-#include "preview/rip_parser.h"
+#include "preview/rip/rip_parser.h"
 
 namespace voxmere::preview {
 namespace {

@@ -1,4 +1,4 @@
-#include "preview/line_reader.h"
+#include "preview/rip/line_reader.h"
 
 #include <gtest/gtest.h>
 

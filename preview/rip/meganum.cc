@@ -1,4 +1,4 @@
-#include "preview/meganum.h"
+#include "preview/rip/meganum.h"
 
 namespace voxmere::preview {
 

@@ -1,4 +1,4 @@
-#include "preview/meganum.h"
+#include "preview/rip/meganum.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "preview/rip_parser.h"
+#include "preview/rip/rip_parser.h"
 
 #include <gtest/gtest.h>
 

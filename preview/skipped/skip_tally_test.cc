@@ -1,4 +1,4 @@
-#include "preview/skip_tally.h"
+#include "preview/skipped/skip_tally.h"
 
 #include <gtest/gtest.h>
 
