@@ -37,7 +37,8 @@ class BulletinReplacement {
 
   // Before anything is written, for every file: an old copy of any letter
   // case that is read-only, or a folder of its very name, is error 75, and
-  // nothing is touched; with the
+  // nothing is touched (where the folder ignores letter case, a folder of
+  // the name in another letter case is that very name); with the
   // folder's lock held, a temporary file is one left by a killed run and
   // is removed; then each temporary file is created new on its channel
   // (anything in its way is error 75 and is named: a folder, or a file
@@ -69,6 +70,8 @@ class BulletinReplacement {
     bool inPlace = false;
   };
   void refuseCopiesInTheWay(const ReplacedFile& file);
+  // Whether `name` opens as a folder.
+  bool opensAsAFolder(const char* name);
   void createTemporary(const ReplacedFile& file);
   void removeOtherLetterCases(const ReplacedFile& file, std::vector<std::string>& warnings);
 

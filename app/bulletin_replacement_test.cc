@@ -144,6 +144,40 @@ TEST(BulletinReplacement, AFolderOfAReplacedNameStopsItWithNothingTouched) {
   }
 }
 
+// A folder whose name is a replaced file's in another letter case is
+// another name where letter case counts: it stays, and no run says a word of
+// it. Where letter case is ignored it is that very name: named before
+// anything is replaced, as a folder of the exact name is.
+TEST(BulletinReplacement, AFolderOfAnotherLetterCaseStaysOrIsNamed) {
+  for (LetterCase letterCase :
+       {LetterCase::kSignificant, LetterCase::kIgnored, LetterCase::kIgnoredKeepingTheOldName}) {
+    for (const char* folder : {"who.rip", "Who.Bbs"}) {
+      SCOPED_TRACE(std::string(folder) + (letterCase == LetterCase::kSignificant
+                                              ? ", letter case counts"
+                                              : ", letter case ignored"));
+      MemoryFileSystem files(letterCase);
+      files.addDirectory(folder);
+      for (int run = 1; run <= 2; ++run) {
+        const auto before = files.snapshot();
+        ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, kLines);
+        EXPECT_EQ(outcome.warnings, std::vector<std::string>{}) << "run " << run;
+        if (letterCase == LetterCase::kSignificant) {
+          EXPECT_FALSE(outcome.error) << "run " << run;
+          EXPECT_EQ(files.names(), (std::vector<std::string>{"WHO.BBS", "WHO.RIP", folder}));
+        } else {
+          ASSERT_TRUE(outcome.error) << "run " << run;
+          EXPECT_EQ(outcome.error->error, RunError::kPathFileAccessError);
+          EXPECT_EQ(outcome.error->file, folder);
+          EXPECT_EQ(runErrorReason(*outcome.error), "is a folder in the way; remove it");
+          EXPECT_EQ(files.snapshot(), before);
+          EXPECT_EQ(files.names(), std::vector<std::string>{folder});
+        }
+        EXPECT_EQ(files.openHandles(), 0);
+      }
+    }
+  }
+}
+
 // Only a run that holds the folder's lock knows that no other run is
 // writing them.
 TEST(BulletinReplacement, StaleTemporaryFilesGoUnderTheLockOnly) {

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "activity/hidden_callers.h"
 #include "activity/log_parser.h"
 #include "app/bulletin_replacement.h"
 #include "runtime/file_channels.h"
@@ -57,6 +57,7 @@ class LeftOutLines {
 struct BulletinSize {
   int64_t rows = 0;
   int64_t pages = 0;
+  int64_t hidden = 0;  // caller rows left out by name
 };
 
 // What the generation works with; the run owns all of it.
@@ -68,7 +69,10 @@ struct Generation {
   const Text& commandTail;
   // WHO.BBS is written too, in the same pass over the log.
   bool withBbs;
-  std::function<Text()> today;
+  // The callers whose rows are left out of both files.
+  const HiddenCallers& hidden;
+  // The run's MM-DD-YYYY, read once: the window's title and both files show it.
+  const Text& date;
   LeftOutLines& leftOut;
   // Where the run is, named in the report of an error that concerns no file.
   std::string_view& step;

@@ -13,6 +13,7 @@
 #include "runtime/cp437.h"
 #include "runtime/file_channels.h"
 #include "runtime/interrupt.h"
+#include "runtime/number.h"
 #include "runtime/run_error.h"
 #include "runtime/write_fully.h"
 
@@ -41,10 +42,11 @@ std::vector<ReplacedFile> replacedFiles(bool withBbs) {
 // way of ending it is handled.
 class Run {
  public:
-  Run(Text commandTail, bool withBbs, const RunSurroundings& surroundings)
+  Run(Text commandTail, bool withBbs, HiddenCallers hidden, const RunSurroundings& surroundings)
       : surroundings_(surroundings),
         commandTail_(std::move(commandTail)),
         withBbs_(withBbs),
+        hidden_(std::move(hidden)),
         channels_(surroundings.files),
         replacement_(surroundings.files, channels_, replacedFiles(withBbs)),
         screen_(surroundings.openScreen(surroundings.interrupts)) {}
@@ -62,11 +64,13 @@ class Run {
       }
       surroundings_.interrupts.stopIfInterrupted();
       lockFolder();
-      // The window's first focus is the moment the work starts.
+      // The window's first focus is the moment the work starts, and the one
+      // reading of the clock.
       if (screen_->showStatusWindow()) {
+        const Text date = dateText(surroundings_.clock());
         written_ =
             generateBulletin({channels_, replacement_, locked_, *screen_, commandTail_, withBbs_,
-                              surroundings_.today, leftOut_, step_, surroundings_.interrupts},
+                              hidden_, date, leftOut_, step_, surroundings_.interrupts},
                              warnings_);
         generated_ = true;
       }
@@ -129,6 +133,8 @@ class Run {
       }
       std::string summary = "voxmere: " + inPlace + ": " + counted(written_.rows, "row", "rows") +
                             " on " + counted(written_.pages, "page", "pages");
+      if (!hidden_.empty())
+        summary += "; " + counted(written_.hidden, "log-on", "log-ons") + " hidden";
       if (leftOut_.count() > 0) {
         summary += "; " + counted(leftOut_.count(), "line", "lines") + " of " + leftOut_.logName() +
                    " left out";
@@ -171,6 +177,7 @@ class Run {
   const RunSurroundings& surroundings_;
   const Text commandTail_;
   const bool withBbs_;
+  const HiddenCallers hidden_;
   FileChannels channels_;
   BulletinReplacement replacement_;
   std::unique_ptr<Screen> screen_;
@@ -218,21 +225,26 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
             (surroundings.utf8Arguments ? "the board name is read as UTF-8, as its name says\n"
                                         : "the board name is taken byte for byte\n"));
   }
-  std::vector<std::string>& name = command.nameArguments;
+  // The board name and the hidden callers' names, typed alike.
   if (surroundings.utf8Arguments) {
-    for (std::string& argument : name) {
-      Utf8InCp437 converted = cp437FromUtf8(argument);
-      if (converted.missing != 0) {
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "voxmere: the board name holds '%s' (U+%04X), which code page 437 lacks\n",
-                      utf8Of(converted.missing).c_str(), static_cast<unsigned>(converted.missing));
-        return usageError(surroundings, line);
+    for (auto [arguments, what] : {std::pair{&command.nameArguments, "the board name"},
+                                   std::pair{&command.hiddenNames, "the name after --hide"}}) {
+      for (std::string& argument : *arguments) {
+        Utf8InCp437 converted = cp437FromUtf8(argument);
+        if (converted.missing != 0) {
+          char line[160];
+          std::snprintf(
+              line, sizeof line, "voxmere: %s holds '%s' (U+%04X), which code page 437 lacks\n",
+              what, utf8Of(converted.missing).c_str(), static_cast<unsigned>(converted.missing));
+          return usageError(surroundings, line);
+        }
+        if (converted.text) argument = std::move(*converted.text);
       }
-      if (converted.text) argument = std::move(*converted.text);
     }
   }
-  return Run(joinArguments(name), command.withBbs, surroundings).go();
+  return Run(joinArguments(command.nameArguments), command.withBbs,
+             HiddenCallers(command.hiddenNames), surroundings)
+      .go();
 }
 
 }  // namespace voxmere

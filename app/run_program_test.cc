@@ -122,7 +122,7 @@ TEST(RunProgram, AnErrorEndsARealProcessWithTheReportAndKeepsTheFile) {
         {.files = files,
          .interrupts = noSignal,
          .openScreen = [](const Interrupts&) { return std::make_unique<HeadlessScreen>(); },
-         .today = [] { return Text("12-22-2026"); }}));
+         .clock = runClock}));
   }
   ::close(output[1]);
   ::close(notices[1]);
@@ -248,7 +248,7 @@ TEST_P(SignalWhileAWaitBlocks, EndsTheRunWithTheFolderAsItWas) {
                                         [&](const Interrupts&) {
                                           return std::make_unique<HeadlessScreen>(notices[1]);
                                         },
-                                    .today = [] { return Text("12-22-2026"); },
+                                    .clock = runClock,
                                     .noticeFd = notices[1]}));
   }
   ::close(notices[1]);
@@ -332,8 +332,18 @@ std::string unknownOptionLine(const std::string& option, const char* meant = nul
 
 TEST(RunProgram, OptionsCannotBecomeABoardName) {
   const ArgumentsCase cases[] = {
-      {"-h", {"-h"}, 0, "Usage: voxmere [--bbs] [--] BOARD NAME\n", "", kNoBulletin},
-      {"--help", {"--help"}, 0, "Usage: voxmere [--bbs] [--] BOARD NAME\n", "", kNoBulletin},
+      {"-h",
+       {"-h"},
+       0,
+       "Usage: voxmere [--bbs] [--hide NAME]... [--] BOARD NAME\n",
+       "",
+       kNoBulletin},
+      {"--help",
+       {"--help"},
+       0,
+       "Usage: voxmere [--bbs] [--hide NAME]... [--] BOARD NAME\n",
+       "",
+       kNoBulletin},
       {"-V", {"-V"}, 0, "voxmere ", "", kNoBulletin},
       {"--version", {"--version"}, 0, "voxmere ", "", kNoBulletin},
       {"letter case counts", {"--Help"}, 2, "", unknownOptionLine("--Help", "--help"), kNoBulletin},
@@ -492,6 +502,52 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
        "",
        "voxmere: --Version stands alone: voxmere --version\n",
        kNoBulletin},
+      // --hide and its value.
+      {"--hide without its value",
+       {"--hide"},
+       2,
+       "",
+       "voxmere: --hide needs a caller's name; try 'voxmere --help'\n",
+       kNoBulletin},
+      {"--hide followed by an option",
+       {"--hide", "--bbs", "HARBOR"},
+       2,
+       "",
+       "voxmere: --hide needs a caller's name; try 'voxmere --help'\n",
+       kNoBulletin},
+      {"--hide and a name, but no board name",
+       {"--hide", "SYSOP"},
+       2,
+       "",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       kNoBulletin},
+      {"--hide hiding no one", {"--hide", "NOBODY", "--bbs", "HARBOR"}, 0, "", "", "HARBOR", true},
+      {"-hide", {"-hide", "X", "HARBOR"}, 2, "", unknownOptionLine("-hide", "--hide"), kNoBulletin},
+      {"--HIDE",
+       {"--HIDE", "X", "HARBOR"},
+       2,
+       "",
+       unknownOptionLine("--HIDE", "--hide"),
+       kNoBulletin},
+      {"--hide after the name",
+       {"HARBOR", "--hide", "SYSOP"},
+       2,
+       "",
+       "voxmere: --hide must come before the board name: voxmere --hide SYSOP HARBOR\n",
+       kNoBulletin},
+      {"--hide without its value after the name",
+       {"HARBOR", "--Hide"},
+       2,
+       "",
+       "voxmere: --Hide must come before the board name: voxmere --hide NAME HARBOR\n",
+       kNoBulletin},
+      {"--hide kept in its place, --bbs moved",
+       {"--hide", "JOHN DOE", "HARBOR", "--BBS", "--hide", "SYSOP", "LIGHT"},
+       2,
+       "",
+       "voxmere: --BBS must come before the board name: voxmere --hide 'JOHN DOE' --bbs --hide "
+       "SYSOP HARBOR LIGHT\n",
+       kNoBulletin},
       {"-- before the name keeps every word", {"--", "HARBOR", "--bbs"}, 0, "", "", "HARBOR --BBS"},
       {"-- among the name's words keeps the words after it",
        {"HARBOR", "--", "--bbs"},
@@ -546,7 +602,7 @@ TEST(RunProgram, AFailedWriteOfTheHelpIsExit1) {
       {.files = files,
        .interrupts = noSignal,
        .openScreen = [](const Interrupts&) { return std::make_unique<HeadlessScreen>(); },
-       .today = [] { return Text("12-22-2026"); },
+       .clock = runClock,
        .outputFd = full,
        .noticeFd = notices[1]});
   ::close(notices[1]);
