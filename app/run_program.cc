@@ -115,10 +115,16 @@ class Run {
     writeFully(surroundings_.noticeFd, "\n");
   }
 
-  // Runs in one folder take turns; Ctrl-C still stops a run that waits.
+  // Runs in one folder take turns; Ctrl-C still stops a run that waits. A
+  // lock call that a signal cut short is made again, unless the signal
+  // ends the run.
   void lockFolder() {
     FileSystem& files = surroundings_.files;
     FolderLock lock = files.lockFolder(false);
+    while (lock == FolderLock::kInterrupted) {
+      surroundings_.interrupts.stopIfInterrupted();
+      lock = files.lockFolder(false);
+    }
     if (lock == FolderLock::kBusy) {
       notice("voxmere: waiting for another run in this folder");
       do {

@@ -352,7 +352,9 @@ FileError MemoryFileSystem::removeEntry(const std::string& name) {
 FileError MemoryFileSystem::flushFolder() { return enter(FileCall::kFlushFolder); }
 
 FolderLock MemoryFileSystem::lockFolder(bool wait) {
-  if (FileError error = enter(FileCall::kLockFolder); !error.ok()) return FolderLock::kUnsupported;
+  if (FileError error = enter(FileCall::kLockFolder); !error.ok()) {
+    return error.systemError == EINTR ? FolderLock::kInterrupted : FolderLock::kUnsupported;
+  }
   std::unique_lock hold(folder_->mutex);
   if (folder_->locksRefused) return FolderLock::kUnsupported;
   if (folder_->lockedElsewhere) {

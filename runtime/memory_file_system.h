@@ -77,7 +77,8 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> snapshot() const;
 
   // The `occurrence`-th call of that kind from now on fails with `kind`
-  // and its errno (systemErrorOf), or with `error` as given.
+  // and its errno (systemErrorOf), or with `error` as given. A lock call
+  // that fails is kUnsupported, or kInterrupted for EINTR.
   void failCall(FileCall call, FileFailure kind, int occurrence = 1);
   void failCall(FileCall call, FileError error, int occurrence = 1);
   // Writes store at most this many more bytes in all (a full disk).

@@ -616,6 +616,46 @@ TEST_F(FaultMatrixWithTheDouble, QuietCallsReportNothing) {
   }
 }
 
+// The double whose first lock call a SIGTERM cuts short.
+class LockCutShortBySigterm : public MemoryFileSystem {
+ public:
+  FolderLock lockFolder(bool wait) override {
+    if (++calls_ > 1) return MemoryFileSystem::lockFolder(wait);
+    ::raise(SIGTERM);
+    return FolderLock::kInterrupted;
+  }
+
+ private:
+  int calls_ = 0;
+};
+
+// A lock call that a signal cut short asks whether the signal ends the run:
+// if not, it is made again and the run holds the lock (and so removes a
+// stale WHO.TMP); if so, the run ends with the folder as it was.
+TEST_F(FaultMatrixWithTheDouble, ALockCallThatASignalCutShortIsMadeAgain) {
+  const std::string log = callerLines(3);
+  const std::string complete = completeInMemory(log);
+  files.addFile("Activity.001", log);
+  files.addFile("WHO.TMP", "left by a killed run");
+  files.failCall(FileCall::kLockFolder, FileError{FileFailure::kDeviceFailure, EINTR});
+  InProcessRun outcome = run();
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.notices, "");
+  EXPECT_EQ(files.callCount(FileCall::kLockFolder), 2);
+  EXPECT_EQ(folderOf(files), (Folder{{"Activity.001", log}, {"WHO.RIP", complete}}));
+
+  auto runAndExit = [&] {
+    installInterruptHandlers();
+    LockCutShortBySigterm signalled;
+    signalled.addFile("Activity.001", log);
+    const Folder before = folderOf(signalled);
+    InProcessRun stopped = run(signalled);
+    if (folderOf(signalled) != before || !stopped.notices.empty()) std::_Exit(99);
+    std::_Exit(stopped.exitCode);
+  };
+  EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGTERM), "");
+}
+
 // ---------------------------------------------------------------------------
 // Two files replaced together, WHO.RIP and then WHO.BBS, by the replacement
 // alone: the first rename is the point of no return for both.
