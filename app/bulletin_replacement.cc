@@ -23,9 +23,7 @@ BulletinReplacement::BulletinReplacement(FileSystem& files, FileChannels& channe
 
 void BulletinReplacement::refuseCopiesInTheWay(const ReplacedFile& file) {
   FileResult<std::vector<DirectoryEntry>> copies = files_.findEntries(file.name);
-  if (!copies.ok()) {
-    raiseFileError(runErrorFor(copies.error.failure), file.name, copies.error.systemError);
-  }
+  if (!copies.ok()) raiseListingFailure(files_, file.name, copies.error);
   for (const DirectoryEntry& entry : copies.value) {
     if (entry.kind == EntryKind::kReadOnlyFile) {
       raiseFileError(RunError::kPathFileAccessError, entry.name, EACCES);
@@ -33,6 +31,17 @@ void BulletinReplacement::refuseCopiesInTheWay(const ReplacedFile& file) {
     // No rename can put a file in its place: said now, before the first
     // rename, rather than after it with one of the files replaced.
     if (entry.kind == EntryKind::kDirectory && entry.name == file.name) {
+      raiseFileErrorWithReason(RunError::kPathFileAccessError, entry.name,
+                               "is a folder in the way; remove it");
+    }
+  }
+}
+
+void BulletinReplacement::refuseFolderInTheWay(const char* temporaryName) {
+  FileResult<std::vector<DirectoryEntry>> inTheWay = files_.findEntries(temporaryName);
+  if (!inTheWay.ok()) raiseListingFailure(files_, temporaryName, inTheWay.error);
+  for (const DirectoryEntry& entry : inTheWay.value) {
+    if (entry.kind == EntryKind::kDirectory) {
       raiseFileErrorWithReason(RunError::kPathFileAccessError, entry.name,
                                "is a folder in the way; remove it");
     }
@@ -47,13 +56,7 @@ void BulletinReplacement::createTemporary(const ReplacedFile& file) {
     // Told as it is: the file replaced has nothing to do with it. What is in
     // the way is a folder, or a file that was not removed as stale (without
     // the folder's lock it may be another run's).
-    FileResult<std::vector<DirectoryEntry>> inTheWay = files_.findEntries(file.temporaryName);
-    for (const DirectoryEntry& entry : inTheWay.value) {
-      if (entry.kind == EntryKind::kDirectory) {
-        raiseFileErrorWithReason(RunError::kPathFileAccessError, entry.name,
-                                 "is a folder in the way; remove it");
-      }
-    }
+    refuseFolderInTheWay(file.temporaryName);
     throw RaisedRunError{raised.error, raised.place, raised.systemError, file.temporaryName,
                          raised.reason};
   }
@@ -74,8 +77,9 @@ void BulletinReplacement::removeOtherLetterCases(const ReplacedFile& file,
                                                  std::vector<std::string>& warnings) {
   FileResult<std::vector<DirectoryEntry>> copies = files_.findEntries(file.name);
   if (!copies.ok()) {
-    warnings.push_back(
-        warning("looking for older copies of " + std::string(file.name), copies.error.systemError));
+    warnings.push_back("voxmere: " + files_.folderPathOf(file.name) + ": " +
+                       listingFailureReason(copies.error) + "; older copies of " + file.name +
+                       " in other letter cases may be left");
   }
   for (const DirectoryEntry& entry : copies.value) {
     if (entry.name == file.name || entry.kind == EntryKind::kDirectory) continue;

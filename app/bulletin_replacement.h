@@ -37,11 +37,12 @@ class BulletinReplacement {
 
   // Before anything is written, for every file: an old copy of any letter
   // case that is read-only, or a folder of its very name, is error 75, and
-  // nothing is touched; with the
-  // folder's lock held, a temporary file is one left by a killed run and
-  // is removed; then each temporary file is created new on its channel
-  // (anything in its way is error 75 and is named: a folder, or a file
-  // that was not removed). Other errors name the file replaced.
+  // nothing is touched; with the folder's lock held, a temporary file is
+  // one left by a killed run and is removed; then each temporary file is
+  // created new on its channel (anything in its way is error 75 and is
+  // named: a folder, or a file that was not removed). A listing of the
+  // folder that fails is an error that names the folder. Other errors name
+  // the file replaced.
   void begin(bool folderLocked);
 
   // Every file goes to the disk; a signal that came by then ends the run
@@ -51,7 +52,8 @@ class BulletinReplacement {
   // failure is told in the lines returned, for standard error (a file whose
   // rename fails keeps its old copy; its temporary file goes). Last, the
   // other letter cases of each renamed file are removed, never the new file
-  // itself (a folder that ignores letter case may have kept the old name).
+  // itself (a folder that ignores letter case may have kept the old name);
+  // a listing that fails there leaves them, and is told.
   std::vector<std::string> commit(const Interrupts& interrupts);
 
   // For a run that ends before commit: the temporary files it made go,
@@ -69,6 +71,8 @@ class BulletinReplacement {
     bool inPlace = false;
   };
   void refuseCopiesInTheWay(const ReplacedFile& file);
+  // Error 75 for a folder of that name in any letter case.
+  void refuseFolderInTheWay(const char* temporaryName);
   void createTemporary(const ReplacedFile& file);
   void removeOtherLetterCases(const ReplacedFile& file, std::vector<std::string>& warnings);
 

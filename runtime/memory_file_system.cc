@@ -245,6 +245,12 @@ FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::listFolder(const std::
   return {found, {}};
 }
 
+std::string MemoryFileSystem::folderPathOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return kMemoryFolderPath;
+  return std::string(kMemoryFolderPath) + "/" + name.substr(0, slash);
+}
+
 FileResult<bool> MemoryFileSystem::sameFile(FileHandle handle, const std::string& name) {
   if (FileError error = enter(FileCall::kSameFile); !error.ok()) return {false, error};
   std::scoped_lock hold(folder_->mutex);
