@@ -13,12 +13,18 @@ std::string warning(std::string_view what, int systemError) {
   return "voxmere: " + std::string(what) + ": " + std::strerror(systemError);
 }
 
+// What the sysop does about a temporary file that the run could not remove.
+constexpr const char* kRemoveByHand = "; remove it by hand";
+
 }  // namespace
 
 BulletinReplacement::BulletinReplacement(FileSystem& files, FileChannels& channels,
                                          const std::vector<ReplacedFile>& replaced)
     : files_(files), channels_(channels) {
   for (const ReplacedFile& file : replaced) replaced_.push_back({file});
+  // abandon() notes what it left without asking for memory, which may be
+  // what ran out.
+  left_.reserve(replaced.size());
 }
 
 void BulletinReplacement::refuseCopiesInTheWay(const ReplacedFile& file) {
@@ -37,7 +43,7 @@ void BulletinReplacement::refuseCopiesInTheWay(const ReplacedFile& file) {
   }
 }
 
-void BulletinReplacement::refuseFolderInTheWay(const char* temporaryName) {
+bool BulletinReplacement::refuseFolderInTheWay(const char* temporaryName) {
   FileResult<std::vector<DirectoryEntry>> inTheWay = files_.findEntries(temporaryName);
   if (!inTheWay.ok()) raiseListingFailure(files_, temporaryName, inTheWay.error);
   for (const DirectoryEntry& entry : inTheWay.value) {
@@ -46,6 +52,7 @@ void BulletinReplacement::refuseFolderInTheWay(const char* temporaryName) {
                                "is a folder in the way; remove it");
     }
   }
+  return !inTheWay.value.empty();
 }
 
 void BulletinReplacement::createTemporary(const ReplacedFile& file) {
@@ -62,10 +69,20 @@ void BulletinReplacement::createTemporary(const ReplacedFile& file) {
   }
 }
 
+void BulletinReplacement::removeStaleTemporary(const char* temporaryName) {
+  const FileError removal = files_.removeEntry(temporaryName);
+  if (removal.ok() || removal.failure == FileFailure::kNotFound) return;
+  // A read-only medium refuses the removal of a name that is not there:
+  // nothing stale, and the creation tells what it finds.
+  if (!refuseFolderInTheWay(temporaryName)) return;
+  raiseFileErrorWithReason(runErrorFor(removal.failure), temporaryName,
+                           std::string(std::strerror(removal.systemError)) + kRemoveByHand);
+}
+
 void BulletinReplacement::begin(bool folderLocked) {
   for (const File& file : replaced_) refuseCopiesInTheWay(file.names);
   if (folderLocked) {
-    for (const File& file : replaced_) files_.removeEntry(file.names.temporaryName);
+    for (const File& file : replaced_) removeStaleTemporary(file.names.temporaryName);
   }
   for (File& file : replaced_) {
     createTemporary(file.names);
@@ -120,7 +137,7 @@ std::vector<std::string> BulletinReplacement::commit(const Interrupts& interrupt
     warnings.push_back(warning(file.name, error.systemError) + "; not replaced");
     channels_.discardFile(file.channel);
     if (FileError removal = files_.removeEntry(file.temporaryName); !removal.ok()) {
-      warnings.push_back(warning(file.temporaryName, removal.systemError) + "; not removed");
+      warnings.push_back(warning(file.temporaryName, removal.systemError) + kRemoveByHand);
     }
   }
   if (FileError error = files_.flushFolder(); !error.ok() && error.systemError != EINVAL) {
@@ -146,7 +163,10 @@ void BulletinReplacement::abandon() {
   for (File& file : replaced_) {
     if (!file.created) continue;
     channels_.discardFile(file.names.channel);
-    files_.removeEntry(file.names.temporaryName);
+    const FileError removal = files_.removeEntry(file.names.temporaryName);
+    if (!removal.ok() && removal.failure != FileFailure::kNotFound) {
+      left_.push_back({file.names.temporaryName, removal.systemError});
+    }
     file.created = false;
   }
 }

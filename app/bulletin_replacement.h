@@ -38,11 +38,12 @@ class BulletinReplacement {
   // Before anything is written, for every file: an old copy of any letter
   // case that is read-only, or a folder of its very name, is error 75, and
   // nothing is touched; with the folder's lock held, a temporary file is
-  // one left by a killed run and is removed; then each temporary file is
-  // created new on its channel (anything in its way is error 75 and is
-  // named: a folder, or a file that was not removed). A listing of the
-  // folder that fails is an error that names the folder. Other errors name
-  // the file replaced.
+  // one left by a killed run and is removed (one that cannot be is an
+  // error with the removal's reason); then each temporary file is created
+  // new on its channel (anything in its way is error 75 and is named: a
+  // folder, or a file that was not removed). A listing of the folder that
+  // fails is an error that names the folder. Other errors name the file
+  // replaced.
   void begin(bool folderLocked);
 
   // Every file goes to the disk; a signal that came by then ends the run
@@ -57,8 +58,16 @@ class BulletinReplacement {
   std::vector<std::string> commit(const Interrupts& interrupts);
 
   // For a run that ends before commit: the temporary files it made go,
-  // unwritten.
+  // unwritten. What it could not remove is noted in room kept for it, so a
+  // run that ran out of memory still says so.
   void abandon();
+
+  // A temporary file that abandon could not remove, and why (errno).
+  struct LeftBehind {
+    const char* temporaryName;
+    int systemError;
+  };
+  const std::vector<LeftBehind>& leftBehind() const { return left_; }
 
   // The names of the files that commit put in place, in order: the first
   // one, and those of the others whose rename did not fail.
@@ -71,14 +80,17 @@ class BulletinReplacement {
     bool inPlace = false;
   };
   void refuseCopiesInTheWay(const ReplacedFile& file);
-  // Error 75 for a folder of that name in any letter case.
-  void refuseFolderInTheWay(const char* temporaryName);
+  // Error 75 for a folder of that name in any letter case; whether any
+  // entry of that name is there.
+  bool refuseFolderInTheWay(const char* temporaryName);
+  void removeStaleTemporary(const char* temporaryName);
   void createTemporary(const ReplacedFile& file);
   void removeOtherLetterCases(const ReplacedFile& file, std::vector<std::string>& warnings);
 
   FileSystem& files_;
   FileChannels& channels_;
   std::vector<File> replaced_;
+  std::vector<LeftBehind> left_;
   bool committed_ = false;
 };
 

@@ -147,6 +147,18 @@ class Run {
     locked_ = false;
   }
 
+  // A line for each temporary file that could not be removed, written
+  // without asking for memory.
+  void tellLeftBehind() {
+    for (const BulletinReplacement::LeftBehind& left : replacement_.leftBehind()) {
+      char line[160];
+      int length = std::snprintf(line, sizeof line, "voxmere: %s: %s; remove it by hand\n",
+                                 left.temporaryName, std::strerror(left.systemError));
+      writeFully(surroundings_.noticeFd,
+                 std::string_view(line, std::min(sizeof line - 1, static_cast<size_t>(length))));
+    }
+  }
+
   int endNormally(int exitCode) {
     try {
       releaseFiles();
@@ -154,6 +166,7 @@ class Run {
       return endAfterError(raised);
     }
     screen_->shutDownWindows();
+    tellLeftBehind();
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
@@ -196,6 +209,7 @@ class Run {
         raised = again;
       }
     }
+    tellLeftBehind();
     leftOut_.report(surroundings_.noticeFd);
     screen_->errorKeyPrompt();
     // A signal that ended the wait for a key ends the run as it would have.

@@ -185,6 +185,25 @@ TEST(FaultMatrix, FaultsOnDiskLeaveTheFolderAsItWas) {
   }
 }
 
+// In root's sticky folder a run as nobody may not remove root's WHO.TMP: the
+// removal's own reason stops the run before anything is replaced.
+TEST(FaultMatrix, AStaleTemporaryFileThatCannotBeRemovedIsNamedWithItsReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a file nobody may remove";
+  ScratchBoard board;
+  board.write("Activity.001", callerLines(3));
+  board.write("WHO.RIP", "old bulletin");
+  RunOptions options = boundByPermissions(board);
+  board.write("WHO.TMP", "left by a killed run of root's");
+  ASSERT_EQ(::chown(board.path().c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(board.path().c_str(), 01777), 0);
+  const Folder before = folderOf(board);
+  ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"}, options);
+  EXPECT_EQ(result.exitCode, 255);
+  expectReport(result.out, 75);
+  EXPECT_EQ(result.err, "voxmere: WHO.TMP: Operation not permitted; remove it by hand\n");
+  EXPECT_EQ(folderOf(board), before);
+}
+
 TEST(FaultMatrix, ALineOverTheTextLimitIsLeftOut) {
   const std::string before = callerLines(25);
   const std::string after = callerLines(3);
@@ -706,6 +725,33 @@ TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
   }
 }
 
+// A temporary file that cannot be removed once a failure or a signal ended
+// the run stays, and is named with its reason after what ended the run.
+TEST_F(FaultMatrixWithTheDouble, ATemporaryFileThatCannotBeRemovedAtTheEndIsNamed) {
+  const std::string log = callerLines(kFiveBlocksOfLines);
+  const FileError refused{FileFailure::kAccessRefused, EPERM};
+  const std::string left = "voxmere: WHO.TMP: Operation not permitted; remove it by hand\n";
+  files.addFile("Activity.001", log);
+  files.addFile("WHO.RIP", "old bulletin");
+  files.failCall(FileCall::kFlushToDisk, FileFailure::kDeviceFailure);
+  files.failCall(FileCall::kRemoveEntry, refused, 2);  // after the stale file's
+  InProcessRun outcome = run();
+  EXPECT_EQ(outcome.exitCode, 255);
+  expectReport(outcome.output, 57);
+  EXPECT_EQ(outcome.notices, "voxmere: WHO.RIP: Input/output error\n" + left);
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP", "WHO.TMP"}));
+  EXPECT_EQ(files.contents("WHO.RIP"), "old bulletin");
+
+  expectTheSignalAt(
+      {"a write in mid-log", FileCall::kWrite, 2, true}, [&](SignalAfterCall& signalled) {
+        signalled.addFile("Activity.001", log);
+        signalled.failCall(FileCall::kRemoveEntry, refused, 2);
+        InProcessRun stopped = run(signalled);
+        return SignalledRun{stopped.notices == left && signalled.contents("WHO.TMP").has_value(),
+                            stopped.exitCode};
+      });
+}
+
 TEST_F(FaultMatrixWithTheDouble, AShortWriteIsDiskFullAndLeavesTheFolderAsItWas) {
   const std::string log = callerLines(kFiveBlocksOfLines);
   const std::string complete = completeInMemory(log);
@@ -725,9 +771,9 @@ TEST_F(FaultMatrixWithTheDouble, AShortWriteIsDiskFullAndLeavesTheFolderAsItWas)
   }
 }
 
-// The probe stops the run for any failure but "not found", the folder as
-// it was; the removal of a stale WHO.TMP is quiet; the lock's failure is a
-// run without the lock.
+// The probe and the removal of a stale WHO.TMP stop the run for any failure
+// but "not found", the folder as it was; the lock's failure is a run
+// without the lock.
 TEST_F(FaultMatrixWithTheDouble, TheProbeTheStaleFileAndTheLock) {
   const std::string log = callerLines(3);
   const std::string complete = completeInMemory(log);
@@ -753,11 +799,22 @@ TEST_F(FaultMatrixWithTheDouble, TheProbeTheStaleFileAndTheLock) {
 
     files = MemoryFileSystem();
     files.addFile("Activity.001", log);
+    files.addFile("WHO.RIP", "old bulletin\r\n");
+    files.addFile("WHO.TMP", "left by a killed run");
+    before = folderOf(files);
     files.failCall(FileCall::kRemoveEntry, errors.failure, 1);
     InProcessRun removal = run();
-    EXPECT_EQ(removal.exitCode, 0);
-    EXPECT_EQ(removal.notices, "");
-    EXPECT_EQ(bulletin(), complete);
+    if (notFound) {
+      EXPECT_EQ(removal.exitCode, 255) << "WHO.TMP, still there, is in the way";
+      EXPECT_EQ(removal.notices, "voxmere: WHO.TMP: File exists\n");
+    } else {
+      EXPECT_EQ(removal.exitCode, 255);
+      expectReport(removal.output, errors.general);
+      EXPECT_EQ(removal.notices,
+                "voxmere: WHO.TMP: " + std::string(std::strerror(systemErrorOf(errors.failure))) +
+                    "; remove it by hand\n");
+    }
+    EXPECT_EQ(folderOf(files), before);
 
     files = MemoryFileSystem();
     files.addFile("Activity.001", log);
@@ -935,7 +992,7 @@ TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewBulletinAndTheOld
   ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, lines);
   EXPECT_EQ(outcome.warnings, (std::vector<std::string>{
                                   "voxmere: WHO.BBS: Permission denied; not replaced",
-                                  "voxmere: WHO.TMB: Input/output error; not removed",
+                                  "voxmere: WHO.TMB: Input/output error; remove it by hand",
                               }));
   EXPECT_EQ(files.contents("WHO.BBS"), "old text bulletin");
   EXPECT_EQ(files.contents("WHO.RIP"), newContentsOf(kTestBulletin, lines));
