@@ -13,6 +13,11 @@ std::string warning(std::string_view what, int systemError) {
   return "voxmere: " + std::string(what) + ": " + std::strerror(systemError);
 }
 
+[[noreturn]] void raiseFolderInTheWay(const std::string& folder) {
+  raiseFileErrorWithReason(RunError::kPathFileAccessError, folder,
+                           "is a folder in the way; remove it");
+}
+
 // What the sysop does about a temporary file that the run could not remove.
 constexpr const char* kRemoveByHand = "; remove it by hand";
 
@@ -27,19 +32,32 @@ BulletinReplacement::BulletinReplacement(FileSystem& files, FileChannels& channe
   left_.reserve(replaced.size());
 }
 
+bool BulletinReplacement::opensAsAFolder(const char* name) {
+  FileResult<FileHandle> opened = files_.openForReading(name);
+  if (opened.ok()) files_.close(opened.value);
+  return opened.error.systemError == EISDIR;
+}
+
 void BulletinReplacement::refuseCopiesInTheWay(const ReplacedFile& file) {
   FileResult<std::vector<DirectoryEntry>> copies = files_.findEntries(file.name);
   if (!copies.ok()) raiseListingFailure(files_, file.name, copies.error);
+  const DirectoryEntry* folder = nullptr;
+  bool exactNameListed = false;
   for (const DirectoryEntry& entry : copies.value) {
     if (entry.kind == EntryKind::kReadOnlyFile) {
       raiseFileError(RunError::kPathFileAccessError, entry.name, EACCES);
     }
-    // No rename can put a file in its place: said now, before the first
-    // rename, rather than after it with one of the files replaced.
-    if (entry.kind == EntryKind::kDirectory && entry.name == file.name) {
-      raiseFileErrorWithReason(RunError::kPathFileAccessError, entry.name,
-                               "is a folder in the way; remove it");
-    }
+    exactNameListed = exactNameListed || entry.name == file.name;
+    if (entry.kind == EntryKind::kDirectory) folder = &entry;
+  }
+  if (folder == nullptr) return;
+  // No rename can put a file in its place: said now, before the first
+  // rename, rather than after it with one of the files replaced. A folder of
+  // another letter case is that very name where the folder ignores letter
+  // case, and then the name opens as the folder (it is not listed beside it,
+  // so where letter case counts the open finds nothing and never waits).
+  if (folder->name == file.name || (!exactNameListed && opensAsAFolder(file.name))) {
+    raiseFolderInTheWay(folder->name);
   }
 }
 
@@ -47,10 +65,7 @@ bool BulletinReplacement::refuseFolderInTheWay(const char* temporaryName) {
   FileResult<std::vector<DirectoryEntry>> inTheWay = files_.findEntries(temporaryName);
   if (!inTheWay.ok()) raiseListingFailure(files_, temporaryName, inTheWay.error);
   for (const DirectoryEntry& entry : inTheWay.value) {
-    if (entry.kind == EntryKind::kDirectory) {
-      raiseFileErrorWithReason(RunError::kPathFileAccessError, entry.name,
-                               "is a folder in the way; remove it");
-    }
+    if (entry.kind == EntryKind::kDirectory) raiseFolderInTheWay(entry.name);
   }
   return !inTheWay.value.empty();
 }

@@ -12,10 +12,10 @@
 
 namespace voxmere {
 
-inline constexpr const char* kBulletinName = "WHO.RIP";
-inline constexpr const char* kTemporaryName = "WHO.TMP";
-inline constexpr const char* kTextBulletinName = "WHO.BBS";
-inline constexpr const char* kTextTemporaryName = "WHO.TMB";
+inline constexpr const char* kRipName = "WHO.RIP";
+inline constexpr const char* kRipTemporaryName = "WHO.TMP";
+inline constexpr const char* kBbsName = "WHO.BBS";
+inline constexpr const char* kBbsTemporaryName = "WHO.TMB";
 
 // One file that a run replaces: written on `channel` to `temporaryName`,
 // then renamed over `name`. Both names are upper case, as created.
@@ -25,8 +25,8 @@ struct ReplacedFile {
   int channel;
 };
 
-// The bulletin alone: {{kBulletinName, kTemporaryName, kBulletinChannel}}.
-// With the text bulletin: that, then {kTextBulletinName, kTextTemporaryName,
+// The bulletin alone: {{kRipName, kRipTemporaryName, kRipChannel}}.
+// With WHO.BBS: that, then {kBbsName, kBbsTemporaryName,
 // its channel}.
 class BulletinReplacement {
  public:
@@ -37,13 +37,14 @@ class BulletinReplacement {
 
   // Before anything is written, for every file: an old copy of any letter
   // case that is read-only, or a folder of its very name, is error 75, and
-  // nothing is touched; with the folder's lock held, a temporary file is
-  // one left by a killed run and is removed (one that cannot be is an
-  // error with the removal's reason); then each temporary file is created
-  // new on its channel (anything in its way is error 75 and is named: a
-  // folder, or a file that was not removed). A listing of the folder that
-  // fails is an error that names the folder. Other errors name the file
-  // replaced.
+  // nothing is touched (where the folder ignores letter case, a folder of
+  // the name in another letter case is that very name); with the folder's
+  // lock held, a temporary file is one left by a killed run and is removed
+  // (one that cannot be is an error with the removal's reason); then each
+  // temporary file is created new on its channel (anything in its way is
+  // error 75 and is named: a folder, or a file that was not removed). A
+  // listing of the folder that fails is an error that names the folder.
+  // Other errors name the file replaced.
   void begin(bool folderLocked);
 
   // Every file goes to the disk; a signal that came by then ends the run
@@ -80,6 +81,8 @@ class BulletinReplacement {
     bool inPlace = false;
   };
   void refuseCopiesInTheWay(const ReplacedFile& file);
+  // Whether `name` opens as a folder.
+  bool opensAsAFolder(const char* name);
   // Error 75 for a folder of that name in any letter case; whether any
   // entry of that name is there.
   bool refuseFolderInTheWay(const char* temporaryName);

@@ -1,4 +1,4 @@
-// The replacement of the bulletin and the text bulletin over the in-memory
+// The replacement of WHO.RIP and WHO.BBS over the in-memory
 // file system: the order of the renames, old copies of other letter cases,
 // read-only copies, what stands in the way of a temporary file, stale ones.
 #include "app/bulletin_replacement.h"
@@ -14,8 +14,8 @@
 namespace voxmere {
 namespace {
 
-constexpr const ReplacedFile& kRip = kTestBulletin;
-constexpr const ReplacedFile& kBbs = kTestTextBulletin;
+constexpr const ReplacedFile& kRip = kTestRip;
+constexpr const ReplacedFile& kBbs = kTestBbs;
 constexpr int kLines = 20;
 
 class RecordingRenames : public MemoryFileSystem {
@@ -33,12 +33,12 @@ TEST(BulletinReplacement, BothFilesTakeTheirPlacesTheBulletinFirst) {
   files.addFile("Activity.001", "log");
   files.addFile("WHO.RIP", "old bulletin");
   files.addFile("who.rip", "older bulletin");
-  files.addFile("WHO.BBS", "old text bulletin");
-  files.addFile("Who.Bbs", "older text bulletin");
+  files.addFile("WHO.BBS", "old WHO.BBS");
+  files.addFile("Who.Bbs", "older WHO.BBS");
   files.addLink("who.bbs", "../outside");
   files.addFile("WHO.TMP", "left by a killed run");
   files.addFile("WHO.TMB", "left by a killed run");
-  ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines);
+  ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, kLines);
   EXPECT_FALSE(outcome.error);
   EXPECT_EQ(outcome.warnings, std::vector<std::string>{});
   EXPECT_EQ(files.renames, (std::vector<std::string>{"WHO.TMP -> WHO.RIP", "WHO.TMB -> WHO.BBS"}));
@@ -50,8 +50,8 @@ TEST(BulletinReplacement, BothFilesTakeTheirPlacesTheBulletinFirst) {
   EXPECT_EQ(files.openHandles(), 0);
 }
 
-// Without the text bulletin nothing of its names is touched.
-TEST(BulletinReplacement, TheBulletinAloneLeavesTheTextBulletinsNamesAlone) {
+// Without WHO.BBS nothing of its names is touched.
+TEST(BulletinReplacement, WhoRipAloneLeavesTheNamesOfWhoBbsAlone) {
   MemoryFileSystem files;
   files.addFile("who.rip", "old bulletin");
   files.addFile("WHO.BBS", "the sysop's own");
@@ -72,12 +72,12 @@ TEST(BulletinReplacement, AReadOnlyCopyOfEitherNameStopsItWithNothingTouched) {
     SCOPED_TRACE(readOnly);
     MemoryFileSystem files;
     files.addFile("Who.Rip", "old bulletin");
-    files.addFile("Who.Bbs", "old text bulletin");
+    files.addFile("Who.Bbs", "old WHO.BBS");
     files.addFile("WHO.TMP", "left by a killed run");
     files.addFile("WHO.TMB", "left by a killed run");
     files.addFile(readOnly, "kept read-only", /*readOnly=*/true);
     const auto before = files.snapshot();
-    ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines);
+    ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, kLines);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->error, RunError::kPathFileAccessError);
     EXPECT_EQ(outcome.error->file, readOnly);
@@ -103,10 +103,10 @@ TEST(BulletinReplacement, AFolderInTheWayOfATemporaryFileIsNamed) {
       SCOPED_TRACE(std::string(c.folder) + (locked ? ", the folder locked" : ", no lock"));
       MemoryFileSystem files(c.letterCase);
       files.addFile("WHO.RIP", "old bulletin");
-      files.addFile("WHO.BBS", "old text bulletin");
+      files.addFile("WHO.BBS", "old WHO.BBS");
       files.addDirectory(c.folder);
       const auto before = files.snapshot();
-      ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines, locked);
+      ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, kLines, locked);
       ASSERT_TRUE(outcome.error);
       EXPECT_EQ(outcome.error->error, RunError::kPathFileAccessError);
       EXPECT_EQ(outcome.error->file, c.folder);
@@ -117,7 +117,7 @@ TEST(BulletinReplacement, AFolderInTheWayOfATemporaryFileIsNamed) {
   }
   MemoryFileSystem files;
   files.addDirectory("who.tmp");
-  EXPECT_FALSE(replaceFiles(files, kBulletinAndTextBulletin, kLines).error)
+  EXPECT_FALSE(replaceFiles(files, kRipAndBbs, kLines).error)
       << "where letter case counts, who.tmp is not in WHO.TMP's way";
   EXPECT_EQ(files.names(), (std::vector<std::string>{"WHO.BBS", "WHO.RIP", "who.tmp"}));
 }
@@ -133,7 +133,7 @@ TEST(BulletinReplacement, AFolderOfAReplacedNameStopsItWithNothingTouched) {
     files.addDirectory(folder);
     const auto before = files.snapshot();
     const auto namesBefore = files.names();
-    ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines);
+    ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, kLines);
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->error, RunError::kPathFileAccessError);
     EXPECT_EQ(outcome.error->file, folder);
@@ -144,14 +144,48 @@ TEST(BulletinReplacement, AFolderOfAReplacedNameStopsItWithNothingTouched) {
   }
 }
 
+// A folder whose name is a replaced file's in another letter case is
+// another name where letter case counts: it stays, and no run says a word of
+// it. Where letter case is ignored it is that very name: named before
+// anything is replaced, as a folder of the exact name is.
+TEST(BulletinReplacement, AFolderOfAnotherLetterCaseStaysOrIsNamed) {
+  for (LetterCase letterCase :
+       {LetterCase::kSignificant, LetterCase::kIgnored, LetterCase::kIgnoredKeepingTheOldName}) {
+    for (const char* folder : {"who.rip", "Who.Bbs"}) {
+      SCOPED_TRACE(std::string(folder) + (letterCase == LetterCase::kSignificant
+                                              ? ", letter case counts"
+                                              : ", letter case ignored"));
+      MemoryFileSystem files(letterCase);
+      files.addDirectory(folder);
+      for (int run = 1; run <= 2; ++run) {
+        const auto before = files.snapshot();
+        ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, kLines);
+        EXPECT_EQ(outcome.warnings, std::vector<std::string>{}) << "run " << run;
+        if (letterCase == LetterCase::kSignificant) {
+          EXPECT_FALSE(outcome.error) << "run " << run;
+          EXPECT_EQ(files.names(), (std::vector<std::string>{"WHO.BBS", "WHO.RIP", folder}));
+        } else {
+          ASSERT_TRUE(outcome.error) << "run " << run;
+          EXPECT_EQ(outcome.error->error, RunError::kPathFileAccessError);
+          EXPECT_EQ(outcome.error->file, folder);
+          EXPECT_EQ(runErrorReason(*outcome.error), "is a folder in the way; remove it");
+          EXPECT_EQ(files.snapshot(), before);
+          EXPECT_EQ(files.names(), std::vector<std::string>{folder});
+        }
+        EXPECT_EQ(files.openHandles(), 0);
+      }
+    }
+  }
+}
+
 // Only a run that holds the folder's lock knows that no other run is
 // writing them.
 TEST(BulletinReplacement, StaleTemporaryFilesGoUnderTheLockOnly) {
   MemoryFileSystem files;
   files.addFile("WHO.TMB", "another run's, maybe");
-  files.addFile("WHO.BBS", "old text bulletin");
+  files.addFile("WHO.BBS", "old WHO.BBS");
   const auto before = files.snapshot();
-  ReplacementOutcome unlocked = replaceFiles(files, kBulletinAndTextBulletin, kLines, false);
+  ReplacementOutcome unlocked = replaceFiles(files, kRipAndBbs, kLines, false);
   ASSERT_TRUE(unlocked.error);
   EXPECT_EQ(unlocked.error->error, RunError::kPathFileAccessError);
   EXPECT_EQ(unlocked.error->file, "WHO.TMB") << "the file in the way, not the one replaced";
@@ -160,7 +194,7 @@ TEST(BulletinReplacement, StaleTemporaryFilesGoUnderTheLockOnly) {
 
   files.addFile("WHO.TMP", "a killed run's");
   files.addLink("WHO.TMB", "../outside");
-  EXPECT_FALSE(replaceFiles(files, kBulletinAndTextBulletin, kLines, true).error);
+  EXPECT_FALSE(replaceFiles(files, kRipAndBbs, kLines, true).error);
   EXPECT_EQ(files.snapshot(), (std::map<std::string, std::string>{
                                   {"WHO.BBS", newContentsOf(kBbs, kLines)},
                                   {"WHO.RIP", newContentsOf(kRip, kLines)},
@@ -180,12 +214,12 @@ TEST(BulletinReplacement, OnAFolderThatIgnoresLetterCaseTheNewFilesStay) {
                        "; old " + oldRip + " and " + oldBbs + (stale ? "; stale files" : ""));
           MemoryFileSystem files(letterCase);
           if (*oldRip) files.addFile(oldRip, "old bulletin");
-          if (*oldBbs) files.addFile(oldBbs, "old text bulletin");
+          if (*oldBbs) files.addFile(oldBbs, "old WHO.BBS");
           if (stale) {
             files.addFile("who.tmp", "a killed run's");
             files.addFile("Who.Tmb", "a killed run's");
           }
-          ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines);
+          ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, kLines);
           EXPECT_FALSE(outcome.error);
           EXPECT_EQ(outcome.warnings, std::vector<std::string>{});
           const std::string rip = keepsOldNames && *oldRip ? oldRip : "WHO.RIP";
@@ -204,9 +238,9 @@ TEST(BulletinReplacement, OnAFolderThatIgnoresLetterCaseTheNewFilesStay) {
 TEST(BulletinReplacement, ACopyThatCannotBeComparedIsKept) {
   MemoryFileSystem files;
   files.addFile("who.rip", "old bulletin");
-  files.addFile("who.bbs", "old text bulletin");
+  files.addFile("who.bbs", "old WHO.BBS");
   files.failCall(FileCall::kSameFile, FileFailure::kDeviceFailure);
-  ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, kLines);
+  ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, kLines);
   EXPECT_EQ(outcome.warnings,
             std::vector<std::string>{"voxmere: who.rip: Input/output error; not removed"});
   EXPECT_EQ(files.contents("who.rip"), "old bulletin");

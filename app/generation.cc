@@ -6,29 +6,36 @@
 #include "app/command_tail.h"
 #include "app/file_probe.h"
 #include "bulletin/bbs_writer.h"
-#include "bulletin/bulletin_writer.h"
+#include "bulletin/rip_writer.h"
 #include "runtime/number.h"
 #include "runtime/write_fully.h"
 
 namespace voxmere {
 namespace {
 
-// Has the writer add each row, and the text bulletin's writer the rows it
-// keeps; shows the progress; notes the lines left out.
+// Has WHO.RIP's writer add each row but those of hidden callers, and
+// WHO.BBS's writer the rows it keeps; shows the progress; notes the lines
+// left out.
 class GenerationSink : public RowSink {
  public:
-  GenerationSink(BulletinWriter& writer, BbsWriter* textWriter, Screen& screen,
-                 LeftOutLines& leftOut)
+  GenerationSink(RipWriter& writer, BbsWriter* bbsWriter, const HiddenCallers& hidden,
+                 Screen& screen, LeftOutLines& leftOut)
       : writer_(writer),
-        textWriter_(textWriter),
+        bbsWriter_(bbsWriter),
+        hidden_(hidden),
         screen_(screen),
         leftOut_(leftOut),
         showsProgress_(screen.showsStatusLines()) {}
 
-  bool takeRow(const RowFields& row) override {
+  bool takeRow(const RowFields& row, RowKind kind) override {
+    // Neither a row nor a gap: as if the line were not there.
+    if (kind == RowKind::kCaller && hidden_.hides(row.name)) {
+      ++hiddenRows_;
+      return true;
+    }
     const int rowCount = writer_.addRow(row);
     if (rowCount == 0) return false;
-    if (textWriter_) textWriter_->addRow(row);
+    if (bbsWriter_) bbsWriter_->addRow(row);
     // Once per row: not composed for a screen that shows nothing.
     if (showsProgress_) {
       progress_.assign("Working line ");
@@ -42,9 +49,13 @@ class GenerationSink : public RowSink {
     leftOut_.add(lineNumber, reason);
   }
 
+  int64_t hiddenRows() const { return hiddenRows_; }
+
  private:
-  BulletinWriter& writer_;
-  BbsWriter* textWriter_;
+  RipWriter& writer_;
+  BbsWriter* bbsWriter_;
+  const HiddenCallers& hidden_;
+  int64_t hiddenRows_ = 0;
   Screen& screen_;
   LeftOutLines& leftOut_;
   const bool showsProgress_;
@@ -54,7 +65,7 @@ class GenerationSink : public RowSink {
 }  // namespace
 
 StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail) {
-  if (bbsName(commandTail).empty()) {
+  if (boardName(commandTail).empty()) {
     screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
     return StartupCheck::kNoBoardName;
   }
@@ -91,33 +102,26 @@ void LeftOutLines::report(int fd) const {
 
 BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& warnings) {
   run.step = "making the title";
-  run.screen.setStatusLine(StatusLine::kAction,
-                           textConcat("Creating Bulletin.......", kBulletinName));
-  Text title = textConcat("Todays callers to ", bbsName(run.commandTail));
+  run.screen.setStatusLine(StatusLine::kAction, textConcat("Creating Bulletin.......", kRipName));
+  const Text name = boardName(run.commandTail);
+  Text title = textConcat("Todays callers to ", name);
   textAppend(title, " --- ");
-  textAppend(title, run.today());
+  textAppend(title, run.date);
   run.screen.setStatusLine(StatusLine::kTitle, title);
 
   run.step = "writing the bulletin";
   run.channels.openFile(kActivityLogName, kLogChannel, FileMode::kInput);
   run.leftOut.setLogName(run.channels.shownName(kLogChannel));
   run.replacement.begin(run.folderLocked);
-  Text date;  // the one WHO.RIP shows, for WHO.BBS as well
-  BulletinWriter writer(run.channels, kBulletinChannel, [&] { return date = run.today(); });
-  const Text boardName = bbsName(run.commandTail);
-  writer.writePreamble(boardName);
-  std::optional<BbsWriter> textWriter;
-  if (run.textBulletin) {
-    textWriter.emplace(
-        [&channels = run.channels](std::string_view line) {
-          channels.writeLine(kTextBulletinChannel, line);
-        },
-        boardName, date);
-  }
-  GenerationSink sink(writer, textWriter ? &*textWriter : nullptr, run.screen, run.leftOut);
+  RipWriter writer(run.channels, kRipChannel, name, run.date);
+  writer.writePreamble();
+  std::optional<BbsWriter> bbsWriter;
+  if (run.withBbs) bbsWriter.emplace(run.channels, kBbsChannel, name, run.date);
+  GenerationSink sink(writer, bbsWriter ? &*bbsWriter : nullptr, run.hidden, run.screen,
+                      run.leftOut);
   readActivityLog(run.channels, kLogChannel, sink, run.interrupts);
   writer.writeLastPage();
-  if (textWriter) textWriter->writeLastPage();
+  if (bbsWriter) bbsWriter->writeLastPage();
   run.channels.closeFiles({kLogChannel});
   writer.writeClosing();
   // A signal that came by now saves the flush to the disk (commit looks
@@ -125,10 +129,9 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
   run.interrupts.stopIfInterrupted();
   warnings = run.replacement.commit(run.interrupts);
 
-  run.screen.setStatusLine(StatusLine::kCompletion,
-                           textConcat(kBulletinName, " has been created..."));
+  run.screen.setStatusLine(StatusLine::kCompletion, textConcat(kRipName, " has been created..."));
   run.screen.setStatusLine(StatusLine::kProgress, "");
-  return {writer.rowsAdded(), writer.pagesWritten() + 1};
+  return {writer.rowsAdded(), writer.pagesWritten() + 1, sink.hiddenRows()};
 }
 
 }  // namespace voxmere

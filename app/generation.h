@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "activity/hidden_callers.h"
 #include "activity/log_parser.h"
 #include "app/bulletin_replacement.h"
 #include "runtime/file_channels.h"
@@ -20,11 +20,11 @@
 namespace voxmere {
 
 inline constexpr const char* kActivityLogName = "Activity.001";
-// The channels of a run: the log is read on one, the bulletin written on the
-// next, and with --bbs the text bulletin on the third.
+// The channels of a run: the log is read on one, WHO.RIP written on the
+// next, and with --bbs WHO.BBS on the third.
 inline constexpr int kLogChannel = 1;
-inline constexpr int kBulletinChannel = 2;
-inline constexpr int kTextBulletinChannel = 3;
+inline constexpr int kRipChannel = 2;
+inline constexpr int kBbsChannel = 3;
 
 enum class StartupCheck { kPassed, kNoBoardName, kNoActivityLog };
 
@@ -58,6 +58,7 @@ class LeftOutLines {
 struct BulletinSize {
   int64_t rows = 0;
   int64_t pages = 0;
+  int64_t hidden = 0;  // caller rows left out by name
 };
 
 // What the generation works with; the run owns all of it.
@@ -68,8 +69,11 @@ struct Generation {
   Screen& screen;
   const Text& commandTail;
   // WHO.BBS is written too, in the same pass over the log.
-  bool textBulletin;
-  std::function<Text()> today;
+  bool withBbs;
+  // The callers whose rows are left out of both files.
+  const HiddenCallers& hidden;
+  // The run's MM-DD-YYYY, read once: the window's title and both files show it.
+  const Text& date;
   LeftOutLines& leftOut;
   // Where the run is, named in the report of an error that concerns no file.
   std::string_view& step;

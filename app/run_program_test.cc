@@ -123,7 +123,7 @@ TEST(RunProgram, AnErrorEndsARealProcessWithTheReportAndKeepsTheFile) {
         {.files = files,
          .interrupts = noSignal,
          .openScreen = [](const Interrupts&) { return std::make_unique<HeadlessScreen>(); },
-         .today = [] { return Text("12-22-2026"); }}));
+         .clock = runClock}));
   }
   ::close(output[1]);
   ::close(notices[1]);
@@ -249,7 +249,7 @@ TEST_P(SignalWhileAWaitBlocks, EndsTheRunWithTheFolderAsItWas) {
                                         [&](const Interrupts&) {
                                           return std::make_unique<HeadlessScreen>(notices[1]);
                                         },
-                                    .today = [] { return Text("12-22-2026"); },
+                                    .clock = runClock,
                                     .noticeFd = notices[1]}));
   }
   ::close(notices[1]);
@@ -318,10 +318,10 @@ struct ArgumentsCase {
   const char* what;
   std::vector<std::string> arguments;
   int exitCode;
-  const char* output;         // the start of standard output
-  std::string notices;        // all of standard error
-  const char* title;          // the bulletin's title after "Callers to "; null: no bulletin
-  bool textBulletin = false;  // WHO.BBS written too
+  const char* output;    // the start of standard output
+  std::string notices;   // all of standard error
+  const char* title;     // the bulletin's title after "Callers to "; null: no bulletin
+  bool withBbs = false;  // WHO.BBS written too
 };
 
 constexpr const char* kNoBulletin = nullptr;
@@ -333,13 +333,29 @@ std::string unknownOptionLine(const std::string& option, const char* meant = nul
 
 TEST(RunProgram, OptionsCannotBecomeABoardName) {
   const ArgumentsCase cases[] = {
-      {"-h", {"-h"}, 0, "Usage: voxmere [--bbs] [--] BOARD NAME\n", "", kNoBulletin},
-      {"--help", {"--help"}, 0, "Usage: voxmere [--bbs] [--] BOARD NAME\n", "", kNoBulletin},
+      {"-h",
+       {"-h"},
+       0,
+       "Usage: voxmere [--bbs] [--hide NAME]... [--] BOARD NAME\n",
+       "",
+       kNoBulletin},
+      {"--help",
+       {"--help"},
+       0,
+       "Usage: voxmere [--bbs] [--hide NAME]... [--] BOARD NAME\n",
+       "",
+       kNoBulletin},
       {"-V", {"-V"}, 0, "voxmere ", "", kNoBulletin},
       {"--version", {"--version"}, 0, "voxmere ", "", kNoBulletin},
-      {"letter case counts", {"--Help"}, 2, "", unknownOptionLine("--Help"), kNoBulletin},
+      {"letter case counts", {"--Help"}, 2, "", unknownOptionLine("--Help", "--help"), kNoBulletin},
       {"an unknown short option", {"-x", "BOARD"}, 2, "", unknownOptionLine("-x"), kNoBulletin},
-      {"-H", {"-H"}, 2, "", unknownOptionLine("-H"), kNoBulletin},
+      {"-H", {"-H"}, 2, "", unknownOptionLine("-H", "-h"), kNoBulletin},
+      {"-v", {"-v", "HARBOR"}, 2, "", unknownOptionLine("-v", "-V"), kNoBulletin},
+      // Any two bytes that start with a dash are an option.
+      {"-?", {"-?"}, 2, "", unknownOptionLine("-?", "--help"), kNoBulletin},
+      {"-? with a name", {"-?", "HARBOR"}, 2, "", unknownOptionLine("-?", "--help"), kNoBulletin},
+      {"-1", {"-1", "HARBOR"}, 2, "", unknownOptionLine("-1"), kNoBulletin},
+      {"-=", {"-=", "HARBOR"}, 2, "", unknownOptionLine("-="), kNoBulletin},
       {"an option with more",
        {"--help", "extra"},
        2,
@@ -390,13 +406,13 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
       {"-VERSION", {"-VERSION"}, 2, "", unknownOptionLine("-VERSION", "--version"), kNoBulletin},
       {"-hV", {"-hV"}, 2, "", unknownOptionLine("-hV"), kNoBulletin},
       {"-X", {"-X"}, 2, "", unknownOptionLine("-X"), kNoBulletin},
-      {"-bbs", {"-bbs", "HARBOR"}, 2, "", unknownOptionLine("-bbs"), kNoBulletin},
+      {"-bbs", {"-bbs", "HARBOR"}, 2, "", unknownOptionLine("-bbs", "--bbs"), kNoBulletin},
+      {"--bbs=1", {"--bbs=1", "HARBOR"}, 2, "", unknownOptionLine("--bbs=1", "--bbs"), kNoBulletin},
       {"-harbor", {"-harbor"}, 2, "", unknownOptionLine("-harbor"), kNoBulletin},
       // --bbs is an option like the others: before the name.
       {"--bbs", {"--bbs", "HARBOR"}, 0, "", "", "HARBOR", true},
       {"--bbs twice", {"--bbs", "--bbs", "HARBOR"}, 0, "", "", "HARBOR", true},
       {"--bbs, then --", {"--bbs", "--", "-XYZ"}, 0, "", "", "-XYZ", true},
-      {"--bbs after the name is part of it", {"HARBOR", "--bbs"}, 0, "", "", "HARBOR --BBS"},
       {"after --, --bbs is a name", {"--", "--bbs", "X"}, 0, "", "", "--BBS X"},
       {"--bbs alone is no name",
        {"--bbs"},
@@ -418,7 +434,7 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
        unknownOptionLine("/?", "--help"),
        kNoBulletin},
       {"--bbs -x", {"--bbs", "-x", "HARBOR"}, 2, "", unknownOptionLine("-x"), kNoBulletin},
-      {"--BBS", {"--BBS", "HARBOR"}, 2, "", unknownOptionLine("--BBS"), kNoBulletin},
+      {"--BBS", {"--BBS", "HARBOR"}, 2, "", unknownOptionLine("--BBS", "--bbs"), kNoBulletin},
       {"--bbs --help",
        {"--bbs", "--help"},
        2,
@@ -431,6 +447,121 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
        "",
        "voxmere: --version takes no arguments; try 'voxmere --help'\n",
        kNoBulletin},
+      // An option after the board name's first word: the command meant.
+      {"--bbs after the name",
+       {"HARBOR", "--bbs"},
+       2,
+       "",
+       "voxmere: --bbs must come before the board name: voxmere --bbs HARBOR\n",
+       kNoBulletin},
+      {"--BBS after the name",
+       {"HARBOR", "--BBS"},
+       2,
+       "",
+       "voxmere: --BBS must come before the board name: voxmere --bbs HARBOR\n",
+       kNoBulletin},
+      {"--bbs among the name's words",
+       {"HARBOR", "LIGHT", "--Bbs", "DEPOT"},
+       2,
+       "",
+       "voxmere: --Bbs must come before the board name: voxmere --bbs HARBOR LIGHT DEPOT\n",
+       kNoBulletin},
+      {"--bbs before and after",
+       {"--bbs", "HARBOR", "--bbs"},
+       2,
+       "",
+       "voxmere: --bbs must come before the board name: voxmere --bbs HARBOR\n",
+       kNoBulletin},
+      {"the command meant in a shell's quotes",
+       {"JOHN'S", "BBS", "& CAFE", "--bbs"},
+       2,
+       "",
+       "voxmere: --bbs must come before the board name: voxmere --bbs 'JOHN'\\''S' BBS "
+       "'& CAFE'\n",
+       kNoBulletin},
+      {"--help after the name",
+       {"HARBOR", "--help"},
+       2,
+       "",
+       "voxmere: --help stands alone: voxmere --help\n",
+       kNoBulletin},
+      {"-H after the name",
+       {"HARBOR", "-H"},
+       2,
+       "",
+       "voxmere: -H stands alone: voxmere -h\n",
+       kNoBulletin},
+      {"-v after the name",
+       {"HARBOR", "-v"},
+       2,
+       "",
+       "voxmere: -v stands alone: voxmere -V\n",
+       kNoBulletin},
+      {"--Version after --bbs after the name",
+       {"--bbs", "HARBOR", "--bbs", "--Version"},
+       2,
+       "",
+       "voxmere: --Version stands alone: voxmere --version\n",
+       kNoBulletin},
+      // --hide and its value.
+      {"--hide without its value",
+       {"--hide"},
+       2,
+       "",
+       "voxmere: --hide needs a caller's name; try 'voxmere --help'\n",
+       kNoBulletin},
+      {"--hide followed by an option",
+       {"--hide", "--bbs", "HARBOR"},
+       2,
+       "",
+       "voxmere: --hide needs a caller's name; try 'voxmere --help'\n",
+       kNoBulletin},
+      {"--hide and a name, but no board name",
+       {"--hide", "SYSOP"},
+       2,
+       "",
+       "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
+       kNoBulletin},
+      {"--hide hiding no one", {"--hide", "NOBODY", "--bbs", "HARBOR"}, 0, "", "", "HARBOR", true},
+      {"-hide", {"-hide", "X", "HARBOR"}, 2, "", unknownOptionLine("-hide", "--hide"), kNoBulletin},
+      {"--HIDE",
+       {"--HIDE", "X", "HARBOR"},
+       2,
+       "",
+       unknownOptionLine("--HIDE", "--hide"),
+       kNoBulletin},
+      {"--hide after the name",
+       {"HARBOR", "--hide", "SYSOP"},
+       2,
+       "",
+       "voxmere: --hide must come before the board name: voxmere --hide SYSOP HARBOR\n",
+       kNoBulletin},
+      {"--hide without its value after the name",
+       {"HARBOR", "--Hide"},
+       2,
+       "",
+       "voxmere: --Hide must come before the board name: voxmere --hide NAME HARBOR\n",
+       kNoBulletin},
+      {"--hide kept in its place, --bbs moved",
+       {"--hide", "JOHN DOE", "HARBOR", "--BBS", "--hide", "SYSOP", "LIGHT"},
+       2,
+       "",
+       "voxmere: --BBS must come before the board name: voxmere --hide 'JOHN DOE' --bbs --hide "
+       "SYSOP HARBOR LIGHT\n",
+       kNoBulletin},
+      {"-- before the name keeps every word", {"--", "HARBOR", "--bbs"}, 0, "", "", "HARBOR --BBS"},
+      {"-- among the name's words keeps the words after it",
+       {"HARBOR", "--", "--bbs"},
+       0,
+       "",
+       "",
+       "HARBOR -- --BBS"},
+      {"other words after the name are the name's",
+       {"HARBOR", "-X", "--bbs=1", "/?", "--", "-?"},
+       0,
+       "",
+       "",
+       "HARBOR -X --BBS=1 /? -- -?"},
   };
   for (const ArgumentsCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -450,7 +581,7 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
     } else {
       EXPECT_EQ(files.contents("WHO.RIP"), "yesterday") << "no file touched";
     }
-    if (c.textBulletin) {
+    if (c.withBbs) {
       EXPECT_TRUE(files.contents("WHO.BBS")->starts_with("@CLS@@0E@Callers to " +
                                                          std::string(c.title) + " "));
     } else {
@@ -472,7 +603,7 @@ TEST(RunProgram, AFailedWriteOfTheHelpIsExit1) {
       {.files = files,
        .interrupts = noSignal,
        .openScreen = [](const Interrupts&) { return std::make_unique<HeadlessScreen>(); },
-       .today = [] { return Text("12-22-2026"); },
+       .clock = runClock,
        .outputFd = full,
        .noticeFd = notices[1]});
   ::close(notices[1]);

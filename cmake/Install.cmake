@@ -10,14 +10,13 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME voxmere)
 set(VOXMERE_PREVIEW_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/voxmere-preview)
 set(VOXMERE_COMPLETIONSDIR ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions)
 
-# voxmere_install_compressed(FILE DESTINATION COMPONENT [NAME]): FILE as
-# NAME.gz, gzip -9n; a manual page with the doc folders it names rewritten to
-# the prefix's (cmake/InstallCompressed.cmake).
+# voxmere_install_compressed(FILE DESTINATION COMPONENT [ENDING_BEFORE LINE]):
+# FILE as its name and .gz, gzip -9n; with ENDING_BEFORE only the lines
+# before LINE, which it must hold; a manual page with the doc folders it
+# names rewritten to the prefix's (cmake/InstallCompressed.cmake).
 function(voxmere_install_compressed file destination component)
+  cmake_parse_arguments(PARSE_ARGV 3 option "" ENDING_BEFORE "")
   get_filename_component(name "${file}" NAME)
-  if(ARGC GREATER 3)
-    set(name "${ARGV3}")
-  endif()
   set(rewrites "")
   if(destination MATCHES "/man[1-9]$")
     set(rewrites "/usr/share/doc/voxmere" "${CMAKE_INSTALL_DOCDIR}"
@@ -28,6 +27,7 @@ function(voxmere_install_compressed file destination component)
     set(voxmere_name [==[${name}]==])
     set(voxmere_destination [==[${destination}]==])
     set(voxmere_rewrites [==[${rewrites}]==])
+    set(voxmere_ending_before [==[${option_ENDING_BEFORE}]==])
     set(voxmere_staging [==[${PROJECT_BINARY_DIR}/install-staging/${component}]==])
     include([==[${PROJECT_SOURCE_DIR}/cmake/InstallCompressed.cmake]==])"
     COMPONENT ${component})
@@ -53,7 +53,12 @@ endfunction()
 
 voxmere_install_program(voxmere voxmere)
 voxmere_install_compressed(${PROJECT_SOURCE_DIR}/man/voxmere.1 ${CMAKE_INSTALL_MANDIR}/man1 voxmere)
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT voxmere)
+# The README's sysop part, without the closing section for developers, which
+# links files that are not installed; its pictures beside it, as it links them.
+voxmere_install_compressed(${PROJECT_SOURCE_DIR}/README.md ${CMAKE_INSTALL_DOCDIR} voxmere
+                           ENDING_BEFORE "## Working on voxmere")
+install(FILES docs/example-page-1.png docs/example-bbs-page-1.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs COMPONENT voxmere)
 install(DIRECTORY examples/board DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT voxmere)
 install(FILES packaging/bash-completion/voxmere DESTINATION ${VOXMERE_COMPLETIONSDIR}
         COMPONENT voxmere)

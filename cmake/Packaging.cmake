@@ -46,9 +46,10 @@ trademarks of TeleGrafix Communications, Inc.]])
 
 # voxmere 1.0.0 was one package holding /usr/bin/voxmere-preview too: this
 # package takes the file over, and that voxmere must not stay half of a pair.
+# 1.1.0 is the version that split it in two; later ones of voxmere go with any.
 set(CPACK_DEBIAN_PREVIEW_PACKAGE_NAME voxmere-preview)
-set(CPACK_DEBIAN_PREVIEW_PACKAGE_BREAKS "voxmere (<< ${PROJECT_VERSION})")
-set(CPACK_DEBIAN_PREVIEW_PACKAGE_REPLACES "voxmere (<< ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_PREVIEW_PACKAGE_BREAKS "voxmere (<< 1.1.0)")
+set(CPACK_DEBIAN_PREVIEW_PACKAGE_REPLACES "voxmere (<< 1.1.0)")
 # Recommended rather than required: console-setup-linux brings
 # keyboard-configuration and its debconf question to a machine that may only
 # write files. apt installs recommended packages unless told not to; without

@@ -127,8 +127,8 @@ void checkRow(const std::string& line, const KeptRow& row) {
 }
 
 struct ModelRun {
-  std::vector<std::string> lines;      // of WHO.RIP, up to the error if there is one
-  std::vector<std::string> textLines;  // of WHO.BBS
+  std::vector<std::string> lines;     // of WHO.RIP, up to the error if there is one
+  std::vector<std::string> bbsLines;  // of WHO.BBS
   int error = 0;
   int rows = 0;
   std::string notices;
@@ -152,7 +152,7 @@ std::string textField(const std::string& field, size_t width) {
 // The pages of WHO.BBS for these rows: 19 on the first, 18 on each later
 // one, an empty last page after a full one; each page its head of three
 // lines, each full page its pause.
-std::vector<std::string> textBulletinLines(const std::vector<KeptRow>& rows) {
+std::vector<std::string> expectedBbsLines(const std::vector<KeptRow>& rows) {
   const std::string name = "HARBOR LIGHT DEPOT";
   std::vector<std::string> head = {
       "@CLS@@0E@Callers to " + name + std::string(73 - 11 - name.size() - 10, ' ') + kRunDate +
@@ -271,7 +271,7 @@ ModelRun modelRun(const std::string& log) {
   }
   writePage(kLastPageRegion);
   for (int i = 0; i < 3; ++i) model.lines.push_back(kEndOfScene);
-  model.textLines = textBulletinLines(kept);
+  model.bbsLines = expectedBbsLines(kept);
   return model;
 }
 
@@ -366,10 +366,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string log(reinterpret_cast<const char*>(data), size);
   MemoryFileSystem files;
   files.addFile("Activity.001", log);
-  const bool textBulletin = size % 2 == 1;
-  InProcessRun run = textBulletin
-                         ? runInProcess(files, std::vector<std::string>{"--bbs", kBoardTail})
-                         : runInProcess(files, Text(kBoardTail));
+  const bool withBbs = size % 2 == 1;
+  InProcessRun run = withBbs ? runInProcess(files, std::vector<std::string>{"--bbs", kBoardTail})
+                             : runInProcess(files, Text(kBoardTail));
   ModelRun model = modelRun(log);
 
   int expectedExit = model.error ? 255 : 0;
@@ -401,22 +400,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkShape(lines, model.error == 0, model.rows);
 
   std::optional<std::string> text = files.contents("WHO.BBS");
-  if (!textBulletin) {
+  if (!withBbs) {
     if (text) propertyFailed("WHO.BBS without --bbs");
     return 0;
   }
   if (!text) propertyFailed("no WHO.BBS");
-  std::vector<std::string> textLines = splitCrLf(*text);
-  if (textLines != model.textLines) {
+  std::vector<std::string> bbsLines = splitCrLf(*text);
+  if (bbsLines != model.bbsLines) {
     size_t differ = 0;
-    while (differ < textLines.size() && differ < model.textLines.size() &&
-           textLines[differ] == model.textLines[differ]) {
+    while (differ < bbsLines.size() && differ < model.bbsLines.size() &&
+           bbsLines[differ] == model.bbsLines[differ]) {
       ++differ;
     }
     propertyFailed("WHO.BBS differs from the model at line " + std::to_string(differ + 1) + " of " +
-                   std::to_string(textLines.size()) + " (model " +
-                   std::to_string(model.textLines.size()) + ")");
+                   std::to_string(bbsLines.size()) + " (model " +
+                   std::to_string(model.bbsLines.size()) + ")");
   }
-  checkTextShape(textLines);
+  checkTextShape(bbsLines);
   return 0;
 }

@@ -49,9 +49,9 @@ void checkBoardName(const std::string& bytes) {
   if (tail != joined) propertyFailed("the arguments are not joined with single spaces");
 
   for (const std::string& candidate : {tail, bytes}) {
-    Text name = bbsName(candidate);
+    Text name = boardName(candidate);
     if (name != cleanedByRule(candidate)) propertyFailed("cleaned name off the rule");
-    if (bbsName(name) != name) propertyFailed("cleaning a clean name changes it");
+    if (boardName(name) != name) propertyFailed("cleaning a clean name changes it");
   }
 }
 

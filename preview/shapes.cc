@@ -351,7 +351,7 @@ void drawFilledPolygon(Canvas& canvas, const Rect& clip, const std::vector<Point
   }
   top = std::max(top, clip.y0);
   bottom = std::min(bottom, clip.y1);
-  std::vector<double> crossings;
+  std::vector<int> crossings;
   for (int y = top; y <= bottom; ++y) {
     crossings.clear();
     for (size_t i = 0; i < points.size(); ++i) {
@@ -359,15 +359,16 @@ void drawFilledPolygon(Canvas& canvas, const Rect& clip, const std::vector<Point
       if (a.y == b.y) continue;
       if (a.y > b.y) std::swap(a, b);
       if (y < a.y || y >= b.y) continue;
-      crossings.push_back(a.x + static_cast<double>(y - a.y) * (b.x - a.x) / (b.y - a.y));
+      // From the upper end by the part of the run the row has reached,
+      // rounded towards the upper end.
+      crossings.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
     }
     std::sort(crossings.begin(), crossings.end());
     for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-      fillSpan(canvas, clip, y, static_cast<int>(std::floor(crossings[i])),
-               static_cast<int>(std::floor(crossings[i + 1])), fill);
+      fillSpan(canvas, clip, y, crossings[i], crossings[i + 1], fill);
     }
   }
-  drawPolyline(canvas, clip, points, true, pen);
+  if (pen.colour != 0) drawPolyline(canvas, clip, points, true, pen);
 }
 
 std::vector<Point> bezierPoints(Point p0, Point p1, Point p2, Point p3, int segments) {

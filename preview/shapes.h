@@ -78,7 +78,9 @@ void drawPolyline(Canvas& canvas, const Rect& clip, const std::vector<Point>& po
                   const Pen& pen);
 
 // The inside of the polygon (pixels inside an odd number of times) filled,
-// then its outline. The fill ignores the write mode.
+// each row between the edges' crossings rounded towards each edge's upper
+// end, then its outline, which colour 0 leaves out. The fill ignores the
+// write mode.
 void drawFilledPolygon(Canvas& canvas, const Rect& clip, const std::vector<Point>& points,
                        const Fill& fill, const Pen& pen);
 

@@ -287,10 +287,10 @@ TEST(Shapes, PolygonsFillWhatIsInsideAnOddNumberOfTimes) {
   EXPECT_EQ(canvas.pixel(25, 25), 0);
   EXPECT_EQ(canvas.pixel(10, 20), 4);  // the outline over the fill
 
-  // A row's fill runs from the left crossing, rounded down, to the right
-  // one, rounded down, as on the terminal: at row 145 the left edge crosses
-  // at x 2.56 and its line is at x 3, so x 2 is filled; at row 158 the right
-  // edge crosses at 39.35 and its line is at 39, so x 40 is not.
+  // Edges running down to the right are crossed at x rounded down: at row
+  // 145 the left edge crosses at x 2.56 and its line is at x 3, so x 2 is
+  // filled; at row 158 the right edge crosses at 39.35 and its line is at
+  // 39, so x 40 is not.
   Canvas kite;
   drawFilledPolygon(kite, kScreen, {{2, 144}, {36, 154}, {72, 197}, {17, 171}}, {kSolid, 2},
                     {4, kSolidLine, false, WriteMode::kCopy});
@@ -308,6 +308,39 @@ TEST(Shapes, PolygonsFillWhatIsInsideAnOddNumberOfTimes) {
     for (int x = 0; x + y <= 8; ++x) expected.insert({x, y});
   }
   EXPECT_EQ(all, expected);
+}
+
+TEST(Shapes, APolygonsRowsRunBetweenCrossingsRoundedTowardsEachEdgesUpperEnd) {
+  // As the terminal fills (50,10) (100,100) (10,100) in colour 0 over
+  // colour 1: no outline, the left edge (down to the left) crossed at x
+  // rounded up, the right one rounded down, the bottom row left out. Rows
+  // measured on its screen, each row's first and last pixel, and the count.
+  Canvas canvas;
+  canvas.fill(kScreen, kScreen, 1);
+  drawFilledPolygon(canvas, kScreen, {{50, 10}, {100, 100}, {10, 100}}, {kSolid, 2},
+                    {0, kSolidLine, false, WriteMode::kCopy});
+  const struct {
+    int y, first, last;
+  } kRows[] = {{10, 50, 50}, {11, 50, 50}, {12, 50, 51}, {19, 46, 55}, {55, 30, 75}, {99, 11, 99}};
+  for (const auto& row : kRows) {
+    EXPECT_EQ(canvas.pixel(row.first - 1, row.y), 1) << row.y;
+    EXPECT_EQ(canvas.pixel(row.first, row.y), 2) << row.y;
+    EXPECT_EQ(canvas.pixel(row.last, row.y), 2) << row.y;
+    EXPECT_EQ(canvas.pixel(row.last + 1, row.y), 1) << row.y;
+  }
+  EXPECT_EQ(pixelsOf(canvas, 2).size(), 4015u);
+  EXPECT_TRUE(pixelsOf(canvas, 0).empty());
+
+  // In another colour the outline comes over the fill, and where an edge
+  // runs down to the left on the right, the fill reaches past its line: in
+  // (120,10) (200,10) (174,100) row 12 crosses the right edge at 199.42.
+  Canvas outlined;
+  drawFilledPolygon(outlined, kScreen, {{120, 10}, {200, 10}, {174, 100}}, {kSolid, 2}, kThin);
+  EXPECT_EQ(outlined.pixel(199, 12), 4);
+  EXPECT_EQ(outlined.pixel(200, 12), 2);
+  EXPECT_EQ(outlined.pixel(201, 12), 0);
+  EXPECT_EQ(outlined.pixel(120, 11), 2);  // the left edge's x 120.6, its line at 121
+  EXPECT_EQ(outlined.pixel(121, 11), 4);
 }
 
 TEST(Shapes, BezierPointsAtEvenParameterSteps) {

@@ -15,9 +15,9 @@ namespace voxmere {
 
 // WHO.RIP on channel 2, then WHO.BBS on channel 3, as a run with both has
 // them.
-inline constexpr ReplacedFile kTestBulletin{kBulletinName, kTemporaryName, 2};
-inline constexpr ReplacedFile kTestTextBulletin{kTextBulletinName, kTextTemporaryName, 3};
-inline const std::vector<ReplacedFile> kBulletinAndTextBulletin{kTestBulletin, kTestTextBulletin};
+inline constexpr ReplacedFile kTestRip{kRipName, kRipTemporaryName, 2};
+inline constexpr ReplacedFile kTestBbs{kBbsName, kBbsTemporaryName, 3};
+inline const std::vector<ReplacedFile> kRipAndBbs{kTestRip, kTestBbs};
 
 struct ReplacementOutcome {
   std::vector<std::string> warnings;    // what commit told

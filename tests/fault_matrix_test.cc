@@ -879,11 +879,9 @@ struct OldFiles {
 const OldFiles kOldFiles[] = {
     {"no old files", {}},
     {"an old bulletin", {{"WHO.RIP", "old bulletin"}}},
-    {"an old text bulletin", {{"who.bbs", "old text bulletin"}}},
+    {"an old WHO.BBS", {{"who.bbs", "old WHO.BBS"}}},
     {"old files of both names",
-     {{"WHO.RIP", "old bulletin"},
-      {"Who.Rip", "older bulletin"},
-      {"WHO.BBS", "old text bulletin"}}},
+     {{"WHO.RIP", "old bulletin"}, {"Who.Rip", "older bulletin"}, {"WHO.BBS", "old WHO.BBS"}}},
 };
 
 MemoryFileSystem folderWith(const OldFiles& old) {
@@ -923,7 +921,7 @@ TEST(FaultMatrixForTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsIt
         MemoryFileSystem files = folderWith(old);
         const Folder before = folderOf(files);
         files.failCall(site.kind, errors.failure, site.occurrence);
-        ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, lines);
+        ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
         ASSERT_TRUE(outcome.error);
         int error = site.errors == kGeneral   ? errors.general
                     : site.errors == kCreate  ? errors.create
@@ -952,7 +950,7 @@ TEST(FaultMatrixForTwoFiles, ADiskThatFillsNamesTheFileThatDidNotFit) {
       MemoryFileSystem files = folderWith(old);
       const Folder before = folderOf(files);
       files.setFreeSpace(c.room);
-      ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, lines);
+      ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
       ASSERT_TRUE(outcome.error);
       EXPECT_EQ(outcome.error->error, RunError::kDiskFull);
       EXPECT_EQ(outcome.error->file, c.file);
@@ -962,40 +960,39 @@ TEST(FaultMatrixForTwoFiles, ADiskThatFillsNamesTheFileThatDidNotFit) {
 }
 
 // Past the point of no return the run goes through: the new bulletin stands,
-// the old text bulletin stays whole, and the line says why.
-TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewBulletinAndTheOldTextBulletin) {
+// the old WHO.BBS stays whole, and the line says why.
+TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewWhoRipAndTheOldWhoBbs) {
   const int lines = 5 * kLinesPerBlock;
   for (const ErrorsOf& errors : kErrors) {
-    for (const char* oldTextBulletin : {"", "WHO.BBS", "who.bbs"}) {
-      SCOPED_TRACE(std::string(fileFailureName(errors.failure)) + ", old text bulletin " +
-                   oldTextBulletin);
+    for (const char* oldBbs : {"", "WHO.BBS", "who.bbs"}) {
+      SCOPED_TRACE(std::string(fileFailureName(errors.failure)) + ", old WHO.BBS " + oldBbs);
       MemoryFileSystem files;
       files.addFile("who.rip", "old bulletin");
-      if (*oldTextBulletin) files.addFile(oldTextBulletin, "old text bulletin");
+      if (*oldBbs) files.addFile(oldBbs, "old WHO.BBS");
       files.failCall(FileCall::kRename, errors.failure, 2);
-      ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, lines);
+      ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
       EXPECT_FALSE(outcome.error);
       EXPECT_EQ(outcome.warnings,
                 std::vector<std::string>{"voxmere: WHO.BBS: " +
                                          std::string(std::strerror(systemErrorOf(errors.failure))) +
                                          "; not replaced"});
-      Folder expected = {{"WHO.RIP", newContentsOf(kTestBulletin, lines)}};
-      if (*oldTextBulletin) expected[oldTextBulletin] = "old text bulletin";
+      Folder expected = {{"WHO.RIP", newContentsOf(kTestRip, lines)}};
+      if (*oldBbs) expected[oldBbs] = "old WHO.BBS";
       EXPECT_EQ(folderOf(files), expected) << "no WHO.TMB, the old who.rip gone";
       EXPECT_EQ(files.openHandles(), 0);
     }
   }
   MemoryFileSystem files;
-  files.addFile("WHO.BBS", "old text bulletin");
+  files.addFile("WHO.BBS", "old WHO.BBS");
   files.failCall(FileCall::kRename, FileFailure::kAccessRefused, 2);
   files.failCall(FileCall::kRemoveEntry, FileFailure::kDeviceFailure, 3);  // after the stale ones
-  ReplacementOutcome outcome = replaceFiles(files, kBulletinAndTextBulletin, lines);
+  ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
   EXPECT_EQ(outcome.warnings, (std::vector<std::string>{
                                   "voxmere: WHO.BBS: Permission denied; not replaced",
                                   "voxmere: WHO.TMB: Input/output error; remove it by hand",
                               }));
-  EXPECT_EQ(files.contents("WHO.BBS"), "old text bulletin");
-  EXPECT_EQ(files.contents("WHO.RIP"), newContentsOf(kTestBulletin, lines));
+  EXPECT_EQ(files.contents("WHO.BBS"), "old WHO.BBS");
+  EXPECT_EQ(files.contents("WHO.RIP"), newContentsOf(kTestRip, lines));
 }
 
 // A signal before the first rename ends it with the folder as it was; one
@@ -1014,11 +1011,11 @@ TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
   for (const SignalSite& site : sites) {
     expectTheSignalAt(site, [&](SignalAfterCall& signalled) {
       signalled.addFile("who.rip", "old bulletin");
-      signalled.addFile("WHO.BBS", "old text bulletin");
+      signalled.addFile("WHO.BBS", "old WHO.BBS");
       const Folder before = folderOf(signalled);
-      ReplacementOutcome outcome = replaceFiles(signalled, kBulletinAndTextBulletin, lines);
-      const Folder after = {{"WHO.BBS", newContentsOf(kTestTextBulletin, lines)},
-                            {"WHO.RIP", newContentsOf(kTestBulletin, lines)}};
+      ReplacementOutcome outcome = replaceFiles(signalled, kRipAndBbs, lines);
+      const Folder after = {{"WHO.BBS", newContentsOf(kTestBbs, lines)},
+                            {"WHO.RIP", newContentsOf(kTestRip, lines)}};
       bool right = site.beforeTheRename
                        ? outcome.signal == SIGTERM && folderOf(signalled) == before
                        : outcome.signal == 0 && !outcome.error && folderOf(signalled) == after &&
@@ -1060,7 +1057,7 @@ TEST_F(FaultMatrixWithTheDouble, ALogThatVanishesAfterTheCheckIsError53) {
 // report, the reason line and the exit code of each failure, with the old
 // files above.
 
-InProcessRun runWithTextBulletin(FileSystem& on) {
+InProcessRun runWithBbs(FileSystem& on) {
   return runInProcess(on, std::vector<std::string>{"--bbs", "HARBOR LIGHT DEPOT"});
 }
 
@@ -1112,15 +1109,15 @@ class FailingForFile : public MemoryFileSystem {
 
 // What the two files of a run without faults hold.
 struct TwoFiles {
-  std::string bulletin;
-  std::string textBulletin;
-  int textWrites = 0;  // writes of WHO.TMB
+  std::string rip;
+  std::string bbs;
+  int bbsWrites = 0;  // writes of WHO.TMB
 };
 
 TwoFiles completeTwoFiles(const std::string& log) {
   FailingForFile clean(FileCall::kWrite, "WHO.TMB", 0, FileFailure::kNone);
   clean.addFile("Activity.001", log);
-  EXPECT_EQ(runWithTextBulletin(clean).exitCode, 0);
+  EXPECT_EQ(runWithBbs(clean).exitCode, 0);
   return {clean.contents("WHO.RIP").value_or("<no WHO.RIP>"),
           clean.contents("WHO.BBS").value_or("<no WHO.BBS>"), clean.seen()};
 }
@@ -1131,7 +1128,7 @@ TEST(FaultMatrixWithBbs, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas)
   // Enough rows for three buffers of WHO.TMB.
   const std::string log = callerLines(static_cast<int>(3 * kChannelBufferSize / 80));
   const TwoFiles complete = completeTwoFiles(log);
-  ASSERT_GE(complete.textWrites, 3);
+  ASSERT_GE(complete.bbsWrites, 3);
   enum Kind { kGeneral, kCreate, kFlush, kListing };
   struct Site {
     const char* call;
@@ -1141,13 +1138,13 @@ TEST(FaultMatrixWithBbs, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas)
     Kind errors;
     const char* file;  // named on standard error, but for a listing
   } sites[] = {
-      {"looking for old bulletins", FileCall::kFindEntries, "WHO.RIP", 1, kListing, ""},
-      {"looking for old text bulletins", FileCall::kFindEntries, "WHO.BBS", 1, kListing, ""},
+      {"looking for old copies of WHO.RIP", FileCall::kFindEntries, "WHO.RIP", 1, kListing, ""},
+      {"looking for old copies of WHO.BBS", FileCall::kFindEntries, "WHO.BBS", 1, kListing, ""},
       {"creating WHO.TMP", FileCall::kCreateNew, "WHO.TMP", 1, kCreate, "WHO.RIP"},
       {"creating WHO.TMB", FileCall::kCreateNew, "WHO.TMB", 1, kCreate, "WHO.BBS"},
       {"a write of WHO.TMP", FileCall::kWrite, "WHO.TMP", 2, kGeneral, "WHO.RIP"},
       {"the first write of WHO.TMB", FileCall::kWrite, "WHO.TMB", 1, kGeneral, "WHO.BBS"},
-      {"the last write of WHO.TMB", FileCall::kWrite, "WHO.TMB", complete.textWrites, kGeneral,
+      {"the last write of WHO.TMB", FileCall::kWrite, "WHO.TMB", complete.bbsWrites, kGeneral,
        "WHO.BBS"},
       {"flushing WHO.TMP to disk", FileCall::kFlushToDisk, "WHO.TMP", 1, kFlush, "WHO.RIP"},
       {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, "WHO.TMB", 1, kFlush, "WHO.BBS"},
@@ -1162,7 +1159,7 @@ TEST(FaultMatrixWithBbs, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas)
         files.addFile("Activity.001", log);
         for (const auto& [name, bytes] : old.files) files.addFile(name, bytes);
         const Folder before = folderOf(files);
-        InProcessRun outcome = runWithTextBulletin(files);
+        InProcessRun outcome = runWithBbs(files);
         const int error = site.errors == kGeneral   ? errors.general
                           : site.errors == kCreate  ? errors.create
                           : site.errors == kListing ? errors.listing
@@ -1186,7 +1183,7 @@ TEST(FaultMatrixWithBbs, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas)
 // After WHO.RIP's rename the run goes through: a failed rename of WHO.BBS
 // leaves the new WHO.RIP and the old WHO.BBS, each whole, says why, and the
 // run succeeds, as after any failure past the point of no return.
-TEST(FaultMatrixWithBbs, AFailedSecondRenameLeavesTheNewBulletinAndTheOldTextBulletin) {
+TEST(FaultMatrixWithBbs, AFailedSecondRenameLeavesTheNewWhoRipAndTheOldWhoBbs) {
   const std::string log = callerLines(40);
   const TwoFiles complete = completeTwoFiles(log);
   for (const ErrorsOf& errors : kErrors) {
@@ -1195,16 +1192,16 @@ TEST(FaultMatrixWithBbs, AFailedSecondRenameLeavesTheNewBulletinAndTheOldTextBul
       FailingForFile files(FileCall::kRename, "WHO.BBS", 1, errors.failure);
       files.addFile("Activity.001", log);
       files.addFile("WHO.RIP", "old bulletin");
-      files.addFile(oldName, "old text bulletin");
-      InProcessRun outcome = runWithTextBulletin(files);
+      files.addFile(oldName, "old WHO.BBS");
+      InProcessRun outcome = runWithBbs(files);
       EXPECT_EQ(outcome.exitCode, 0);
       EXPECT_EQ(outcome.output, "");
       EXPECT_EQ(outcome.notices,
                 "voxmere: WHO.BBS: " + std::string(std::strerror(systemErrorOf(errors.failure))) +
                     "; not replaced\n");
-      EXPECT_EQ(folderOf(files), (Folder{{"Activity.001", log},
-                                         {"WHO.RIP", complete.bulletin},
-                                         {oldName, "old text bulletin"}}));
+      EXPECT_EQ(
+          folderOf(files),
+          (Folder{{"Activity.001", log}, {"WHO.RIP", complete.rip}, {oldName, "old WHO.BBS"}}));
       EXPECT_EQ(files.openHandles(), 0);
     }
   }
@@ -1226,13 +1223,13 @@ TEST(FaultMatrixWithBbs, ASignalBetweenTheRenamesWaitsForBoth) {
     expectTheSignalAt(site, [&](SignalAfterCall& signalled) {
       signalled.addFile("Activity.001", log);
       signalled.addFile("WHO.RIP", "old bulletin");
-      signalled.addFile("who.bbs", "old text bulletin");
+      signalled.addFile("who.bbs", "old WHO.BBS");
       const Folder before = folderOf(signalled);
-      InProcessRun outcome = runWithTextBulletin(signalled);
-      const Folder expected = site.beforeTheRename ? before
-                                                   : Folder{{"Activity.001", log},
-                                                            {"WHO.RIP", complete.bulletin},
-                                                            {"WHO.BBS", complete.textBulletin}};
+      InProcessRun outcome = runWithBbs(signalled);
+      const Folder expected =
+          site.beforeTheRename
+              ? before
+              : Folder{{"Activity.001", log}, {"WHO.RIP", complete.rip}, {"WHO.BBS", complete.bbs}};
       return SignalledRun{
           folderOf(signalled) == expected && outcome.output.empty() && outcome.notices.empty(),
           outcome.exitCode};
@@ -1249,7 +1246,7 @@ TEST(FaultMatrixWithBbs, FaultsOnDisk) {
     ScratchBoard board;
     board.write("Activity.001", callerLines(25));
     board.write("WHO.RIP", "old bulletin");
-    board.write("WHO.BBS", "old text bulletin");
+    board.write("WHO.BBS", "old WHO.BBS");
     ::chmod((board.path() / "WHO.BBS").c_str(), 0444);
     const Folder before = folderOf(board);
     ProgramResult result = board.run({"--bbs", "HARBOR", "LIGHT", "DEPOT"});
@@ -1269,7 +1266,7 @@ TEST(FaultMatrixWithBbs, FaultsOnDisk) {
     board.write("Activity.001", eventLines(300));  // some 25 KB for each file
     if (oldFiles) {
       board.write("WHO.RIP", "old bulletin");
-      board.write("WHO.BBS", "old text bulletin");
+      board.write("WHO.BBS", "old WHO.BBS");
     }
     const Folder before = folderOf(board);
     ProgramResult result = board.run({"--bbs", "HARBOR", "LIGHT", "DEPOT"});

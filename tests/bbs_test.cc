@@ -10,7 +10,7 @@
 namespace voxmere {
 namespace {
 
-TEST(TextBulletin, TheExampleBoardGivesBothGoldenFiles) {
+TEST(BbsFile, TheExampleBoardGivesBothGoldenFiles) {
   ScratchBoard board;
   board.write("ACTIVITY.001", sourceFile("examples/board/ACTIVITY.001"));
   board.write("WHO.BBS", "the sysop's own display file\r\n");
@@ -31,7 +31,7 @@ TEST(TextBulletin, TheExampleBoardGivesBothGoldenFiles) {
 // take turns, and the folder always holds the two files of one run (made
 // on the date they show, one that the first run, during which the second
 // runs, saw).
-TEST(TextBulletin, RunsAtOnceNeverMixTheFilesOfDifferentRuns) {
+TEST(BbsFile, RunsAtOnceNeverMixTheFilesOfDifferentRuns) {
   const std::string log = numberedCallerLines(1000);
   struct Files {
     std::string rip;

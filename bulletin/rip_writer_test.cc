@@ -1,4 +1,4 @@
-#include "bulletin/bulletin_writer.h"
+#include "bulletin/rip_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ constexpr int kChannel = 2;
 
 // A writer on a new file of an in-memory folder; `lines()` is what the
 // file holds once the writer is done.
-class BulletinWriterTest : public ::testing::Test {
+class RipWriterTest : public ::testing::Test {
  protected:
-  BulletinWriterTest() { channels.openFile("WHO.TMP", kChannel, FileMode::kAppend); }
+  RipWriterTest() { channels.openFile("WHO.TMP", kChannel, FileMode::kAppend); }
 
   std::vector<std::string> lines() {
     channels.closeFiles();
@@ -32,10 +32,10 @@ class BulletinWriterTest : public ::testing::Test {
 
   MemoryFileSystem files;
   FileChannels channels{files};
-  BulletinWriter writer{channels, kChannel, [] { return Text("12-22-2026"); }};
+  RipWriter writer{channels, kChannel, "HARBOR LIGHT DEPOT", "12-22-2026"};
 };
 
-TEST_F(BulletinWriterTest, TheRowHasItsFieldsAtTheirColumns) {
+TEST_F(RipWriterTest, TheRowHasItsFieldsAtTheirColumns) {
   ASSERT_EQ(writer.addRow(eventRow("12:00").fields()), 1);
   KeptRow longName = eventRow("12:01");
   longName.name = Text(30, 'N') + " ";
@@ -61,7 +61,7 @@ TEST_F(BulletinWriterTest, TheRowHasItsFieldsAtTheirColumns) {
 // The counter is the slot of the row just stored; the 19th row of a page
 // fills slot 19, the page goes out, and the counter is 1 again: the progress
 // shows 1 to 18, never 19.
-TEST_F(BulletinWriterTest, TheCounterPicksTheSlotAndStartsAgainAtOneAfterAPage) {
+TEST_F(RipWriterTest, TheCounterPicksTheSlotAndStartsAgainAtOneAfterAPage) {
   std::vector<int> counts;
   for (int row = 1; row <= 38; ++row) counts.push_back(writer.addRow(eventRow("12:00").fields()));
   std::vector<int> expected;
@@ -77,7 +77,7 @@ TEST_F(BulletinWriterTest, TheCounterPicksTheSlotAndStartsAgainAtOneAfterAPage) 
 
 // A row longer than a text may be is refused whole: it takes no slot, is
 // not counted, and the next row goes where it would have gone.
-TEST_F(BulletinWriterTest, ARowOverTheTextLimitIsRefusedAndNotCounted) {
+TEST_F(RipWriterTest, ARowOverTheTextLimitIsRefusedAndNotCounted) {
   KeptRow huge = eventRow("12:00");
   huge.security = Text(32767 - 73 + 16, 'S');  // one byte over
   KeptRow justFits = huge;
