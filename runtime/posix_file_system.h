@@ -1,6 +1,8 @@
 // The real file system: POSIX calls, with errno mapped to failure kinds.
 #pragma once
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -27,12 +29,31 @@ struct FileStretch {
 // is negative: not known).
 std::optional<FileStretch> completedStretch(int64_t end, int64_t written);
 
+// The calls by which the real file system reads a folder: the system's
+// own, or a test's that make some of them fail. Each sets errno as the
+// system call does.
+class FolderCalls {
+ public:
+  virtual ~FolderCalls() = default;
+  virtual DIR* openFolder(const char* path) { return ::opendir(path); }
+  // The next entry; null at the end (errno as it was) or on a failure.
+  virtual const dirent* nextEntry(DIR* folder) { return ::readdir(folder); }
+  // stat(2), or lstat(2) when `followLink` is false.
+  virtual int status(const char* path, struct stat* status, bool followLink) {
+    return followLink ? ::stat(path, status) : ::lstat(path, status);
+  }
+  virtual void closeFolder(DIR* folder) { ::closedir(folder); }
+};
+
 class PosixFileSystem final : public FileSystem {
  public:
   // An open, a read or a write that a signal cuts short is tried again,
   // unless `interrupts` says the signal asks the run to stop: then it
   // throws RunInterrupted. The folder's lock says kInterrupted instead.
-  explicit PosixFileSystem(const Interrupts& interrupts) : interrupts_(interrupts) {}
+  // Folders are read through `folderCalls`.
+  explicit PosixFileSystem(const Interrupts& interrupts,
+                           FolderCalls& folderCalls = systemFolderCalls())
+      : interrupts_(interrupts), folderCalls_(folderCalls) {}
   ~PosixFileSystem() override;
   PosixFileSystem(const PosixFileSystem&) = delete;
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
@@ -40,6 +61,7 @@ class PosixFileSystem final : public FileSystem {
   FileResult<std::string> findFile(const std::string& name) override;
   FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) override;
   FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) override;
+  std::string folderPathOf(const std::string& name) override;
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override;
   FileResult<FileHandle> openForReading(const std::string& name) override;
   FileResult<FileHandle> createNew(const std::string& name) override;
@@ -54,9 +76,16 @@ class PosixFileSystem final : public FileSystem {
   void unlockFolder() override;
 
  private:
+  static FolderCalls& systemFolderCalls();
   int openUnlessStopped(const char* path, int flags, mode_t mode = 0) const;
+  template <typename Wanted>
+  FileResult<std::vector<DirectoryEntry>> entriesOf(const std::string& folder,
+                                                    const std::string& prefix,
+                                                    const std::string& shownPrefix,
+                                                    bool followLinks, Wanted wanted);
 
   const Interrupts& interrupts_;
+  FolderCalls& folderCalls_;
   int lockFd_ = -1;  // the folder, opened for its lock
 };
 
