@@ -53,13 +53,17 @@ enum class LeftOutReason {
 // The words of the notice for the sysop.
 std::string_view leftOutReasonText(LeftOutReason reason);
 
+// Which line gave a row: a system event, with fixed fields, or a caller's
+// log-on, cut from the line.
+enum class RowKind { kEvent, kCaller };
+
 // Receives the rows of the log in order, and the lines that were left out.
 class RowSink {
  public:
   virtual ~RowSink() = default;
   // False when the row is not kept: the bulletin's writer, which decides,
   // found its table row longer than a text may be.
-  virtual bool takeRow(const RowFields& row) = 0;
+  virtual bool takeRow(const RowFields& row, RowKind kind) = 0;
   // Lines count from 1, in 64 bits: a log can hold more lines than 32 bits
   // count.
   virtual void leaveOutLine(int64_t lineNumber, LeftOutReason reason) = 0;

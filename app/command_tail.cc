@@ -62,6 +62,10 @@ std::string unknownOption(std::string_view argument) {
   return line + "try 'voxmere --help'\n";
 }
 
+bool isBlank(std::string_view argument) {
+  return argument.find_first_not_of(' ') == std::string_view::npos;
+}
+
 // An argument as a shell takes it back: in single quotes unless it holds
 // only bytes that a shell leaves alone.
 std::string shellWord(std::string_view argument) {
@@ -111,6 +115,13 @@ std::optional<std::string> misplacedOption(const std::vector<std::string>& argum
       continue;
     }
     if (firstMoved.empty()) firstMoved = words[i];
+    if (!row->value.empty()) {
+      // Its value goes with it: the next word, or the word --help shows.
+      const bool valued = i + 1 < checked.size() && !known(words[i + 1]);
+      command += " " + std::string(row->name) + " " +
+                 (valued ? shellWord(words[++i]) : std::string(row->value));
+      continue;
+    }
     // A switch given already is not given twice.
     if (std::find(given.begin(), given.end(), row) != given.end()) continue;
     given.push_back(row);
@@ -144,12 +155,24 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (option->alone && arguments.size() > 1) {
       return refused("voxmere: " + argument + " takes no arguments; try 'voxmere --help'\n");
     }
+    std::string_view value;
+    if (!option->value.empty()) {
+      if (at + 1 == arguments.size() || isBlank(arguments[at + 1]) ||
+          optionInAnyCase(voxmereOptions(), arguments[at + 1])) {
+        return refused("voxmere: " + argument + " needs " + std::string(option->valueText) +
+                       "; try 'voxmere --help'\n");
+      }
+      value = arguments[++at];
+    }
     switch (option->key) {
       case Option::kEndOfOptions:
         optionsEnded = true;
         break;
       case Option::kBbs:
         command.withBbs = true;
+        break;
+      case Option::kHide:
+        command.hiddenNames.emplace_back(value);
         break;
       case Option::kHelp:
         command.action = CommandLine::Action::kHelp;

@@ -6,16 +6,20 @@ namespace voxmere {
 namespace {
 
 constexpr OptionRow<Option> kOptions[] = {
-    {Option::kBbs, "--bbs", "", "",
+    {Option::kBbs, "--bbs", "", "", "",
      "also write WHO.BBS (by way of WHO.TMB): the same table as a text display file for "
      "callers without RIPscrip"},
-    {Option::kHelp, "--help", "-h", "", "show this text (only as the sole argument)", true},
-    {Option::kVersion, "--version", "-V", "", "show the version (only as the sole argument)", true},
-    {Option::kEndOfOptions, "--", "", "", "ends the options: the rest is the board name"},
+    {Option::kHide, "--hide", "", "NAME", "a caller's name",
+     "leave out the log-ons of the caller NAME (in any ASCII letter case, spaces around it "
+     "ignored), such as the sysop's own: no row and no gap; given again, of each NAME"},
+    {Option::kHelp, "--help", "-h", "", "", "show this text (only as the sole argument)", true},
+    {Option::kVersion, "--version", "-V", "", "", "show the version (only as the sole argument)",
+     true},
+    {Option::kEndOfOptions, "--", "", "", "", "ends the options: the rest is the board name"},
 };
 
 constexpr std::string_view kUsage =
-    "Usage: voxmere [--bbs] [--] BOARD NAME\n"
+    "Usage: voxmere [--bbs] [--hide NAME]... [--] BOARD NAME\n"
     "       voxmere -h | --help | -V | --version\n"
     "\n"
     "Run in the board's folder. Reads the activity log Activity.001 and writes\n"
@@ -24,8 +28,8 @@ constexpr std::string_view kUsage =
     "does not matter. The bulletin is written to WHO.TMP and renamed over\n"
     "WHO.RIP, so a run that fails or is stopped leaves the folder as it was.\n"
     "On a terminal a status window shows; without one nothing is drawn and a\n"
-    "successful run prints nothing. Under a UTF-8 locale the board name is\n"
-    "converted to code page 437.\n"
+    "successful run prints nothing. Under a UTF-8 locale the board name and\n"
+    "the names after --hide are converted to code page 437.\n"
     "\n";
 
 constexpr std::string_view kAfterTheOptions =
@@ -38,8 +42,8 @@ constexpr std::string_view kAfterTheOptions =
     "Exit status:\n"
     "  0      the bulletin was written (left-out log lines are named on stderr)\n"
     "  1      no activity log, or --help or --version could not write its output\n"
-    "  2      no board name, an unknown or misplaced option, or a board name\n"
-    "         holding a character that code page 437 lacks\n"
+    "  2      no board name, an unknown or misplaced option, an option without\n"
+    "         its value, or a name holding a character that code page 437 lacks\n"
     "  255    a numbered run-time error, reported on standard output\n"
     "  128+N  stopped by signal N\n"
     "\n"

@@ -9,7 +9,7 @@
 
 namespace voxmere {
 
-enum class Option { kBbs, kHelp, kVersion, kEndOfOptions };
+enum class Option { kBbs, kHide, kHelp, kVersion, kEndOfOptions };
 
 // Every option, in the order --help lists them.
 std::span<const OptionRow<Option>> voxmereOptions();

@@ -17,6 +17,7 @@ struct OptionRow {
   std::string_view name;       // "--bbs"
   std::string_view shortName;  // "-h", or empty
   std::string_view value;      // its value's word in --help ("NAME"); empty when it takes none
+  std::string_view valueText;  // what the value is, for the refusal without one ("a name")
   std::string_view help;       // what it does, for --help
   bool alone = false;          // only as the sole argument
 };

@@ -8,9 +8,9 @@ namespace {
 enum class Key { kAll, kName, kHelp };
 
 constexpr OptionRow<Key> kRows[] = {
-    {Key::kAll, "--all", "", "", "every one"},
-    {Key::kName, "--name", "", "NAME", "this one"},
-    {Key::kHelp, "--help", "-h", "", "show this text", true},
+    {Key::kAll, "--all", "", "", "", "every one"},
+    {Key::kName, "--name", "", "NAME", "a name", "this one"},
+    {Key::kHelp, "--help", "-h", "", "", "show this text", true},
 };
 
 TEST(OptionTable, ArgumentsNameTheirRow) {
