@@ -93,13 +93,14 @@ bool cutCallerLine(std::string_view line, const LineMarkers& markers, RowFields&
       !cut(line, baudStart, markers.bps - baudStart, fields.baud)) {
     return false;
   }
-  fields.time = textLeft(line, 5);
-  fields.location = textLeft(location, kLocationWidth - 1);
+  fields.time = textLeft(line, kTimeWidth);
+  fields.location = textLeft(location, kLocationCut);
   return true;
 }
 
 RowFields eventRow(std::string_view line) {
-  return {textLeft(line, 5), "Computer", "System Event Thanks", "Main Operations", "Local"};
+  return {textLeft(line, kTimeWidth), "Computer", "System Event Thanks", "Main Operations",
+          "Local"};
 }
 
 }  // namespace
@@ -119,11 +120,12 @@ std::string_view leftOutReasonText(LeftOutReason reason) {
 std::optional<LeftOutReason> parseLogLine(std::string_view line, RowSink& sink) {
   if (line.size() < 3 || line[2] != ':') return std::nullopt;
   const LineMarkers markers = findMarkers(line);
-  if (markers.event > 0) sink.takeRow(eventRow(line));  // always fits: its fields are fixed
+  // An event row always fits: its fields are fixed.
+  if (markers.event > 0) sink.takeRow(eventRow(line), RowKind::kEvent);
   if (markers.bps > 0) {
     RowFields fields;
     if (!cutCallerLine(line, markers, fields)) return LeftOutReason::kNotCallerShape;
-    if (!sink.takeRow(fields)) return LeftOutReason::kRowTooLong;
+    if (!sink.takeRow(fields, RowKind::kCaller)) return LeftOutReason::kRowTooLong;
   }
   return std::nullopt;
 }

@@ -13,21 +13,26 @@
 
 namespace voxmere {
 
-// The widths a row's fields are padded to; the time is not padded.
+// The table's columns, which both bulletins keep: the widths of a row's
+// fields. The time is cut to its width; the others are padded to theirs
+// (WHO.BBS also cuts a longer field to its width).
+inline constexpr int kTimeWidth = 5;
 inline constexpr int kSecurityWidth = 15;
 inline constexpr int kNameWidth = 21;
 inline constexpr int kLocationWidth = 20;
 inline constexpr int kBaudWidth = 7;
+// The location is cut one byte short of its column.
+inline constexpr int kLocationCut = kLocationWidth - 1;
 
 // The five fields of one table row as cut from its line: views of the line
 // or of fixed words, valid until the next line is read. Each field but the
 // time stands for itself padded to its width (`paddedLength`).
 struct RowFields {
-  std::string_view time;      // at most 5 bytes
-  std::string_view security;  // padded to 15
-  std::string_view name;      // padded to 21
-  std::string_view location;  // at most 19 bytes, padded to 20
-  std::string_view baud;      // padded to 7
+  std::string_view time;      // at most kTimeWidth bytes
+  std::string_view security;  // padded to kSecurityWidth
+  std::string_view name;      // padded to kNameWidth
+  std::string_view location;  // at most kLocationCut bytes, padded to kLocationWidth
+  std::string_view baud;      // padded to kBaudWidth
 
   bool operator==(const RowFields&) const = default;
 };
@@ -48,13 +53,17 @@ enum class LeftOutReason {
 // The words of the notice for the sysop.
 std::string_view leftOutReasonText(LeftOutReason reason);
 
+// Which line gave a row: a system event, with fixed fields, or a caller's
+// log-on, cut from the line.
+enum class RowKind { kEvent, kCaller };
+
 // Receives the rows of the log in order, and the lines that were left out.
 class RowSink {
  public:
   virtual ~RowSink() = default;
   // False when the row is not kept: the bulletin's writer, which decides,
   // found its table row longer than a text may be.
-  virtual bool takeRow(const RowFields& row) = 0;
+  virtual bool takeRow(const RowFields& row, RowKind kind) = 0;
   // Lines count from 1, in 64 bits: a log can hold more lines than 32 bits
   // count.
   virtual void leaveOutLine(int64_t lineNumber, LeftOutReason reason) = 0;

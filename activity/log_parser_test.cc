@@ -186,6 +186,12 @@ TEST(ParseLogLine, WhichLinesGiveRows) {
     EXPECT_EQ(parseLogLine(c.line, sink), c.leftOut) << c.line;
     EXPECT_EQ(sink.rows, c.rows) << c.line;
   }
+  // Each row says which kind of line gave it.
+  CollectingSink sink;
+  parseLogLine("12:00 EVENT JOE [U] - T at 2400bps", sink);
+  parseLogLine("12:01 ANN [U] - T at 2400bps", sink);
+  EXPECT_EQ(sink.kinds,
+            (std::vector<RowKind>{RowKind::kEvent, RowKind::kCaller, RowKind::kCaller}));
 }
 
 class ReadActivityLogTest : public ::testing::Test {
@@ -245,8 +251,8 @@ TEST_F(ReadActivityLogTest, ReadsEveryLineAndNumbersTheLeftOutOnes) {
 // the text limit.
 class RefusingSink : public CollectingSink {
  public:
-  bool takeRow(const RowFields& row) override {
-    return keep(row).security == "Computer       " && CollectingSink::takeRow(row);
+  bool takeRow(const RowFields& row, RowKind kind) override {
+    return kind == RowKind::kEvent && CollectingSink::takeRow(row, kind);
   }
 };
 
@@ -297,6 +303,7 @@ TEST_F(ReadActivityLogTest, AnEmptyLogGivesNoRows) {
     CollectingSink sink;
     readActivityLog(channels, 1, sink, noSignal);
     EXPECT_TRUE(sink.rows.empty());
+    EXPECT_TRUE(sink.leftOut.empty()) << "no line, so none left out";
   }
 }
 

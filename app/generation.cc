@@ -13,18 +13,26 @@
 namespace voxmere {
 namespace {
 
-// Has WHO.RIP's writer add each row, and WHO.BBS's writer the rows it
-// keeps; shows the progress; notes the lines left out.
+// Has WHO.RIP's writer add each row but those of hidden callers, and
+// WHO.BBS's writer the rows it keeps; shows the progress; notes the lines
+// left out.
 class GenerationSink : public RowSink {
  public:
-  GenerationSink(RipWriter& writer, BbsWriter* bbsWriter, Screen& screen, LeftOutLines& leftOut)
+  GenerationSink(RipWriter& writer, BbsWriter* bbsWriter, const HiddenCallers& hidden,
+                 Screen& screen, LeftOutLines& leftOut)
       : writer_(writer),
         bbsWriter_(bbsWriter),
+        hidden_(hidden),
         screen_(screen),
         leftOut_(leftOut),
         showsProgress_(screen.showsStatusLines()) {}
 
-  bool takeRow(const RowFields& row) override {
+  bool takeRow(const RowFields& row, RowKind kind) override {
+    // Neither a row nor a gap: as if the line were not there.
+    if (kind == RowKind::kCaller && hidden_.hides(row.name)) {
+      ++hiddenRows_;
+      return true;
+    }
     const int rowCount = writer_.addRow(row);
     if (rowCount == 0) return false;
     if (bbsWriter_) bbsWriter_->addRow(row);
@@ -41,9 +49,13 @@ class GenerationSink : public RowSink {
     leftOut_.add(lineNumber, reason);
   }
 
+  int64_t hiddenRows() const { return hiddenRows_; }
+
  private:
   RipWriter& writer_;
   BbsWriter* bbsWriter_;
+  const HiddenCallers& hidden_;
+  int64_t hiddenRows_ = 0;
   Screen& screen_;
   LeftOutLines& leftOut_;
   const bool showsProgress_;
@@ -57,7 +69,9 @@ StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& com
     screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
     return StartupCheck::kNoBoardName;
   }
-  if (!fileExists(files, kActivityLogName)) {
+  const FileResult<bool> log = fileExists(files, kActivityLogName);
+  if (!log.ok()) raiseListingFailure(files, kActivityLogName, log.error);
+  if (!log.value) {
     screen.showMessageBox("No Activity File Found.");
     return StartupCheck::kNoActivityLog;
   }
@@ -89,26 +103,22 @@ void LeftOutLines::report(int fd) const {
 BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& warnings) {
   run.step = "making the title";
   run.screen.setStatusLine(StatusLine::kAction, textConcat("Creating Bulletin.......", kRipName));
-  Text title = textConcat("Todays callers to ", boardName(run.commandTail));
+  const Text name = boardName(run.commandTail);
+  Text title = textConcat("Todays callers to ", name);
   textAppend(title, " --- ");
-  textAppend(title, run.today());
+  textAppend(title, run.date);
   run.screen.setStatusLine(StatusLine::kTitle, title);
 
   run.step = "writing the bulletin";
   run.channels.openFile(kActivityLogName, kLogChannel, FileMode::kInput);
   run.leftOut.setLogName(run.channels.shownName(kLogChannel));
   run.replacement.begin(run.folderLocked);
-  Text date;  // the one WHO.RIP shows, for WHO.BBS as well
-  RipWriter writer(run.channels, kRipChannel, [&] { return date = run.today(); });
-  const Text name = boardName(run.commandTail);
-  writer.writePreamble(name);
+  RipWriter writer(run.channels, kRipChannel, name, run.date);
+  writer.writePreamble();
   std::optional<BbsWriter> bbsWriter;
-  if (run.withBbs) {
-    bbsWriter.emplace([&channels = run.channels](
-                          std::string_view line) { channels.writeLine(kBbsChannel, line); },
-                      name, date);
-  }
-  GenerationSink sink(writer, bbsWriter ? &*bbsWriter : nullptr, run.screen, run.leftOut);
+  if (run.withBbs) bbsWriter.emplace(run.channels, kBbsChannel, name, run.date);
+  GenerationSink sink(writer, bbsWriter ? &*bbsWriter : nullptr, run.hidden, run.screen,
+                      run.leftOut);
   readActivityLog(run.channels, kLogChannel, sink, run.interrupts);
   writer.writeLastPage();
   if (bbsWriter) bbsWriter->writeLastPage();
@@ -121,7 +131,7 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
 
   run.screen.setStatusLine(StatusLine::kCompletion, textConcat(kRipName, " has been created..."));
   run.screen.setStatusLine(StatusLine::kProgress, "");
-  return {writer.rowsAdded(), writer.pagesWritten() + 1};
+  return {writer.rowsAdded(), writer.pagesWritten() + 1, sink.hiddenRows()};
 }
 
 }  // namespace voxmere

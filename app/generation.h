@@ -3,12 +3,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "activity/hidden_callers.h"
 #include "activity/log_parser.h"
 #include "app/bulletin_replacement.h"
 #include "runtime/file_channels.h"
@@ -29,7 +29,8 @@ inline constexpr int kBbsChannel = 3;
 enum class StartupCheck { kPassed, kNoBoardName, kNoActivityLog };
 
 // The two checks before anything is touched: a board name, and a log. A
-// failed check shows its message box and says which check failed.
+// failed check shows its message box and says which check failed; a folder
+// that cannot be read is a run-time error.
 StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail);
 
 // The log lines that gave no row, for the sysop once the windows are down:
@@ -57,6 +58,7 @@ class LeftOutLines {
 struct BulletinSize {
   int64_t rows = 0;
   int64_t pages = 0;
+  int64_t hidden = 0;  // caller rows left out by name
 };
 
 // What the generation works with; the run owns all of it.
@@ -68,7 +70,10 @@ struct Generation {
   const Text& commandTail;
   // WHO.BBS is written too, in the same pass over the log.
   bool withBbs;
-  std::function<Text()> today;
+  // The callers whose rows are left out of both files.
+  const HiddenCallers& hidden;
+  // The run's MM-DD-YYYY, read once: the window's title and both files show it.
+  const Text& date;
   LeftOutLines& leftOut;
   // Where the run is, named in the report of an error that concerns no file.
   std::string_view& step;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <numeric>
 #include <sstream>
 
 #include "app/run_program.h"
@@ -20,6 +22,7 @@
 #include "runtime/memory_file_system.h"
 #include "runtime/scripted_interrupts.h"
 #include "testing/in_process_run.h"
+#include "testing/runtime_forms.h"
 
 namespace voxmere {
 namespace {
@@ -330,6 +333,80 @@ TEST_F(GenerationTest, OddLinesAreLeftOutAndTheDayKeepsItsBulletin) {
             "voxmere: WHO.RIP: 26 rows on 2 pages; 3 lines of Activity.001 left out\n");
 }
 
+// Records the size of every read and write, by the name of the file.
+class RecordingSizes : public MemoryFileSystem {
+ public:
+  FileResult<FileHandle> openForReading(const std::string& name) override {
+    return named(MemoryFileSystem::openForReading(name), name);
+  }
+  FileResult<FileHandle> createNew(const std::string& name) override {
+    return named(MemoryFileSystem::createNew(name), name);
+  }
+  FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override {
+    sizes[names_[handle]].push_back(size);
+    return MemoryFileSystem::read(handle, buffer, size);
+  }
+  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
+    sizes[names_[handle]].push_back(size);
+    return MemoryFileSystem::write(handle, data, size);
+  }
+  std::map<std::string, std::vector<size_t>> sizes;
+
+ private:
+  FileResult<FileHandle> named(FileResult<FileHandle> opened, const std::string& name) {
+    if (opened.ok()) names_[opened.value] = name;
+    return opened;
+  }
+  std::map<FileHandle, std::string> names_;
+};
+
+// The log is read and both files are written in blocks of 64 KiB, each
+// file's last block the rest.
+TEST(GenerationBlocks, TheLogAndBothFilesGoIn64KiBBlocks) {
+  RecordingSizes files;
+  std::string log;
+  while (log.size() < 5 * 65536 + 1234)
+    log += callerLine(static_cast<int>(log.size() % 1440)) + "\r\n";
+  files.addFile("Activity.001", log);
+  ASSERT_EQ(runInProcess(files, std::vector<std::string>{"--bbs", "HARBOR"}).exitCode, 0);
+  ASSERT_EQ(files.sizes.size(), 3u);
+  for (size_t size : files.sizes["Activity.001"]) EXPECT_EQ(size, 65536u) << "a read of the log";
+  for (const auto& [temporary, name] : {std::pair{"WHO.TMP", "WHO.RIP"}, {"WHO.TMB", "WHO.BBS"}}) {
+    SCOPED_TRACE(name);
+    const std::vector<size_t>& writes = files.sizes[temporary];
+    ASSERT_GE(writes.size(), 5u);
+    for (size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i], 65536u) << "write " << i;
+    EXPECT_LE(writes.back(), 65536u);
+    EXPECT_EQ(std::accumulate(writes.begin(), writes.end(), size_t{0}),
+              files.contents(name).value_or("").size());
+  }
+}
+
+// A line left out gives no row in WHO.BBS either: WHO.BBS holds the rows
+// that WHO.RIP kept, and only those.
+TEST_F(GenerationTest, ALineLeftOutGivesNoRowInWhoBbsEither) {
+  std::string before;
+  std::string after;
+  for (int i = 0; i < 10; ++i) before += callerLine(i) + "\r\n";
+  for (int i = 10; i < 20; ++i) after += callerLine(i) + "\r\n";
+  const std::string rowTooLong = "08:05 " + std::string(32730, 'N') + " [U] - T at 2400bps\r\n";
+  const std::string badShape = "10:07 BOB - X [Y] at 300bps\r\n";
+  const std::vector<std::string> bbs = {"--bbs", "harbor light depot"};
+  files.addFile("Activity.001", before + after);
+  ASSERT_EQ(runInProcess(files, bbs).exitCode, 0);
+  const std::string expectedRip = bulletin();
+  const std::string expectedBbs = files.contents("WHO.BBS").value_or("<no WHO.BBS>");
+  files = MemoryFileSystem();
+  files.addFile("Activity.001", before + rowTooLong + badShape + after);
+  InProcessRun outcome = runInProcess(files, bbs);
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.notices,
+            "voxmere: Activity.001:11: left out: its row would be longer than 32,767 bytes\n"
+            "voxmere: Activity.001:12: left out: not a caller line of the expected shape\n");
+  EXPECT_EQ(bulletin(), expectedRip);
+  EXPECT_EQ(files.contents("WHO.BBS"), expectedBbs);
+}
+
 TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
   std::string log;
   for (int i = 0; i < 250; ++i) log += "12:00 JOE [U - T at 2400bps\r\n";
@@ -343,6 +420,83 @@ TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
   expected += "voxmere: Activity.001: 150 more lines left out\n";
   expected += "voxmere: WHO.RIP: 0 rows on 1 page; 250 lines of Activity.001 left out\n";
   EXPECT_EQ(outcome.notices, expected);
+}
+
+// --hide leaves the sysop's own log-ons out of both files as if their lines
+// were not there, event rows kept; the summary counts them.
+TEST_F(GenerationTest, HiddenCallersLeaveNoRowAndNoGap) {
+  const std::string board = sourceFile("examples/board/ACTIVITY.001");
+  // The sysop's lines among the board's: before the first row, in the
+  // middle, on a line that is an event too, one too long for a row (hidden,
+  // so not left out), and at the end; and a caller whose name only starts
+  // with the sysop's.
+  const std::vector<std::pair<size_t, std::string>> sysopLines = {
+      {0, "05:59 SYSOP [SYSOP] - HOME at 2400bps"},
+      {20, "09:31  Sysop   [SYSOP] - HOME at 2400bps"},
+      {21, "09:32 sysop [" + std::string(32730, 'S') + "] - HOME at 2400bps"},
+      {22, "09:33 SYSOP [SYSOP] - EVENT ROOM at 2400bps"},
+      {60, "23:59 SYSOP [SYSOP] - HOME at 2400bps"},
+  };
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < board.size();) {
+    const size_t end = board.find("\r\n", start);
+    lines.push_back(board.substr(start, end - start));
+    start = end + 2;
+  }
+  std::string withSysop;
+  std::string withoutSysop;
+  for (size_t i = 0; i <= lines.size(); ++i) {
+    for (const auto& [at, line] : sysopLines) {
+      if (at != i) continue;
+      withSysop += line + "\r\n";
+      // What stays of it: the event row.
+      if (line.find("EVENT") != std::string::npos) withoutSysop += "09:33 EVENT\r\n";
+    }
+    if (i == 30) withSysop += "11:40 SYSOPS FRIEND [USER] - HOME at 2400bps\r\n";
+    if (i == 30) withoutSysop += "11:40 SYSOPS FRIEND [USER] - HOME at 2400bps\r\n";
+    if (i == lines.size()) break;
+    withSysop += lines[i] + "\r\n";
+    withoutSysop += lines[i] + "\r\n";
+  }
+
+  files.addFile("Activity.001", withoutSysop);
+  ASSERT_EQ(runInProcess(files, std::vector<std::string>{"--bbs", "HARBOR"}, &screen).exitCode, 0);
+  const std::string rip = bulletin();
+  const std::string bbs = *files.contents("WHO.BBS");
+
+  for (const std::vector<std::string>& hide :
+       {std::vector<std::string>{"--hide", " sysop "}, {"--hide", "NOBODY", "--hide", "Sysop"}}) {
+    files = MemoryFileSystem();
+    files.addFile("Activity.001", withSysop);
+    InProcessRun outcome = runInProcess(
+        files,
+        [&] {
+          std::vector<std::string> arguments = hide;
+          arguments.insert(arguments.end(), {"--bbs", "HARBOR"});
+          return arguments;
+        }(),
+        &screen);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.notices,
+              "voxmere: WHO.RIP and WHO.BBS: 45 rows on 3 pages; 5 log-ons hidden\n");
+    EXPECT_EQ(bulletin(), rip);
+    EXPECT_EQ(files.contents("WHO.BBS"), bbs);
+  }
+
+  // One log-on, or none, hidden; a name typed in UTF-8 is taken into the
+  // code page as the board name is.
+  files = MemoryFileSystem();
+  files.addFile("Activity.001",
+                "08:00 m\x9Aller [V] - T at 2400bps\r\n08:01 ANN [V] - T at 2400bps\r\n");
+  EXPECT_EQ(runInProcess(files, {"--hide", "M\xC3\x9CLLER", "HARBOR"}, &screen, true).notices,
+            "voxmere: WHO.RIP: 1 row on 1 page; 1 log-on hidden\n");
+  EXPECT_EQ(runInProcess(files, {"--hide", "MULLER", "HARBOR"}, &screen, true).notices,
+            "voxmere: WHO.RIP: 2 rows on 1 page; 0 log-ons hidden\n");
+  InProcessRun lacking = runInProcess(files, {"--hide", "\xE2\x82\xAC", "HARBOR"}, &screen, true);
+  EXPECT_EQ(lacking.exitCode, 2);
+  EXPECT_EQ(lacking.notices,
+            "voxmere: the name after --hide holds '\xE2\x82\xAC' (U+20AC), which code page 437 "
+            "lacks\n");
 }
 
 // With --bbs the same pass over the log writes WHO.BBS beside WHO.RIP, and
@@ -374,29 +528,47 @@ TEST_F(GenerationTest, TheSummaryNamesOnlyTheFilesPutInPlace) {
   EXPECT_EQ(files.contents("WHO.BBS"), "the old WHO.BBS");
 }
 
-// The clock may pass midnight while a run works: WHO.BBS shows the date
-// that WHO.RIP shows, whatever the clock says by the time it is written.
-TEST(GenerationDate, WhoBbsShowsTheDateOfWhoRip) {
+// Keeps the window's title past the end of the run that owns the screen.
+class TitleKeepingScreen : public RecordingScreen {
+ public:
+  explicit TitleKeepingScreen(std::string& title) : title_(title) {}
+  void setStatusLine(StatusLine line, const Text& text) override {
+    if (line == StatusLine::kTitle) title_ = text;
+  }
+
+ private:
+  std::string& title_;
+};
+
+// The clock passes midnight while a run works: it is read once, before
+// anything is written, and the window's title, WHO.RIP and WHO.BBS show the
+// date of that reading.
+TEST(GenerationDate, ARunAcrossMidnightShowsOneDate) {
   MemoryFileSystem files;
-  files.addFile("Activity.001", callerLine(1) + "\r\n");
+  files.addFile("Activity.001", callerLine(1) + "\r\n" + callerLine(2) + "\r\n");
   int readings = 0;
+  bool writtenBeforeTheReading = false;
+  auto clock = [&] {
+    if (files.contents("WHO.TMP") || files.contents("WHO.TMB")) writtenBeforeTheReading = true;
+    return ++readings == 1 ? localTime(2026, 12, 22, 23, 59, 59) : localTime(2026, 12, 23, 0, 0, 1);
+  };
+  std::string title;
   const ScriptedInterrupts noSignal;
   const int exitCode = runProgram(
       {"--bbs", "HARBOR"},
       {.files = files,
        .interrupts = noSignal,
-       .openScreen = [](const Interrupts&) { return std::make_unique<HeadlessScreen>(); },
-       .today = [&] { return Text("12-2" + std::to_string(readings++ % 10) + "-2026"); }});
+       .openScreen = [&](const Interrupts&) { return std::make_unique<TitleKeepingScreen>(title); },
+       .clock = clock});
   ASSERT_EQ(exitCode, 0);
+  EXPECT_EQ(readings, 1);
+  EXPECT_FALSE(writtenBeforeTheReading);
+  EXPECT_EQ(title, "Todays callers to HARBOR --- 12-22-2026");
   const std::string rip = files.contents("WHO.RIP").value_or("");
-  const size_t at = rip.find("!|@CP00");
-  ASSERT_NE(at, std::string::npos);
-  const std::string date = rip.substr(at + 7, 10);
+  EXPECT_NE(rip.find("\r\n!|@CP0012-22-2026\r\n"), std::string::npos);
   const std::string bbs = files.contents("WHO.BBS").value_or("");
-  const std::string title = bbs.substr(0, bbs.find("\r\n"));
-  EXPECT_TRUE(title.starts_with("@CLS@@0E@Callers to HARBOR ")) << title;
-  EXPECT_TRUE(title.ends_with(" " + date + "@07@")) << title << " after WHO.RIP's " << date;
-  EXPECT_GT(readings, 1) << "the clock was read more than once";
+  EXPECT_EQ(bbs.substr(0, bbs.find("\r\n")),
+            "@CLS@@0E@Callers to HARBOR" + std::string(45, ' ') + " 12-22-2026@07@");
 }
 
 // Cron mails many programs' output at once: every line names the program,

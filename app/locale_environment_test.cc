@@ -18,6 +18,10 @@ TEST(LocaleEnvironment, TheCodesetOfTheNameDecides) {
       {"de_DE.utf-8@euro", true},
       {"sr_RS.UTF_8@latin", true},
       {"/opt/locales/x.UTF-8", true},
+      // A locale given as a path: a dot in a folder's name is no codeset.
+      {"/opt/locales.d/tr_TR.UTF-8", true},
+      {"/opt/locales.d/tr_TR", false},
+      {"/opt/locales.UTF-8/tr_TR", false},
       {"tr_TR", false},
       {"C", false},
       {"POSIX", false},

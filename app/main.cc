@@ -1,4 +1,5 @@
 // voxmere BOARD NAME: writes WHO.RIP, today's callers, from Activity.001.
+#include <chrono>
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -7,7 +8,6 @@
 #include "app/locale_environment.h"
 #include "app/run_program.h"
 #include "runtime/interrupt.h"
-#include "runtime/number.h"
 #include "runtime/posix_file_system.h"
 #include "runtime/standard_descriptors.h"
 #include "ui/screen.h"
@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
                     {.files = files,
                      .interrupts = interrupts,
                      .openScreen = openScreen,
-                     .today = [] { return dateText(); },
+                     .clock = std::chrono::system_clock::now,
                      .utf8Arguments = locale.utf8,
                      .missingLocale = installed ? std::string() : locale.name});
 }

@@ -37,7 +37,7 @@ TEST(OutOfMemory, ANewTextIsError14) {
   MemoryFileSystem files;
   FileChannels channels(files);
   channels.openFile("WHO.TMP", 2, FileMode::kAppend);
-  RipWriter writer(channels, 2, [] { return Text("12-22-2026"); });
+  RipWriter writer(channels, 2, "HARBOR", "12-22-2026");
   const Text security(40, 's'), name(40, 'n'), location(20, 'l'), baud(7, 'b');
   const RowFields fields{"12:00", security, name, location, baud};
   struct Case {

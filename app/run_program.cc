@@ -9,46 +9,16 @@
 #include "app/bulletin_replacement.h"
 #include "app/command_tail.h"
 #include "app/generation.h"
+#include "app/options.h"
 #include "runtime/cp437.h"
 #include "runtime/file_channels.h"
 #include "runtime/interrupt.h"
+#include "runtime/number.h"
 #include "runtime/run_error.h"
 #include "runtime/write_fully.h"
 
 namespace voxmere {
 namespace {
-
-constexpr std::string_view kUsage =
-    "Usage: voxmere [--bbs] [--] BOARD NAME\n"
-    "       voxmere -h | --help | -V | --version\n"
-    "\n"
-    "Run in the board's folder. Reads the activity log Activity.001 and writes\n"
-    "WHO.RIP, a RIPscrip bulletin of today's callers and system events titled\n"
-    "\"Callers to BOARD NAME\" and the date of the run. Letter case of file names\n"
-    "does not matter. The bulletin is written to WHO.TMP and renamed over\n"
-    "WHO.RIP, so a run that fails or is stopped leaves the folder as it was.\n"
-    "On a terminal a status window shows; without one nothing is drawn and a\n"
-    "successful run prints nothing. Under a UTF-8 locale the board name is\n"
-    "converted to code page 437.\n"
-    "\n"
-    "  --bbs          also write WHO.BBS (by way of WHO.TMB): the same table as a\n"
-    "                 text display file for callers without RIPscrip\n"
-    "  -h, --help     show this text (only as the sole argument)\n"
-    "  -V, --version  show the version (only as the sole argument)\n"
-    "  --             ends the options: the rest is the board name\n"
-    "Options come before the board name; a dash and letters alone (-help, -X),\n"
-    "/?, /h or /help is refused as an unknown option, never taken as a name.\n"
-    "\n"
-    "Exit status:\n"
-    "  0      the bulletin was written (left-out log lines are named on stderr)\n"
-    "  1      no activity log, or --help or --version could not write its output\n"
-    "  2      no board name, an unknown option, or a board name holding a\n"
-    "         character that code page 437 lacks\n"
-    "  255    a numbered run-time error, reported on standard output\n"
-    "  128+N  stopped by signal N\n"
-    "\n"
-    "This product uses RIPscrip. RIPscrip, RIPaint, RIPdraw and RIPterm are\n"
-    "trademarks of TeleGrafix Communications, Inc. See voxmere(1).\n";
 
 constexpr std::string_view kVersion = "voxmere " VOXMERE_VERSION "\n";
 
@@ -72,10 +42,11 @@ std::vector<ReplacedFile> replacedFiles(bool withBbs) {
 // way of ending it is handled.
 class Run {
  public:
-  Run(Text commandTail, bool withBbs, const RunSurroundings& surroundings)
+  Run(Text commandTail, bool withBbs, HiddenCallers hidden, const RunSurroundings& surroundings)
       : surroundings_(surroundings),
         commandTail_(std::move(commandTail)),
         withBbs_(withBbs),
+        hidden_(std::move(hidden)),
         channels_(surroundings.files),
         replacement_(surroundings.files, channels_, replacedFiles(withBbs)),
         screen_(surroundings.openScreen(surroundings.interrupts)) {}
@@ -93,11 +64,13 @@ class Run {
       }
       surroundings_.interrupts.stopIfInterrupted();
       lockFolder();
-      // The window's first focus is the moment the work starts.
+      // The window's first focus is the moment the work starts, and the one
+      // reading of the clock.
       if (screen_->showStatusWindow()) {
+        const Text date = dateText(surroundings_.clock());
         written_ =
             generateBulletin({channels_, replacement_, locked_, *screen_, commandTail_, withBbs_,
-                              surroundings_.today, leftOut_, step_, surroundings_.interrupts},
+                              hidden_, date, leftOut_, step_, surroundings_.interrupts},
                              warnings_);
         generated_ = true;
       }
@@ -115,10 +88,16 @@ class Run {
     writeFully(surroundings_.noticeFd, "\n");
   }
 
-  // Runs in one folder take turns; Ctrl-C still stops a run that waits.
+  // Runs in one folder take turns; Ctrl-C still stops a run that waits. A
+  // lock call that a signal cut short is made again, unless the signal
+  // ends the run.
   void lockFolder() {
     FileSystem& files = surroundings_.files;
     FolderLock lock = files.lockFolder(false);
+    while (lock == FolderLock::kInterrupted) {
+      surroundings_.interrupts.stopIfInterrupted();
+      lock = files.lockFolder(false);
+    }
     if (lock == FolderLock::kBusy) {
       notice("voxmere: waiting for another run in this folder");
       do {
@@ -141,6 +120,18 @@ class Run {
     locked_ = false;
   }
 
+  // A line for each temporary file that could not be removed, written
+  // without asking for memory.
+  void tellLeftBehind() {
+    for (const BulletinReplacement::LeftBehind& left : replacement_.leftBehind()) {
+      char line[160];
+      int length = std::snprintf(line, sizeof line, "voxmere: %s: %s; remove it by hand\n",
+                                 left.temporaryName, std::strerror(left.systemError));
+      writeFully(surroundings_.noticeFd,
+                 std::string_view(line, std::min(sizeof line - 1, static_cast<size_t>(length))));
+    }
+  }
+
   int endNormally(int exitCode) {
     try {
       releaseFiles();
@@ -148,6 +139,7 @@ class Run {
       return endAfterError(raised);
     }
     screen_->shutDownWindows();
+    tellLeftBehind();
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
@@ -160,6 +152,8 @@ class Run {
       }
       std::string summary = "voxmere: " + inPlace + ": " + counted(written_.rows, "row", "rows") +
                             " on " + counted(written_.pages, "page", "pages");
+      if (!hidden_.empty())
+        summary += "; " + counted(written_.hidden, "log-on", "log-ons") + " hidden";
       if (leftOut_.count() > 0) {
         summary += "; " + counted(leftOut_.count(), "line", "lines") + " of " + leftOut_.logName() +
                    " left out";
@@ -190,6 +184,7 @@ class Run {
         raised = again;
       }
     }
+    tellLeftBehind();
     leftOut_.report(surroundings_.noticeFd);
     screen_->errorKeyPrompt();
     // A signal that ended the wait for a key ends the run as it would have.
@@ -202,6 +197,7 @@ class Run {
   const RunSurroundings& surroundings_;
   const Text commandTail_;
   const bool withBbs_;
+  const HiddenCallers hidden_;
   FileChannels channels_;
   BulletinReplacement replacement_;
   std::unique_ptr<Screen> screen_;
@@ -234,7 +230,7 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
   CommandLine command = parseCommandLine(arguments);
   switch (command.action) {
     case CommandLine::Action::kHelp:
-      return showText(surroundings, kUsage);
+      return showText(surroundings, helpText());
     case CommandLine::Action::kVersion:
       return showText(surroundings, kVersion);
     case CommandLine::Action::kRefused:
@@ -249,21 +245,26 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
             (surroundings.utf8Arguments ? "the board name is read as UTF-8, as its name says\n"
                                         : "the board name is taken byte for byte\n"));
   }
-  std::vector<std::string>& name = command.nameArguments;
+  // The board name and the hidden callers' names, typed alike.
   if (surroundings.utf8Arguments) {
-    for (std::string& argument : name) {
-      Utf8InCp437 converted = cp437FromUtf8(argument);
-      if (converted.missing != 0) {
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "voxmere: the board name holds '%s' (U+%04X), which code page 437 lacks\n",
-                      utf8Of(converted.missing).c_str(), static_cast<unsigned>(converted.missing));
-        return usageError(surroundings, line);
+    for (auto [arguments, what] : {std::pair{&command.nameArguments, "the board name"},
+                                   std::pair{&command.hiddenNames, "the name after --hide"}}) {
+      for (std::string& argument : *arguments) {
+        Utf8InCp437 converted = cp437FromUtf8(argument);
+        if (converted.missing != 0) {
+          char line[160];
+          std::snprintf(
+              line, sizeof line, "voxmere: %s holds '%s' (U+%04X), which code page 437 lacks\n",
+              what, utf8Of(converted.missing).c_str(), static_cast<unsigned>(converted.missing));
+          return usageError(surroundings, line);
+        }
+        if (converted.text) argument = std::move(*converted.text);
       }
-      if (converted.text) argument = std::move(*converted.text);
     }
   }
-  return Run(joinArguments(name), command.withBbs, surroundings).go();
+  return Run(joinArguments(command.nameArguments), command.withBbs,
+             HiddenCallers(command.hiddenNames), surroundings)
+      .go();
 }
 
 }  // namespace voxmere

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,8 +31,9 @@ struct RunSurroundings {
   const Interrupts& interrupts;
   // Called once the arguments are known to ask for a run (not for --help).
   std::function<std::unique_ptr<Screen>(const Interrupts&)> openScreen;
-  // The date text of the title, read at every use.
-  std::function<Text()> today;
+  // The clock, read once a run, as its work starts: the date of the
+  // window's title and of both files, however long the run takes.
+  std::function<std::chrono::system_clock::time_point()> clock;
   int outputFd = STDOUT_FILENO;  // the run-time error report, --help, --version
   int noticeFd = STDERR_FILENO;  // notices for the sysop
   // The character set the environment's locale names is UTF-8: a board

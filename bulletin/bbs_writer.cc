@@ -1,7 +1,5 @@
 #include "bulletin/bbs_writer.h"
 
-#include <utility>
-
 #include "bulletin/rip_text.h"
 
 namespace voxmere {
@@ -21,13 +19,8 @@ constexpr std::string_view kTitleStart = "Callers to ";
 constexpr std::string_view kHeadings =
     "TIME   SECURITY        NAME                  LOCATION             BAUD   ";
 constexpr char kRuleByte = '\xC4';  // a single horizontal line
-constexpr int kFirstPageRows = 19;
-constexpr int kLaterPageRows = 18;
 
-static_assert(kHeadings.size() == kBbsTableWidth);
-static_assert(kBbsTimeWidth + 2 + kBbsSecurityWidth + 1 + kBbsNameWidth + 1 + kBbsLocationWidth +
-                  1 + kBbsBaudWidth ==
-              kBbsTableWidth);
+static_assert(kHeadings.size() == kTableWidth);
 
 // The field cut to `width` or padded with spaces to it, inert.
 void appendField(Text& out, std::string_view field, int width) {
@@ -53,52 +46,50 @@ void appendInertBbsText(Text& out, std::string_view text) {
 
 void composeBbsRow(Text& row, const RowFields& fields) {
   row.clear();
-  appendField(row, fields.time, kBbsTimeWidth);
-  row.append(2, ' ');
-  appendField(row, fields.security, kBbsSecurityWidth);
-  row += ' ';
-  appendField(row, fields.name, kBbsNameWidth);
-  row += ' ';
-  appendField(row, fields.location, kBbsLocationWidth);
-  row += ' ';
-  appendField(row, fields.baud, kBbsBaudWidth);
+  appendField(row, fields.time, kTimeWidth);
+  row.append(kTimeGap, ' ');
+  appendField(row, fields.security, kSecurityWidth);
+  row.append(kFieldGap, ' ');
+  appendField(row, fields.name, kNameWidth);
+  row.append(kFieldGap, ' ');
+  appendField(row, fields.location, kLocationWidth);
+  row.append(kFieldGap, ' ');
+  appendField(row, fields.baud, kBaudWidth);
 }
 
-BbsWriter::BbsWriter(LineOut writeLine, const Text& boardName, std::string_view date)
-    : writeLine_(std::move(writeLine)), pageRows_(kFirstPageRows) {
+BbsWriter::BbsWriter(FileChannels& files, int channel, const Text& boardName, std::string_view date)
+    : files_(files), channel_(channel) {
   // The name is cut so that the title and the date, after at least one
   // space, fit the table's width.
-  const size_t room = kBbsTableWidth - kTitleStart.size() - 1 - date.size();
+  const size_t room = kTableWidth - kTitleStart.size() - 1 - date.size();
   Text title(kTitleStart);
   appendInertBbsText(title, std::string_view(boardName).substr(0, room));
-  title.append(kBbsTableWidth - date.size() - title.size(), ' ');
+  title.append(kTableWidth - date.size() - title.size(), ' ');
   appendInertBbsText(title, date);
   title_ = Text(kClearScreen) + Text(kTitleColour) + title + Text(kPlainColour);
 }
 
-void BbsWriter::startPageIfDue() {
-  if (pageStarted_) return;
-  pageStarted_ = true;
-  writeLine_(title_);
+void BbsWriter::writePageHead() {
+  writeLine(title_);
   line_.assign(kHeadingColour).append(kHeadings).append(kPlainColour);
-  writeLine_(line_);
-  line_.assign(kTableColour).append(kBbsTableWidth, kRuleByte).append(kPlainColour);
-  writeLine_(line_);
+  writeLine(line_);
+  line_.assign(kTableColour).append(kTableWidth, kRuleByte).append(kPlainColour);
+  writeLine(line_);
 }
 
 void BbsWriter::addRow(const RowFields& fields) {
-  startPageIfDue();
+  if (pages_.pageEmpty()) writePageHead();
+  pages_.placeRow();
   composeBbsRow(row_, fields);
   line_.assign(kTableColour).append(row_).append(kPlainColour);
-  writeLine_(line_);
-  if (++rowsOnPage_ < pageRows_) return;
-  writeLine_(kPause);
-  ++pagesWritten_;
-  rowsOnPage_ = 0;
-  pageRows_ = kLaterPageRows;
-  pageStarted_ = false;
+  writeLine(line_);
+  if (!pages_.pageFull()) return;
+  writeLine(kPause);
+  pages_.turnPage();
 }
 
-void BbsWriter::writeLastPage() { startPageIfDue(); }
+void BbsWriter::writeLastPage() {
+  if (pages_.pageEmpty()) writePageHead();
+}
 
 }  // namespace voxmere

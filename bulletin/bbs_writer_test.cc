@@ -25,14 +25,27 @@ std::string readFile(const std::string& path) {
   return bytes.str();
 }
 
+constexpr int kChannel = 3;
+
+// A writer on a new file of an in-memory folder; `bytes()` is what the file
+// holds once the writer is done.
+struct WriterOnAFile {
+  WriterOnAFile() { channels.openFile("WHO.TMB", kChannel, FileMode::kAppend); }
+  std::string bytes() {
+    channels.closeFiles();
+    return files.contents("WHO.TMB").value_or("<no WHO.TMB>");
+  }
+  MemoryFileSystem files;
+  FileChannels channels{files};
+};
+
 // The display file the writer makes of these rows: every line and its CR LF.
 std::string bbsOf(const std::vector<KeptRow>& rows, const Text& boardName = "HARBOR LIGHT DEPOT") {
-  std::string bytes;
-  BbsWriter writer([&](std::string_view line) { bytes.append(line).append("\r\n"); }, boardName,
-                   kDate);
+  WriterOnAFile file;
+  BbsWriter writer(file.channels, kChannel, boardName, kDate);
   for (const KeptRow& row : rows) writer.addRow(row.fields());
   writer.writeLastPage();
-  return bytes;
+  return file.bytes();
 }
 
 // The rows of a log, as the reader hands them over.
@@ -175,13 +188,13 @@ TEST(BbsWriter, RowLayouts) {
            "   "},
       {"control bytes become spaces",
        callerRow("08:05", std::string("V\x1A\x7F\x01", 4) + "           ",
-                 std::string("JA\x1BNE\t", 6) + "               ",
+                 std::string("JA\x1BNE\x1FX\t", 8) + "             ",
                  std::string("TOWN\r\n", 6) + "              ",
                  std::string("24\x00"
                              "0",
                              4) +
                      "   "),
-       "08:05  V               JA NE                 TOWN                 24 0   "},
+       "08:05  V               JA NE X" + std::string(15, ' ') + "TOWN                 24 0   "},
       {"short fields are padded", callerRow("12:EV", "", "", "", ""),
        "12:EV" + std::string(68, ' ')},
       {"code page 437 bytes pass",
@@ -236,7 +249,8 @@ TEST(BbsWriter, PagesAsTheRipBulletinsPages) {
     ASSERT_EQ(shownRows.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(shownRows[i], rows[i].time);
   }
-  BbsWriter counter([](std::string_view) {}, "B", kDate);
+  WriterOnAFile file;
+  BbsWriter counter(file.channels, kChannel, "B", kDate);
   for (int i = 0; i < 37; ++i) counter.addRow(eventRow("12:00").fields());
   EXPECT_EQ(counter.pagesWritten(), 2);
 }

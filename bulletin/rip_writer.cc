@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <utility>
 
 #include "bulletin/rip_text.h"
 #include "runtime/byte_copy.h"
-#include "runtime/number.h"
 #include "runtime/run_error.h"
 
 namespace voxmere {
@@ -31,7 +29,7 @@ constexpr const char* kPreambleTail[] = {
 };
 
 // RIP_TEXT_XY at x 33, y 64 + 10 (k - 1) for slot k.
-constexpr std::string_view kSlotPrefixes[kRowsPerPage + 1] = {
+constexpr std::string_view kSlotPrefixes[kSlotsPerPage + 1] = {
     {},        "!|@0X1S", "!|@0X22", "!|@0X2C", "!|@0X2M", "!|@0X2W", "!|@0X36",
     "!|@0X3G", "!|@0X3Q", "!|@0X40", "!|@0X4A", "!|@0X4K", "!|@0X4U", "!|@0X54",
     "!|@0X5E", "!|@0X5O", "!|@0X5Y", "!|@0X68", "!|@0X6I", "!|@0X6S",
@@ -43,14 +41,12 @@ constexpr const char* kLastPageRegion = "!|1M005Q7PB88R1000000R^M";
 constexpr const char* kPause = "@PAUSE@";
 constexpr const char* kEndOfScene = "!|#";
 
-// The separators between the fields: two spaces after the time, one between
-// the others.
-constexpr size_t kSeparatorBytes = 2 + 1 + 1 + 1;
+constexpr size_t kGapBytes = kTimeGap + 3 * kFieldGap;
 
 size_t rowLength(const RowFields& fields) {
   return fields.time.size() + paddedLength(fields.security, kSecurityWidth) +
          paddedLength(fields.name, kNameWidth) + paddedLength(fields.location, kLocationWidth) +
-         paddedLength(fields.baud, kBaudWidth) + kSeparatorBytes;
+         paddedLength(fields.baud, kBaudWidth) + kGapBytes;
 }
 
 // Room after the page block's bytes that a row's spaces may run into: they
@@ -65,10 +61,10 @@ void putRow(char* row, const RowFields& fields, size_t length) {
   constexpr char kSpaces[kSpaceChunk + 1] = "                ";
   for (size_t at = 0; at < length; at += kSpaceChunk) std::memcpy(row + at, kSpaces, kSpaceChunk);
   putBytes(row, fields.time);
-  char* next = row + fields.time.size() + 2;
+  char* next = row + fields.time.size() + kTimeGap;
   auto put = [&next](std::string_view field, int width) {
     putBytes(next, field);
-    next += paddedLength(field, width) + 1;
+    next += paddedLength(field, width) + kFieldGap;
   };
   put(fields.security, kSecurityWidth);
   put(fields.name, kNameWidth);
@@ -78,8 +74,8 @@ void putRow(char* row, const RowFields& fields, size_t length) {
 
 }  // namespace
 
-RipWriter::RipWriter(FileChannels& files, int channel, std::function<Text()> today)
-    : files_(files), channel_(channel), today_(std::move(today)) {}
+RipWriter::RipWriter(FileChannels& files, int channel, const Text& boardName, std::string_view date)
+    : files_(files), channel_(channel), boardName_(boardName), date_(date) {}
 
 void RipWriter::write(std::string_view line) { files_.writeLine(channel_, line); }
 
@@ -131,42 +127,39 @@ void RipWriter::makeRowInert(char* row, size_t length) {
   addToPage(inert_);
 }
 
-void RipWriter::writePreamble(const Text& boardName) {
+void RipWriter::writePreamble() {
   for (const char* line : kPreambleHead) write(line);
   Text title = "!|@0000Callers to ";
-  appendInertRipText(title, boardName);
+  appendInertRipText(title, boardName_);
   write(title);
-  write("!|@CP00" + today_());
+  write("!|@CP00" + date_);
   for (const char* line : kPreambleTail) write(line);
 }
 
 int RipWriter::addRow(const RowFields& fields) {
   const size_t length = rowLength(fields);
   if (length > static_cast<size_t>(kTextMax)) return 0;
-  rowCount_ += 1;
-  const int16_t slot = roundToInteger(rowCount_);
+  const int slot = pages_.placeRow();
   if (pageSize_ == 0 || lastSlot_ + 1 < slot) fillSlotsBefore(slot);
   addSlotLine(slot, fields, length);
   lastSlot_ = slot;
   ++rowsAdded_;
-  if (compareSingles(rowCount_, kRowsPerPage) != std::partial_ordering::equivalent) return slot;
+  if (!pages_.pageFull()) return slot;
   flushPage();
-  return roundToInteger(rowCount_);
+  return pages_.slot();
 }
 
 void RipWriter::flushPage() {
   addToPage(kNextPageRegion);
   addToPage(kPause);
   files_.writeLines(channel_, std::string_view(page_.data(), pageSize_));
-  ++pagesWritten_;
-  // The next row goes into slot 2: slot 1 of every later page stays empty.
-  rowCount_ = 1;
+  pages_.turnPage();
   pageSize_ = 0;
   lastSlot_ = 0;
 }
 
 void RipWriter::writeLastPage() {
-  fillSlotsBefore(kRowsPerPage + 1);
+  fillSlotsBefore(kSlotsPerPage + 1);
   addToPage(kLastPageRegion);
   files_.writeLines(channel_, std::string_view(page_.data(), pageSize_));
 }

@@ -1,38 +1,37 @@
-// The RIPscrip bulletin: preamble, pages of 19 rows, last page, closing.
+// WHO.RIP, the RIPscrip bulletin: preamble, the table's pages, last page,
+// closing.
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <string_view>
 
 #include "activity/log_parser.h"
+#include "bulletin/table.h"
 #include "runtime/file_channels.h"
 #include "runtime/text.h"
 
 namespace voxmere {
 
-inline constexpr int kRowsPerPage = 19;
-
 class RipWriter {
  public:
-  // Writes on the open `append` channel of `files`; `today` gives the date
-  // text.
-  RipWriter(FileChannels& files, int channel, std::function<Text()> today);
+  // Writes on the open `append` channel of `files`. The title shows
+  // `boardName` and `date`, the run's MM-DD-YYYY.
+  RipWriter(FileChannels& files, int channel, const Text& boardName, std::string_view date);
 
-  void writePreamble(const Text& boardName);
-  // Composes the table row of `fields` (time, 2 spaces, security, space,
-  // name, space, location, space, baud), counts it and stores it in the slot
-  // the row counter then gives; once slot 19 is filled the page is written
-  // and the counter starts again at 1, so every later page leaves slot 1
-  // empty. Gives the counter after that, the number the progress line
-  // shows (1 to 18). A row that would be longer than 32,767 bytes is not
-  // kept: 0, and nothing is counted.
+  void writePreamble();
+  // Composes the table row of `fields` (the fields at their columns, a
+  // longer one shifting the rest) and stores it in the slot the table's
+  // pages give it; once a page's last slot is filled the page is written.
+  // Gives the slot of the row, or 1 after a page was written: the number the
+  // progress line shows (1 to 18). A row that would be longer than 32,767
+  // bytes is not kept: 0, and nothing is counted.
   int addRow(const RowFields& fields);
   void writeLastPage();
   void writeClosing();
 
   int64_t rowsAdded() const { return rowsAdded_; }
   // The full pages written so far, each ending in the board's pause.
-  int64_t pagesWritten() const { return pagesWritten_; }
+  int64_t pagesWritten() const { return pages_.fullPages(); }
 
  private:
   void flushPage();
@@ -54,7 +53,8 @@ class RipWriter {
 
   FileChannels& files_;
   int channel_;
-  std::function<Text()> today_;
+  const Text boardName_;
+  const Text date_;
   // The page block so far, the first pageSize_ bytes of page_: the line
   // that clears the table, then the lines of slots 1 up to the last filled,
   // each with its line end: each slot's prefix and its row made inert, or
@@ -65,11 +65,8 @@ class RipWriter {
   // A row that needs making inert, before and after.
   Text scratch_;
   Text inert_;
-  // The row counter, which picks the slot: a single-precision count, 0
-  // before the first row.
-  float rowCount_ = 0;
+  TablePages pages_;
   int64_t rowsAdded_ = 0;
-  int64_t pagesWritten_ = 0;
 };
 
 }  // namespace voxmere

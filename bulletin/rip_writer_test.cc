@@ -32,7 +32,7 @@ class RipWriterTest : public ::testing::Test {
 
   MemoryFileSystem files;
   FileChannels channels{files};
-  RipWriter writer{channels, kChannel, [] { return Text("12-22-2026"); }};
+  RipWriter writer{channels, kChannel, "HARBOR LIGHT DEPOT", "12-22-2026"};
 };
 
 TEST_F(RipWriterTest, TheRowHasItsFieldsAtTheirColumns) {

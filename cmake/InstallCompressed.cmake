@@ -5,7 +5,8 @@
 # and a folder relative to the prefix, each path is first rewritten to that
 # folder under the prefix: a manual page names /usr/share/doc/voxmere as it
 # is in the Debian package, and ~/.local/share/doc/voxmere after
-# `cmake --install --prefix ~/.local`.
+# `cmake --install --prefix ~/.local`. With `voxmere_ending_before`, a line
+# of the file, only the lines before it are installed.
 
 # A folder of the install as it will be seen once installed: DESTDIR is
 # added by file(INSTALL) only.
@@ -19,6 +20,15 @@ function(voxmere_installed_folder folder result)
 endfunction()
 
 file(READ "${voxmere_source}" voxmere_text)
+if(voxmere_ending_before)
+  string(FIND "${voxmere_text}" "\n${voxmere_ending_before}\n" voxmere_end)
+  if(voxmere_end EQUAL -1)
+    message(FATAL_ERROR "${voxmere_source} has no line '${voxmere_ending_before}' to end before")
+  endif()
+  # The blank line before it goes too.
+  string(SUBSTRING "${voxmere_text}" 0 ${voxmere_end} voxmere_text)
+  string(REGEX REPLACE "\n+$" "\n" voxmere_text "${voxmere_text}")
+endif()
 set(voxmere_pairs ${voxmere_rewrites})
 while(voxmere_pairs)
   list(POP_FRONT voxmere_pairs voxmere_written voxmere_folder)

@@ -28,8 +28,7 @@ inline int16_t roundToInteger(float value) {
 inline float integerToSingle(int16_t value) { return static_cast<float>(value); }
 inline std::partial_ordering compareSingles(float a, float b) { return a <=> b; }
 
-// MM-DD-YYYY of the local date at `now`: by default the clock, read at every
-// call.
-Text dateText(std::chrono::system_clock::time_point now = std::chrono::system_clock::now());
+// MM-DD-YYYY of the local date at `now`.
+Text dateText(std::chrono::system_clock::time_point now);
 
 }  // namespace voxmere

@@ -95,7 +95,7 @@ TEST(DateText, MonthDayYear) {
   EXPECT_EQ(dateText(localNoon(2000, 1, 5)), "01-05-2000");
   EXPECT_EQ(dateText(localNoon(1980, 1, 1)), "01-01-1980");
   EXPECT_EQ(dateText(localNoon(2099, 12, 31)), "12-31-2099");
-  Text today = dateText();
+  Text today = dateText(std::chrono::system_clock::now());
   ASSERT_EQ(today.size(), 10u);
   EXPECT_EQ(today[2], '-');
   EXPECT_EQ(today[5], '-');

@@ -49,14 +49,16 @@ inline KeptRow keep(const RowFields& row) {
 // Collects what a parser hands over; it keeps every row.
 class CollectingSink : public RowSink {
  public:
-  bool takeRow(const RowFields& row) override {
+  bool takeRow(const RowFields& row, RowKind kind) override {
     rows.push_back(keep(row));
+    kinds.push_back(kind);
     return true;
   }
   void leaveOutLine(int64_t lineNumber, LeftOutReason reason) override {
     leftOut.emplace_back(lineNumber, reason);
   }
   std::vector<KeptRow> rows;
+  std::vector<RowKind> kinds;  // of each row
   std::vector<std::pair<int64_t, LeftOutReason>> leftOut;
 };
 

@@ -10,6 +10,7 @@
 #include "app/run_program.h"
 #include "runtime/interrupt.h"
 #include "runtime/run_error.h"
+#include "testing/runtime_forms.h"
 
 namespace voxmere {
 namespace {
@@ -63,6 +64,8 @@ class BorrowedScreen final : public Screen {
 
 }  // namespace
 
+std::chrono::system_clock::time_point runClock() { return localTime(2026, 12, 22, 12, 0, 0); }
+
 int InProcessRun::error() const {
   constexpr std::string_view kTail = " in module ";
   if (!output.starts_with("\r\n")) return 0;
@@ -92,7 +95,7 @@ InProcessRun runInProcess(FileSystem& files, const std::vector<std::string>& arg
                                }
                                return std::make_unique<HeadlessScreen>(notices.fd());
                              },
-                             .today = [] { return Text(kRunDate); },
+                             .clock = runClock,
                              .outputFd = output.fd(),
                              .noticeFd = notices.fd(),
                              .utf8Arguments = utf8});

@@ -2,6 +2,7 @@
 // over a file system double, with what it writes kept in memory.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 
 namespace voxmere {
 
-// The date text of every in-process run.
+// The date text of every in-process run, and the clock that gives it (noon
+// of that day).
 inline constexpr const char* kRunDate = "12-22-2026";
+std::chrono::system_clock::time_point runClock();
 
 struct InProcessRun {
   int exitCode = -1;

@@ -2,7 +2,9 @@
 // primitives that its faster paths are checked against: for tests.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <string_view>
 
 #include "runtime/file_channels.h"
@@ -22,6 +24,21 @@ inline int16_t textFind(std::string_view text, std::string_view pattern) {
   if (pattern.empty()) return 1;
   size_t found = text.find(pattern);
   return found == std::string_view::npos ? 0 : static_cast<int16_t>(found + 1);
+}
+
+// That local date and time as the clock gives it, in whatever time zone the
+// tests run.
+inline std::chrono::system_clock::time_point localTime(int year, int month, int day, int hour,
+                                                       int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return std::chrono::system_clock::from_time_t(std::mktime(&local));
 }
 
 // The next line, or the empty text for one that is too long.

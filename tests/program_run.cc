@@ -125,7 +125,7 @@ ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments,
   const std::string outputs = path_.string() + "." + std::to_string(runs++);
   std::filesystem::path outPath = outputs + ".out";
   std::filesystem::path errPath = outputs + ".err";
-  const std::string dateAtStart = dateText();
+  const std::string dateAtStart = dateText(std::chrono::system_clock::now());
   pid_t child = ::fork();
   if (child == 0) {
     ::setsid();
@@ -161,7 +161,7 @@ ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments,
   ::waitpid(child, &status, 0);
   ProgramResult result;
   result.dateAtStart = dateAtStart;
-  result.dateAtEnd = dateText();
+  result.dateAtEnd = dateText(std::chrono::system_clock::now());
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   result.out = slurp(outPath);

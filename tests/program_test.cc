@@ -31,7 +31,7 @@ TEST(Program, HelpAndVersionTouchNothing) {
   ScratchBoard board;
   ProgramResult help = board.run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: voxmere [--bbs] [--] BOARD NAME\n"));
+  EXPECT_TRUE(help.out.starts_with("Usage: voxmere [--bbs] [--hide NAME]... [--] BOARD NAME\n"));
   // The documentation shows the text as the program prints it.
   std::ifstream documentFile(std::string(VOXMERE_SOURCE_DIR) + "/docs/voxmere.md");
   std::stringstream document;
@@ -154,6 +154,50 @@ TEST(Program, WritesTheBulletinWhateverTheLetterCase) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(board.names(), expected);
   }
+}
+
+// The sysop's own log-ons hidden, with --bbs and without: the files are
+// those of the log without the sysop's lines, and nothing is said without
+// a terminal; a missing name touches nothing.
+TEST(Program, HiddenCallersAreAsIfTheirLinesWereNotThere) {
+  const std::string log = sourceFile("examples/board/ACTIVITY.001");
+  const std::string sysop = "05:00 SYSOP [SYSOP] - HOME at 2400bps\r\n";
+  const size_t middle = log.find("\r\n", log.size() / 2) + 2;
+  const std::string withSysop = sysop + log.substr(0, middle) + sysop + log.substr(middle) + sysop;
+  for (bool withBbs : {false, true}) {
+    SCOPED_TRACE(withBbs ? "--bbs" : "WHO.RIP alone");
+    std::vector<std::string> arguments = {"HARBOR"};
+    if (withBbs) arguments.insert(arguments.begin(), "--bbs");
+    ScratchBoard plain;
+    plain.write("ACTIVITY.001", log);
+    const ProgramResult expected = plain.run(arguments);
+    ASSERT_EQ(expected.exitCode, 0);
+
+    ScratchBoard board;
+    board.write("ACTIVITY.001", withSysop);
+    board.write("WHO.BBS", "the sysop's own");
+    arguments.insert(arguments.begin(), {"--hide", "sysop"});
+    const ProgramResult result = board.run(arguments);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    const std::string date = dateWrittenBy(result, board.read("WHO.RIP"));
+    const std::string expectedRip = plain.read("WHO.RIP");
+    EXPECT_EQ(board.read("WHO.RIP"), onDate(expectedRip, date));
+    EXPECT_EQ(board.read("WHO.BBS"),
+              withBbs ? onDate(plain.read("WHO.BBS"), date) : "the sysop's own");
+  }
+  ScratchBoard board;
+  board.write("ACTIVITY.001", withSysop);
+  board.write("WHO.RIP", "old bulletin");
+  const ProgramResult missing = board.run({"HARBOR", "--hide"});
+  EXPECT_EQ(missing.exitCode, 2);
+  EXPECT_EQ(missing.err,
+            "voxmere: --hide must come before the board name: voxmere --hide NAME HARBOR\n");
+  const ProgramResult empty = board.run({"--hide", "", "HARBOR"});
+  EXPECT_EQ(empty.exitCode, 2);
+  EXPECT_EQ(empty.err, "voxmere: --hide needs a caller's name; try 'voxmere --help'\n");
+  EXPECT_EQ(board.read("WHO.RIP"), "old bulletin");
+  EXPECT_EQ(board.names(), (std::vector<std::string>{"ACTIVITY.001", "WHO.RIP"}));
 }
 
 TEST(Program, AnEmptyLogGivesABulletinWithoutRows) {

@@ -458,6 +458,25 @@ TEST(ReplacementOnAFatDisk, EveryOldLetterCaseWithAndWithoutAStaleTemporaryFile)
   }
 }
 
+// On FAT a folder of a replaced file's name in another letter case is that
+// very name: it is named before anything is replaced, run after run.
+TEST(ReplacementOnAFatDisk, AFolderOfAReplacedNameInAnotherLetterCaseIsNamed) {
+  for (const std::string folder : {"who.rip", "Who.Bbs"}) {
+    SCOPED_TRACE(folder);
+    ScratchBoard board;
+    FatDisk disk(board.path());
+    if (!disk.problem().empty()) GTEST_SKIP() << "no FAT disk here: " << disk.problem();
+    board.write("Activity.001", numberedCallerLines(3));
+    fs::create_directory(board.path() / folder);
+    for (int run = 1; run <= 2; ++run) {
+      ProgramResult result = board.run({"--bbs", "HARBOR"});
+      EXPECT_EQ(result.exitCode, 255) << "run " << run;
+      EXPECT_EQ(result.err, "voxmere: " + folder + ": is a folder in the way; remove it\n");
+      EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", folder}));
+    }
+  }
+}
+
 TEST(ReplacementOnAFatDisk, TwoRunsAtOnceTakeTurns) {
   const std::string log = numberedCallerLines(1000);
   ScratchBoard board;

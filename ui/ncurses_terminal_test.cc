@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -301,8 +302,49 @@ class ScreenModel {
   std::string unknown_;
 };
 
+// The locale variables as a test sets them, and as they were again at the
+// end; nullptr leaves one unset.
+class LocaleVariables {
+ public:
+  LocaleVariables(const char* lcAll, const char* lang) {
+    for (const char* name : kNames) {
+      const char* value = std::getenv(name);
+      saved_.emplace_back(name,
+                          value == nullptr ? std::nullopt : std::optional(std::string(value)));
+      ::unsetenv(name);
+    }
+    if (lcAll != nullptr) ::setenv("LC_ALL", lcAll, 1);
+    if (lang != nullptr) ::setenv("LANG", lang, 1);
+  }
+  ~LocaleVariables() {
+    for (const auto& [name, value] : saved_) {
+      if (value) {
+        ::setenv(name, value->c_str(), 1);
+      } else {
+        ::unsetenv(name);
+      }
+    }
+  }
+  LocaleVariables(const LocaleVariables&) = delete;
+  LocaleVariables& operator=(const LocaleVariables&) = delete;
+
+ private:
+  static constexpr const char* kNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// Whether this machine has the locale C.UTF-8, which Debian always has.
+bool haveCUtf8() {
+  const std::string before = std::setlocale(LC_CTYPE, nullptr);
+  const bool found = std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr;
+  std::setlocale(LC_CTYPE, before.c_str());
+  return found;
+}
+
 // An 80x25 pseudo-terminal for curses (TERM=screen): the test reads on the
-// master what would reach the screen, and follows it in a screen model.
+// master what would reach the screen, and follows it in a screen model. The
+// locale is C.UTF-8 whatever the shell's, so that every character goes out
+// as it does on the sysop's usual terminal.
 struct PseudoTerminal {
   PseudoTerminal() {
     winsize size{25, 80, 0, 0};
@@ -377,10 +419,11 @@ std::string placed(std::initializer_list<std::pair<int, std::string>> texts, int
   return row;
 }
 
-// Curses on a pseudo-terminal.
+// Curses on a pseudo-terminal, in the locale C.UTF-8.
 class NcursesOnPty : public testing::Test {
  protected:
   void SetUp() override {
+    if (!haveCUtf8()) GTEST_SKIP() << "this machine has no C.UTF-8 locale";
     terminal_ = NcursesTerminal::open(pty_.name);
     ASSERT_NE(terminal_, nullptr);
   }
@@ -399,6 +442,7 @@ class NcursesOnPty : public testing::Test {
     sent();
   }
 
+  LocaleVariables locale_{"C.UTF-8", nullptr};
   PseudoTerminal pty_;
   std::unique_ptr<NcursesTerminal> terminal_;
 };
@@ -428,15 +472,67 @@ TEST_F(NcursesOnPty, LineDrawingAndCodePageCharactersGoOutAsUtf8) {
   EXPECT_NE(sent().find("╔═ü"), std::string::npos);
 }
 
+// The locale that LC_ALL or LANG names decides how the window's characters
+// go out: in UTF-8 when it is installed and its codeset is UTF-8; else
+// (unset, empty, C, POSIX, a name not installed, another codeset) as ASCII:
+// the double lines as + and -, a character it cannot show as '?'. Both
+// through curses and in cells sent at once.
+TEST(NcursesTerminal, TheLocaleDecidesWhetherCharactersGoOutAsUtf8OrAscii) {
+  if (!haveCUtf8()) GTEST_SKIP() << "this machine has no C.UTF-8 locale";
+  const std::vector<Cell> cells = {{U'\u2554', kGrey}, {U'\u2550', kGrey}, {U'\u00FC', kGrey}};
+  const struct {
+    const char* lcAll;  // nullptr: unset
+    const char* lang;
+    bool utf8;
+  } kCases[] = {
+      {nullptr, nullptr, false},
+      {nullptr, "", false},
+      {"", "", false},
+      {nullptr, "C", false},
+      {nullptr, "POSIX", false},
+      {nullptr, "C.UTF-8", true},
+      {"C.UTF-8", "C", true},
+      {"C", "C.UTF-8", false},
+      {nullptr, "xx_XX.UTF-8", false},
+      {nullptr, "xx_XX.ISO-8859-1", false},
+      {"xx_XX.UTF-8", "C.UTF-8", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string("LC_ALL ") + (c.lcAll ? "'" + std::string(c.lcAll) + "'" : "unset") +
+                 ", LANG " + (c.lang ? "'" + std::string(c.lang) + "'" : "unset"));
+    LocaleVariables locale(c.lcAll, c.lang);
+    PseudoTerminal pty;
+    auto terminal = NcursesTerminal::open(pty.name);
+    ASSERT_NE(terminal, nullptr);
+    terminal->put(3, 15, cells);
+    terminal->flush();
+    const std::string throughCurses = pty.sent();
+    terminal->putAndFlush(5, 15, cells);
+    const std::string sentAtOnce = pty.sent();
+    for (const std::string& bytes : {throughCurses, sentAtOnce}) {
+      if (c.utf8) {
+        EXPECT_NE(bytes.find("╔═ü"), std::string::npos) << testing::PrintToString(bytes);
+      } else {
+        EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char b) { return b >= 0; }))
+            << "no byte beyond ASCII: " << testing::PrintToString(bytes);
+        EXPECT_NE(bytes.find("+-?"), std::string::npos) << testing::PrintToString(bytes);
+      }
+    }
+    terminal.reset();
+  }
+}
+
 TEST_F(NcursesOnPty, StopLeavesTheTerminalAsFoundAndIsSafeTwice) {
   putText(0, 0, U"x");
   terminal_->flush();
   sent();
   terminal_->stop();
-  terminal_->stop();
   const std::string restore = sent();
   EXPECT_NE(restore.find("\033[?25h"), std::string::npos) << "cursor shown again";
   EXPECT_NE(restore.find("\033[?1049l"), std::string::npos) << "the screen from before is back";
+  pty_.expectModesAsFound();
+  terminal_->stop();
+  EXPECT_EQ(sent(), "") << "the second stop sends nothing";
   pty_.expectModesAsFound();
 }
 

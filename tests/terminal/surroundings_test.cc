@@ -208,10 +208,10 @@ TEST(BackgroundRunInTerminal, FinishesOnItsOwnWithoutTouchingTheTerminal) {
   TmuxPane pane("set -m\nvoxmere harbor light depot &\nwait $!", {.alternateScreen = false});
   pane.writeFile("Activity.001", callerLines(1));
   pane.writeFile("WHO.RIP", kOldBulletin);
-  const std::string dateAtStart = dateText();
+  const std::string dateAtStart = dateText(std::chrono::system_clock::now());
   pane.start();
   std::optional<PaneRun> run = pane.waitForExit();
-  const std::string dateAtEnd = dateText();
+  const std::string dateAtEnd = dateText(std::chrono::system_clock::now());
   ASSERT_TRUE(run) << "stopped by the terminal?" << screenDump(pane.capture());
   EXPECT_EQ(run->exitCode, 0);
   const std::vector<std::string> rows = pane.capture();

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 namespace voxmere {
@@ -26,6 +27,20 @@ struct CommandResult {
   int status = -1;  // exit status, -1 when it did not end normally in time
   std::string output;
 };
+
+// The test's environment with its locale variables replaced by
+// LC_ALL=C.UTF-8: tmux starts the pane's shell in it before run.sh sets its
+// own, and the shell would warn on the screen of a locale not installed.
+std::vector<std::string> tmuxEnvironment() {
+  std::vector<std::string> variables = {"LC_ALL=C.UTF-8"};
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view entry(*variable);
+    if (entry.starts_with("LC_") || entry.starts_with("LANG=") || entry.starts_with("LANGUAGE="))
+      continue;
+    variables.emplace_back(entry);
+  }
+  return variables;
+}
 
 // Runs argv with standard input from /dev/null, collecting standard output;
 // a command that outlives `timeout` is killed.
@@ -42,7 +57,12 @@ CommandResult runCommand(const std::vector<std::string>& argv, milliseconds time
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   pid_t pid;
-  int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
+  static const std::vector<std::string> environment = tmuxEnvironment();
+  std::vector<char*> variables;
+  for (const std::string& variable : environment)
+    variables.push_back(const_cast<char*>(variable.c_str()));
+  variables.push_back(nullptr);
+  int spawned = posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), variables.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
   if (spawned != 0) {

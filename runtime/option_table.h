@@ -1,0 +1,66 @@
+// A program's options as one table of rows: the parser looks each argument
+// up in it, --help lists it, and the completion script offers its names.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace voxmere {
+
+// One option. `Key` is the program's own name for it, which its parser
+// switches on.
+template <typename Key>
+struct OptionRow {
+  Key key;
+  std::string_view name;       // "--bbs"
+  std::string_view shortName;  // "-h", or empty
+  std::string_view value;      // its value's word in --help ("NAME"); empty when it takes none
+  std::string_view valueText;  // what the value is, for the refusal without one ("a name")
+  std::string_view help;       // what it does, for --help
+  bool alone = false;          // only as the sole argument
+};
+
+// Whether `argument` is `name` or `shortName` (not empty), byte for byte or,
+// with `anyCase`, in any ASCII letter case.
+bool spellsOption(std::string_view argument, std::string_view name, std::string_view shortName,
+                  bool anyCase);
+
+// The row that `argument` names exactly, or null.
+template <typename Key, size_t Extent>
+const OptionRow<Key>* optionSpelled(std::span<const OptionRow<Key>, Extent> rows,
+                                    std::string_view argument) {
+  for (const OptionRow<Key>& row : rows) {
+    if (spellsOption(argument, row.name, row.shortName, false)) return &row;
+  }
+  return nullptr;
+}
+
+// The row that `argument` names in any ASCII letter case, or null.
+template <typename Key, size_t Extent>
+const OptionRow<Key>* optionInAnyCase(std::span<const OptionRow<Key>, Extent> rows,
+                                      std::string_view argument) {
+  for (const OptionRow<Key>& row : rows) {
+    if (spellsOption(argument, row.name, row.shortName, true)) return &row;
+  }
+  return nullptr;
+}
+
+// One entry of --help's list: two spaces, the names ("-h, --help",
+// "--hide NAME") in a column of 15, then the help, wrapped to 78 columns
+// under itself. Ends with a line end.
+std::string optionHelpEntry(std::string_view shortName, std::string_view name,
+                            std::string_view value, std::string_view help);
+
+// The entries of every row, in the table's order.
+template <typename Key, size_t Extent>
+std::string optionHelpList(std::span<const OptionRow<Key>, Extent> rows) {
+  std::string list;
+  for (const OptionRow<Key>& row : rows) {
+    list += optionHelpEntry(row.shortName, row.name, row.value, row.help);
+  }
+  return list;
+}
+
+}  // namespace voxmere
