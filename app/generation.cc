@@ -69,7 +69,9 @@ StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& com
     screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
     return StartupCheck::kNoBoardName;
   }
-  if (!fileExists(files, kActivityLogName)) {
+  const FileResult<bool> log = fileExists(files, kActivityLogName);
+  if (!log.ok()) raiseListingFailure(files, kActivityLogName, log.error);
+  if (!log.value) {
     screen.showMessageBox("No Activity File Found.");
     return StartupCheck::kNoActivityLog;
   }

@@ -88,10 +88,16 @@ class Run {
     writeFully(surroundings_.noticeFd, "\n");
   }
 
-  // Runs in one folder take turns; Ctrl-C still stops a run that waits.
+  // Runs in one folder take turns; Ctrl-C still stops a run that waits. A
+  // lock call that a signal cut short is made again, unless the signal
+  // ends the run.
   void lockFolder() {
     FileSystem& files = surroundings_.files;
     FolderLock lock = files.lockFolder(false);
+    while (lock == FolderLock::kInterrupted) {
+      surroundings_.interrupts.stopIfInterrupted();
+      lock = files.lockFolder(false);
+    }
     if (lock == FolderLock::kBusy) {
       notice("voxmere: waiting for another run in this folder");
       do {
@@ -114,6 +120,18 @@ class Run {
     locked_ = false;
   }
 
+  // A line for each temporary file that could not be removed, written
+  // without asking for memory.
+  void tellLeftBehind() {
+    for (const BulletinReplacement::LeftBehind& left : replacement_.leftBehind()) {
+      char line[160];
+      int length = std::snprintf(line, sizeof line, "voxmere: %s: %s; remove it by hand\n",
+                                 left.temporaryName, std::strerror(left.systemError));
+      writeFully(surroundings_.noticeFd,
+                 std::string_view(line, std::min(sizeof line - 1, static_cast<size_t>(length))));
+    }
+  }
+
   int endNormally(int exitCode) {
     try {
       releaseFiles();
@@ -121,6 +139,7 @@ class Run {
       return endAfterError(raised);
     }
     screen_->shutDownWindows();
+    tellLeftBehind();
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
@@ -165,6 +184,7 @@ class Run {
         raised = again;
       }
     }
+    tellLeftBehind();
     leftOut_.report(surroundings_.noticeFd);
     screen_->errorKeyPrompt();
     // A signal that ended the wait for a key ends the run as it would have.

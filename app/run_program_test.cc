@@ -43,6 +43,7 @@ class RealFiles : public FileSystem {
   FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) override {
     return real_.listFolder(folder);
   }
+  std::string folderPathOf(const std::string& name) override { return real_.folderPathOf(name); }
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override {
     return real_.sameFile(handle, name);
   }

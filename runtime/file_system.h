@@ -71,6 +71,13 @@ class FileSystem {
   // its name in the folder, with its kind (a link is not followed), in byte
   // order.
   virtual FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) = 0;
+  // findFile, findEntries and listFolder read the folder whole: a failure
+  // of any of its calls is theirs, but for an entry that went away while
+  // it was read, which is passed over.
+
+  // The folder that holds `name`, as a full path, for the lines that name
+  // it; "the current folder" when the current folder's path cannot be had.
+  virtual std::string folderPathOf(const std::string& name) = 0;
   // Whether the entry `name` (a link is not followed) is the file open as
   // `handle`: the same device and inode; false when there is no such entry.
   // On a folder that ignores letter case, another case of a name can be the

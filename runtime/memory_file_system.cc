@@ -245,6 +245,12 @@ FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::listFolder(const std::
   return {found, {}};
 }
 
+std::string MemoryFileSystem::folderPathOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return kMemoryFolderPath;
+  return std::string(kMemoryFolderPath) + "/" + name.substr(0, slash);
+}
+
 FileResult<bool> MemoryFileSystem::sameFile(FileHandle handle, const std::string& name) {
   if (FileError error = enter(FileCall::kSameFile); !error.ok()) return {false, error};
   std::scoped_lock hold(folder_->mutex);
@@ -352,7 +358,9 @@ FileError MemoryFileSystem::removeEntry(const std::string& name) {
 FileError MemoryFileSystem::flushFolder() { return enter(FileCall::kFlushFolder); }
 
 FolderLock MemoryFileSystem::lockFolder(bool wait) {
-  if (FileError error = enter(FileCall::kLockFolder); !error.ok()) return FolderLock::kUnsupported;
+  if (FileError error = enter(FileCall::kLockFolder); !error.ok()) {
+    return error.systemError == EINTR ? FolderLock::kInterrupted : FolderLock::kUnsupported;
+  }
   std::unique_lock hold(folder_->mutex);
   if (folder_->locksRefused) return FolderLock::kUnsupported;
   if (folder_->lockedElsewhere) {

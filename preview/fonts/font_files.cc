@@ -28,6 +28,16 @@ FontFiles debianFontFiles() {
   return files;
 }
 
+FontFiles installedFontFiles(const std::string& carriedFolder,
+                             const std::function<bool(const std::string&)>& present) {
+  FontFiles files = debianFontFiles();
+  for (FontFile* font : {&files.bitmap, &files.cells}) {
+    const std::string carried = carriedFolder + "/" + font->path.substr(font->path.rfind('/') + 1);
+    if (present(carried)) *font = {carried, "voxmere-preview"};
+  }
+  return files;
+}
+
 namespace {
 
 // "PATH: reason (from the Debian package NAME)".

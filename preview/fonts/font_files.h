@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ struct FontFiles {
 // The console fonts of console-setup-linux and ten Hershey fonts of
 // hershey-fonts-data.
 FontFiles debianFontFiles();
+
+// As debianFontFiles(), but each console font that `present` finds in
+// `carriedFolder`, where the voxmere-preview package carries them, from there.
+FontFiles installedFontFiles(const std::string& carriedFolder,
+                             const std::function<bool(const std::string&)>& present);
 
 // The file names of a terminal's stroked fonts 1-10: TRIP.CHR ... BOLD.CHR.
 extern const std::array<const char*, kStrokedFonts> kTerminalFontNames;

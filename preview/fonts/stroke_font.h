@@ -44,6 +44,9 @@ class StrokeFont {
                                                std::string& error);
 
   Origin origin() const { return origin_; }
+  // A terminal font's height from its capitals' top to its descenders'
+  // bottom, in its units, as its file's header says; 0 for a Hershey font.
+  int height() const { return height_; }
   // The glyph of `byte`, or nullptr when the font has none.
   const StrokeGlyph* glyph(unsigned char byte) const {
     return byte < glyphs_.size() && present_[byte] ? &glyphs_[byte] : nullptr;
@@ -54,6 +57,7 @@ class StrokeFont {
 
  private:
   Origin origin_ = Origin::kHershey;
+  int height_ = 0;
   std::vector<StrokeGlyph> glyphs_;  // by byte
   std::vector<bool> present_;
 
@@ -65,6 +69,7 @@ class StrokeFontBuilder {
  public:
   explicit StrokeFontBuilder(StrokeFont::Origin origin);
   void add(unsigned char byte, StrokeGlyph glyph);
+  void setHeight(int height) { font_.height_ = height; }
   StrokeFont finish() { return std::move(font_); }
 
  private:
