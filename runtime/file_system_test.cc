@@ -304,6 +304,37 @@ TEST_F(RealFilesTest, EarlyWritebackKeepsEveryByteInPlace) {
   ::close(pipeEnds[1]);
 }
 
+// The stretch a write completes, handed to the disk at once: each whole
+// stretch of 8 MiB once, by the write that ends in it or past it.
+TEST(CompletedStretch, EachWholeStretchByTheWriteThatCompletesIt) {
+  constexpr int64_t k64K = 64 * 1024;
+  constexpr int64_t k8M = kWritebackStretch;
+  struct Case {
+    const char* what;
+    int64_t end;
+    int64_t written;
+    std::optional<FileStretch> stretch;
+  } cases[] = {
+      {"nothing written", 0, 0, std::nullopt},
+      {"the first block", k64K, k64K, std::nullopt},
+      {"the block before the first stretch's end", k8M - 1, k64K, std::nullopt},
+      {"the block that ends at 8 MiB", k8M, k64K, FileStretch{0, k8M}},
+      {"a block across 8 MiB", k8M + 100, k64K, FileStretch{0, k8M}},
+      {"the block that starts at 8 MiB", k8M + k64K, k64K, std::nullopt},
+      {"the block after 8 MiB", k8M + 2 * k64K, k64K, std::nullopt},
+      {"the block that ends at 16 MiB", 2 * k8M, k64K, FileStretch{k8M, k8M}},
+      {"the block that ends at 80 MiB", 10 * k8M, k64K, FileStretch{9 * k8M, k8M}},
+      {"one write of three stretches: the last", 3 * k8M + 5, 3 * k8M + 5,
+       FileStretch{2 * k8M, k8M}},
+      {"a write of nothing at 8 MiB", k8M, 0, std::nullopt},
+      {"no position known", -1, k64K, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(completedStretch(c.end, c.written), c.stretch);
+  }
+}
+
 // The flush asks the system to put the file on the disk: a handle that
 // cannot be flushed is an error, never a quiet success.
 TEST_F(RealFilesTest, FlushingToDiskAsksTheSystem) {

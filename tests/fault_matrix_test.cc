@@ -28,6 +28,7 @@
 #include "runtime/posix_file_system.h"
 #include "runtime/run_error.h"
 #include "runtime/scripted_interrupts.h"
+#include "testing/file_faults.h"
 #include "testing/in_process_run.h"
 #include "testing/replacement_steps.h"
 #include "tests/program_run.h"
@@ -557,28 +558,6 @@ TEST(FaultMatrix, AListingThatFailsPartWayIsAFailure) {
 // ---------------------------------------------------------------------------
 // Every failure kind of the file seam at every call a run makes.
 
-struct ErrorsOf {
-  FileFailure failure;
-  int general;    // reading, writing, renaming, removing
-  int inputOpen;  // opening the log
-  int create;     // creating the bulletin
-  int listing;    // reading the folder: looking up the log, looking for entries
-};
-
-constexpr ErrorsOf kErrors[] = {
-    {FileFailure::kNotFound, 53, 53, 75, 76},
-    {FileFailure::kDirectoryNotFound, 76, 76, 76, 76},
-    {FileFailure::kNoFreeHandle, 67, 67, 67, 67},
-    {FileFailure::kDirectoryFull, 67, 53, 67, 67},
-    {FileFailure::kAccessRefused, 75, 75, 75, 70},
-    {FileFailure::kSharingViolation, 70, 70, 70, 70},
-    {FileFailure::kWriteProtected, 70, 53, 70, 70},
-    {FileFailure::kDriveNotReady, 71, 53, 71, 71},
-    {FileFailure::kUnreadableMedium, 72, 53, 72, 72},
-    {FileFailure::kDeviceFailure, 57, 53, 57, 57},
-    {FileFailure::kOutOfMemory, 7, 7, 7, 7},
-};
-
 // The reason line of a listing of the double's folder that failed.
 std::string listingFailed(FileFailure failure) {
   return "voxmere: " + std::string(kMemoryFolderPath) + ": " +
@@ -689,76 +668,12 @@ TEST_F(FaultMatrixWithTheDouble, FailuresAfterTheRenameAreToldAndTheRunSucceeds)
   }
 }
 
-// The in-memory file system with a SIGTERM that comes right after the
-// `occurrence`-th call of one kind.
-class SignalAfterCall : public MemoryFileSystem {
- public:
-  SignalAfterCall(FileCall call, int occurrence) : call_(call), occurrence_(occurrence) {}
-  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
-    FileResult<size_t> result = MemoryFileSystem::write(handle, data, size);
-    after(FileCall::kWrite);
-    return result;
-  }
-  FileError flushToDisk(FileHandle handle) override {
-    return after(FileCall::kFlushToDisk, MemoryFileSystem::flushToDisk(handle));
-  }
-  FileError rename(const std::string& from, const std::string& to) override {
-    return after(FileCall::kRename, MemoryFileSystem::rename(from, to));
-  }
-  FileError flushFolder() override {
-    return after(FileCall::kFlushFolder, MemoryFileSystem::flushFolder());
-  }
-  FileError removeEntry(const std::string& name) override {
-    return after(FileCall::kRemoveEntry, MemoryFileSystem::removeEntry(name));
-  }
-
- private:
-  FileError after(FileCall call, FileError result = {}) {
-    if (call == call_ && ++seen_ == occurrence_) ::raise(SIGTERM);
-    return result;
-  }
-  FileCall call_;
-  int occurrence_;
-  int seen_ = 0;
-};
-
-// A step of the replacement after which a signal comes, and whether that is
-// before the point of no return.
-struct SignalSite {
-  const char* step;
-  FileCall call;
-  int occurrence;
-  bool beforeTheRename;
-};
-
-// What a run with a signal in it left: whether the folder (and whatever
-// else the case checks) is as it should be, and the run's exit code.
-struct SignalledRun {
-  bool asItShouldBe;
-  int exitCode;
-};
-
-// Runs `steps` over the double that raises SIGTERM after the site's call,
-// in a process of its own, as a signal once taken stays pending for the
-// rest of the process. The child's exit code is the run's, or 99 when
-// `steps` found the folder wrong; it must be 128 + SIGTERM for a signal
-// before the point of no return, 0 for one after it.
+// The double's run with a signal after the site's call, in a process of its
+// own (exitCodeWithTheSignalAt).
 void expectTheSignalAt(const SignalSite& site,
                        const std::function<SignalledRun(SignalAfterCall&)>& steps) {
-  SCOPED_TRACE(site.step);
-  auto runWithTheSignal = [&] {
-    installInterruptHandlers();
-    SignalAfterCall signalled(site.call, site.occurrence);
-    const SignalledRun run = steps(signalled);
-    if (!run.asItShouldBe) {
-      std::fprintf(stderr, "exit %d; folder, report or notices not as they should be\n",
-                   run.exitCode);
-      std::_Exit(99);
-    }
-    std::_Exit(run.exitCode);
-  };
-  EXPECT_EXIT(runWithTheSignal(), testing::ExitedWithCode(site.beforeTheRename ? 128 + SIGTERM : 0),
-              "");
+  EXPECT_EQ(exitCodeWithTheSignalAt(site, steps), site.beforeTheRename ? 128 + SIGTERM : 0)
+      << site.step;
 }
 
 // The rename is the point of no return for a signal too: one that comes
@@ -1012,164 +927,6 @@ TEST_F(FaultMatrixWithTheDouble, ALockCallThatASignalCutShortIsMadeAgain) {
     std::_Exit(stopped.exitCode);
   };
   EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGTERM), "");
-}
-
-// ---------------------------------------------------------------------------
-// Two files replaced together, WHO.RIP and then WHO.BBS, by the replacement
-// alone: the first rename is the point of no return for both.
-
-struct OldFiles {
-  const char* what;
-  std::vector<std::pair<const char*, const char*>> files;
-};
-
-const OldFiles kOldFiles[] = {
-    {"no old files", {}},
-    {"an old bulletin", {{"WHO.RIP", "old bulletin"}}},
-    {"an old WHO.BBS", {{"who.bbs", "old WHO.BBS"}}},
-    {"old files of both names",
-     {{"WHO.RIP", "old bulletin"}, {"Who.Rip", "older bulletin"}, {"WHO.BBS", "old WHO.BBS"}}},
-};
-
-MemoryFileSystem folderWith(const OldFiles& old) {
-  MemoryFileSystem files;
-  files.addFile("Activity.001", "log");
-  for (const auto& [name, bytes] : old.files) files.addFile(name, bytes);
-  return files;
-}
-
-TEST(FaultMatrixForTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas) {
-  const int lines = 5 * kLinesPerBlock;  // five blocks for each file, written in turn
-  enum Kind { kGeneral, kCreate, kFlush, kListing };
-  struct Site {
-    const char* call;
-    FileCall kind;
-    int occurrence;
-    Kind errors;
-    const char* file;  // the file the error names
-  } sites[] = {
-      {"looking for copies of WHO.RIP", FileCall::kFindEntries, 1, kListing, kMemoryFolderPath},
-      {"looking for copies of WHO.BBS", FileCall::kFindEntries, 2, kListing, kMemoryFolderPath},
-      {"creating WHO.TMP", FileCall::kCreateNew, 1, kCreate, "WHO.RIP"},
-      {"creating WHO.TMB", FileCall::kCreateNew, 2, kCreate, "WHO.BBS"},
-      {"the first write of WHO.TMP", FileCall::kWrite, 1, kGeneral, "WHO.RIP"},
-      {"the first write of WHO.TMB", FileCall::kWrite, 2, kGeneral, "WHO.BBS"},
-      {"the last write of WHO.TMP", FileCall::kWrite, 9, kGeneral, "WHO.RIP"},
-      {"the last write of WHO.TMB", FileCall::kWrite, 10, kGeneral, "WHO.BBS"},
-      {"flushing WHO.TMP to disk", FileCall::kFlushToDisk, 1, kFlush, "WHO.RIP"},
-      {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, kFlush, "WHO.BBS"},
-      {"renaming WHO.TMP over WHO.RIP", FileCall::kRename, 1, kGeneral, "WHO.RIP"},
-  };
-  for (const Site& site : sites) {
-    for (const ErrorsOf& errors : kErrors) {
-      for (const OldFiles& old : kOldFiles) {
-        SCOPED_TRACE(std::string(site.call) + ": " + std::string(fileFailureName(errors.failure)) +
-                     ", " + old.what);
-        MemoryFileSystem files = folderWith(old);
-        const Folder before = folderOf(files);
-        files.failCall(site.kind, errors.failure, site.occurrence);
-        ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
-        ASSERT_TRUE(outcome.error);
-        int error = site.errors == kGeneral   ? errors.general
-                    : site.errors == kCreate  ? errors.create
-                    : site.errors == kListing ? errors.listing
-                                              : 57;
-        EXPECT_EQ(errorNumber(outcome.error->error), error);
-        EXPECT_EQ(outcome.error->file, site.file);
-        EXPECT_EQ(outcome.error->systemError, systemErrorOf(errors.failure));
-        EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
-        EXPECT_EQ(files.openHandles(), 0);
-      }
-    }
-  }
-}
-
-TEST(FaultMatrixForTwoFiles, ADiskThatFillsNamesTheFileThatDidNotFit) {
-  const int lines = 5 * kLinesPerBlock;
-  struct Case {
-    size_t room;
-    const char* file;
-  } cases[] = {
-      {0, "WHO.RIP"}, {kChannelBufferSize, "WHO.BBS"}, {2 * 5 * kChannelBufferSize - 1, "WHO.BBS"}};
-  for (const Case& c : cases) {
-    for (const OldFiles& old : kOldFiles) {
-      SCOPED_TRACE(std::to_string(c.room) + " bytes free, " + old.what);
-      MemoryFileSystem files = folderWith(old);
-      const Folder before = folderOf(files);
-      files.setFreeSpace(c.room);
-      ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
-      ASSERT_TRUE(outcome.error);
-      EXPECT_EQ(outcome.error->error, RunError::kDiskFull);
-      EXPECT_EQ(outcome.error->file, c.file);
-      EXPECT_EQ(folderOf(files), before);
-    }
-  }
-}
-
-// Past the point of no return the run goes through: the new bulletin stands,
-// the old WHO.BBS stays whole, and the line says why.
-TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewWhoRipAndTheOldWhoBbs) {
-  const int lines = 5 * kLinesPerBlock;
-  for (const ErrorsOf& errors : kErrors) {
-    for (const char* oldBbs : {"", "WHO.BBS", "who.bbs"}) {
-      SCOPED_TRACE(std::string(fileFailureName(errors.failure)) + ", old WHO.BBS " + oldBbs);
-      MemoryFileSystem files;
-      files.addFile("who.rip", "old bulletin");
-      if (*oldBbs) files.addFile(oldBbs, "old WHO.BBS");
-      files.failCall(FileCall::kRename, errors.failure, 2);
-      ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
-      EXPECT_FALSE(outcome.error);
-      EXPECT_EQ(outcome.warnings,
-                std::vector<std::string>{"voxmere: WHO.BBS: " +
-                                         std::string(std::strerror(systemErrorOf(errors.failure))) +
-                                         "; not replaced"});
-      Folder expected = {{"WHO.RIP", newContentsOf(kTestRip, lines)}};
-      if (*oldBbs) expected[oldBbs] = "old WHO.BBS";
-      EXPECT_EQ(folderOf(files), expected) << "no WHO.TMB, the old who.rip gone";
-      EXPECT_EQ(files.openHandles(), 0);
-    }
-  }
-  MemoryFileSystem files;
-  files.addFile("WHO.BBS", "old WHO.BBS");
-  files.failCall(FileCall::kRename, FileFailure::kAccessRefused, 2);
-  files.failCall(FileCall::kRemoveEntry, FileFailure::kDeviceFailure, 3);  // after the stale ones
-  ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
-  EXPECT_EQ(outcome.warnings, (std::vector<std::string>{
-                                  "voxmere: WHO.BBS: Permission denied; not replaced",
-                                  "voxmere: WHO.TMB: Input/output error; remove it by hand",
-                              }));
-  EXPECT_EQ(files.contents("WHO.BBS"), "old WHO.BBS");
-  EXPECT_EQ(files.contents("WHO.RIP"), newContentsOf(kTestRip, lines));
-}
-
-// A signal before the first rename ends it with the folder as it was; one
-// that comes after it, between the two renames or later, waits until both
-// files are in place.
-TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
-  const int lines = 5 * kLinesPerBlock;
-  const SignalSite sites[] = {
-      {"a write of WHO.TMP", FileCall::kWrite, 3, true},
-      {"the last write of WHO.TMB", FileCall::kWrite, 10, true},
-      {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, true},
-      {"the first rename", FileCall::kRename, 1, false},
-      {"the second rename", FileCall::kRename, 2, false},
-      {"flushing the folder", FileCall::kFlushFolder, 1, false},
-  };
-  for (const SignalSite& site : sites) {
-    expectTheSignalAt(site, [&](SignalAfterCall& signalled) {
-      signalled.addFile("who.rip", "old bulletin");
-      signalled.addFile("WHO.BBS", "old WHO.BBS");
-      const Folder before = folderOf(signalled);
-      ReplacementOutcome outcome = replaceFiles(signalled, kRipAndBbs, lines);
-      const Folder after = {{"WHO.BBS", newContentsOf(kTestBbs, lines)},
-                            {"WHO.RIP", newContentsOf(kTestRip, lines)}};
-      bool right = site.beforeTheRename
-                       ? outcome.signal == SIGTERM && folderOf(signalled) == before
-                       : outcome.signal == 0 && !outcome.error && folderOf(signalled) == after &&
-                             ProcessInterrupts().pending() == SIGTERM;
-      return SignalledRun{right, outcome.signal == 0 ? 0 : 128 + outcome.signal};
-    });
-  }
 }
 
 // The log is there for the start-up check and gone when it is opened.

@@ -128,11 +128,12 @@ void ShapeCommands::bezier(const RipCommand& command, ArgumentReader& args) {
   }
   int segments = args.lastNumber(2);
   if (scene_.faulty(command, args) || !scene_.drawing()) return;
-  if (segments < 1) return scene_.outOfRange(command);
-  for (Point& p : control) p = {scene_.screenX(p.x), scene_.screenY(p.y)};
-  drawPolyline(scene_.canvas, scene_.clip(),
-               bezierPoints(control[0], control[1], control[2], control[3], segments), false,
-               linePen());
+  // The curve's points are worked out in the viewport's coordinates, as
+  // the terminal's arithmetic rounds them there.
+  std::vector<Point> points =
+      bezierPoints(control[0], control[1], control[2], control[3], segments);
+  for (Point& p : points) p = {scene_.screenX(p.x), scene_.screenY(p.y)};
+  drawPolyline(scene_.canvas, scene_.clip(), points, false, linePen());
 }
 
 bool ShapeCommands::readPoints(const RipCommand& command, ArgumentReader& args) {

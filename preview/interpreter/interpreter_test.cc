@@ -359,8 +359,8 @@ TEST(Interpreter, WhatIsSkippedIsCountedByCommand) {
     std::string bytes;
     const char* skipped;
   } kCases[] = {
-      {"!|C1E180M|Z0A0B0C0D0E0F0G0H1G|C0000|Z0A0B0C0D0E0F0G0H00\r\n",
-       "skipped 1 |C (truncated), 1 |Z (out of range)"},
+      {"!|C1E180M|Z0A0B0C0D0E0F0G0H1G|C0000|F0A0A0G\r\n",
+       "skipped 1 |C (truncated), 1 |F (out of range)"},
       {"!|L0102|L01020304\r\n", "skipped 1 |L (truncated)"},
       {"!|cg|cZZ|c\r\n", "skipped 1 |c (bad number), 1 |c (out of range), 1 |c (truncated)"},
       {"!|Y05000100|Y0B000100|Y00020100\r\n", "skipped 2 |Y (out of range)"},

@@ -303,6 +303,45 @@ TEST_F(PreviewFiles, AMissingFontNamesItsPackage) {
   EXPECT_TRUE(pngs().empty());
 }
 
+// The package carries the two console fonts; where a carried one is there,
+// it is read, named as the package's; the rest are console-setup-linux's.
+TEST(InstalledFontFiles, TheCarriedConsoleFontsComeFirst) {
+  const std::string carried = "/opt/vx/share/voxmere-preview/fonts";
+  const struct {
+    std::vector<std::string> present;
+    std::string bitmap, bitmapPackage, cells, cellsPackage;
+  } kCases[] = {
+      {{},
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz",
+       "console-setup-linux",
+       "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
+       "console-setup-linux"},
+      {{carried + "/Uni2-VGA16.psf.gz"},
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz",
+       "console-setup-linux",
+       carried + "/Uni2-VGA16.psf.gz",
+       "voxmere-preview"},
+      {{carried + "/Uni2-VGA8.psf.gz", carried + "/Uni2-VGA16.psf.gz"},
+       carried + "/Uni2-VGA8.psf.gz",
+       "voxmere-preview",
+       carried + "/Uni2-VGA16.psf.gz",
+       "voxmere-preview"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.present));
+    const FontFiles files = installedFontFiles(carried, [&c](const std::string& path) {
+      return std::find(c.present.begin(), c.present.end(), path) != c.present.end();
+    });
+    EXPECT_EQ(files.bitmap.path, c.bitmap);
+    EXPECT_EQ(files.bitmap.package, c.bitmapPackage);
+    EXPECT_EQ(files.cells.path, c.cells);
+    EXPECT_EQ(files.cells.package, c.cellsPackage);
+    for (int i = 0; i < kStrokedFonts; ++i) {
+      EXPECT_EQ(files.stroked[i].path, debianFontFiles().stroked[i].path);
+    }
+  }
+}
+
 TEST_F(PreviewFiles, BadInputIsDrawnAndCounted) {
   std::string garbage = scratch.file("garbage.rip");
   std::ofstream(garbage, std::ios::binary)
@@ -382,7 +421,7 @@ TEST_F(PreviewFiles, TerminalFontsFromTheFoldersGiven) {
       if (image.pixels[y * 640 + x] == egaColour(defaultPalette()[12])) bar.insert({x, y});
     }
   }
-  EXPECT_EQ(bar, rectangle({1, 21, 1, 31}));  // triplex's baseline 31 rows down
+  EXPECT_EQ(bar, rectangle({1, 16, 1, 26}));  // the baseline the font's height, 26 rows, down
 
   // Without the folder, the substitutes, uncounted; a folder that is not
   // there is refused.

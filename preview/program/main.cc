@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,19 @@
 #include "runtime/interrupt.h"
 #include "runtime/posix_file_system.h"
 #include "runtime/standard_descriptors.h"
+
+namespace {
+
+// Where the package carries the console fonts: share/voxmere-preview/fonts
+// beside the program's bin folder, under whatever prefix it is installed.
+std::string carriedFontFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "/usr/share/voxmere-preview/fonts";
+  return (program.parent_path().parent_path() / "share/voxmere-preview/fonts").string();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace voxmere::preview;
@@ -23,11 +37,14 @@ int main(int argc, char** argv) {
   const voxmere::ProcessInterrupts interrupts;
   voxmere::PosixFileSystem files(interrupts);
   ProcessSignalHold signals;
-  Outcome outcome = runPreview(std::vector<std::string>(argv + 1, argv + argc),
-                               {.files = files,
-                                .standardInput = STDIN_FILENO,
-                                .fontFiles = debianFontFiles(),
-                                .signals = signals,
-                                .processId = static_cast<long>(::getpid())});
+  Outcome outcome =
+      runPreview(std::vector<std::string>(argv + 1, argv + argc),
+                 {.files = files,
+                  .standardInput = STDIN_FILENO,
+                  .fontFiles = installedFontFiles(
+                      carriedFontFolder(),
+                      [](const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }),
+                  .signals = signals,
+                  .processId = static_cast<long>(::getpid())});
   return deliver(outcome, STDOUT_FILENO, STDERR_FILENO);
 }

@@ -8,6 +8,9 @@
 namespace voxmere::preview {
 namespace {
 
+// The segments a Bezier curve of segment count 0 is drawn with.
+constexpr int kSegmentsOfZero = 200;
+
 // sin(a) for a = 0..90 degrees, 16384 to one, rounded: the table the
 // terminal's curves are computed from.
 constexpr int kSineScale = 16384;
@@ -231,8 +234,6 @@ void fillSpan(Canvas& canvas, const Rect& clip, int y, int x0, int x1, const Fil
   canvas.fillPattern(clip, {x0, y, x1, y}, fill.pattern, fill.colour, 0);
 }
 
-int roundToInt(double value) { return static_cast<int>(std::floor(value + 0.5)); }
-
 // The widest x of the curve's outline in each row from the top: the spans
 // a fill covers.
 std::vector<int> halfWidths(Radii radii) {
@@ -373,15 +374,25 @@ void drawFilledPolygon(Canvas& canvas, const Rect& clip, const std::vector<Point
 
 std::vector<Point> bezierPoints(Point p0, Point p1, Point p2, Point p3, int segments) {
   std::vector<Point> points;
+  if (segments == 0) segments = kSegmentsOfZero;
   segments = std::max(segments, 1);
-  points.reserve(segments + 1);
-  for (int i = 0; i <= segments; ++i) {
-    double t = static_cast<double>(i) / segments;
+  points.reserve(segments + 2);
+  // The terminal's own arithmetic, in doubles and in this order: the
+  // parameter is a running sum of 1/segments (which may end a hair below
+  // or above 1), the powers are kept apart, each point is cut down to whole
+  // pixels, and the curve then steps to its end point in any case.
+  const double step = 1.0 / segments;
+  auto at = [](double u3, double b1, double b2, double t3, int a, int b, int c, int d) {
+    return static_cast<int>(u3 * a + b1 * b + b2 * c + t3 * d);
+  };
+  for (double t = 0; t <= 1.0; t += step) {
     double u = 1 - t;
-    double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
-    points.push_back({roundToInt(a * p0.x + b * p1.x + c * p2.x + d * p3.x),
-                      roundToInt(a * p0.y + b * p1.y + c * p2.y + d * p3.y)});
+    double t2 = t * t, t3 = t2 * t, u2 = u * u, u3 = u2 * u;
+    double b1 = 3 * t * u2, b2 = 3 * t2 * u;
+    points.push_back(
+        {at(u3, b1, b2, t3, p0.x, p1.x, p2.x, p3.x), at(u3, b1, b2, t3, p0.y, p1.y, p2.y, p3.y)});
   }
+  points.push_back(p3);
   return points;
 }
 

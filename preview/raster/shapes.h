@@ -84,8 +84,11 @@ void drawPolyline(Canvas& canvas, const Rect& clip, const std::vector<Point>& po
 void drawFilledPolygon(Canvas& canvas, const Rect& clip, const std::vector<Point>& points,
                        const Fill& fill, const Pen& pen);
 
-// The points of the Bezier curve through p0 and p3 pulled towards p1 and
-// p2, at `segments` even steps of its parameter: segments + 1 points.
+// The points of the Bezier curve from p0 to p3 pulled towards p1 and p2,
+// as the terminal steps it: its parameter from 0 by 1/segments while it
+// is at most 1, each point cut down to whole pixels, then p3 itself (so
+// segments + 2 points, or segments + 1 where the sum of steps passed 1).
+// A segment count of 0 draws 200 segments.
 std::vector<Point> bezierPoints(Point p0, Point p1, Point p2, Point p3, int segments);
 
 // What a flood fill keeps between fills so that each costs only the area

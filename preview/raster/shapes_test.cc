@@ -343,15 +343,52 @@ TEST(Shapes, APolygonsRowsRunBetweenCrossingsRoundedTowardsEachEdgesUpperEnd) {
   EXPECT_EQ(outlined.pixel(121, 11), 4);
 }
 
-TEST(Shapes, BezierPointsAtEvenParameterSteps) {
-  EXPECT_EQ(bezierPoints({0, 0}, {10, 0}, {20, 0}, {30, 0}, 3),
-            (std::vector<Point>{{0, 0}, {10, 0}, {20, 0}, {30, 0}}));
-  std::vector<Point> curve = bezierPoints({0, 100}, {0, 0}, {100, 0}, {100, 100}, 4);
-  ASSERT_EQ(curve.size(), 5u);
-  EXPECT_EQ(curve.front(), (Point{0, 100}));
-  EXPECT_EQ(curve[2], (Point{50, 25}));  // t = 1/2: 1/8 p0 + 3/8 p1 + 3/8 p2 + 1/8 p3
-  EXPECT_EQ(curve.back(), (Point{100, 100}));
-  EXPECT_EQ(bezierPoints({1, 2}, {3, 4}, {5, 6}, {7, 8}, 1).size(), 2u);
+TEST(Shapes, BezierCurvesStepAsTheTerminalsArithmeticDoes) {
+  // Two straight curves on the terminal's screen: the running sum of the
+  // parameter and the points cut down put three pixels of the column x 328
+  // in x 327, and two of the row y 11 in y 10.
+  const struct {
+    Point p0, p1, p2, p3;
+    int segments;
+    Points pixels;
+  } kCurves[] = {{{328, 182},
+                  {328, 189},
+                  {328, 196},
+                  {328, 203},
+                  7,
+                  [] {
+                    Points column = rectangle({328, 182, 328, 203});
+                    for (int y = 189; y <= 191; ++y)
+                      column.erase({328, y}), column.insert({327, y});
+                    return column;
+                  }()},
+                 {{15, 11}, {18, 11}, {21, 11}, {24, 11}, 13, [] {
+                    Points row = rectangle({15, 11, 24, 11});
+                    row.insert({{17, 10}, {21, 10}});
+                    return row;
+                  }()}};
+  for (const auto& c : kCurves) {
+    Canvas canvas;
+    drawPolyline(canvas, kScreen, bezierPoints(c.p0, c.p1, c.p2, c.p3, c.segments), false, kThin);
+    EXPECT_EQ(pixelsOf(canvas, 4), c.pixels) << c.p0.x << "," << c.p0.y;
+  }
+
+  // The curve ends at its end point whether the sum of 99 steps stops a
+  // hair below 1 (its own last point a pixel short) or 20 steps pass 1
+  // (no point of its own there).
+  std::vector<Point> below = bezierPoints({159, 65}, {91, 166}, {135, 7}, {119, 63}, 99);
+  ASSERT_EQ(below.size(), 101u);
+  EXPECT_EQ(below[99], (Point{119, 62}));
+  EXPECT_EQ(below[100], (Point{119, 63}));
+  std::vector<Point> past = bezierPoints({22, 300}, {69, 306}, {140, 303}, {92, 191}, 20);
+  ASSERT_EQ(past.size(), 21u);
+  EXPECT_EQ(past[19], (Point{98, 206}));
+  EXPECT_EQ(past[20], (Point{92, 191}));
+  EXPECT_EQ(bezierPoints({0, 0}, {10, 0}, {20, 0}, {30, 0}, 3).front(), (Point{0, 0}));
+
+  // A segment count of 0 is drawn as 200, as the terminal draws it.
+  EXPECT_EQ(bezierPoints({10, 10}, {300, 170}, {20, 150}, {150, 40}, 0),
+            bezierPoints({10, 10}, {300, 170}, {20, 150}, {150, 40}, 200));
 }
 
 TEST(Shapes, AFloodFillStopsAtItsBorderColour) {
