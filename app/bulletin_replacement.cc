@@ -41,7 +41,9 @@ void BulletinReplacement::refuseCopiesInTheWay(const ReplacedFile& file) {
   bool exactNameListed = false;
   for (const DirectoryEntry& entry : copies.value) {
     if (entry.kind == EntryKind::kReadOnlyFile) {
-      raiseFileError(RunError::kPathFileAccessError, entry.name, EACCES);
+      raiseFileErrorWithReason(
+          RunError::kPathFileAccessError, entry.name,
+          "read-only; make it writable (chmod u+w " + entry.name + ") or remove it");
     }
     exactNameListed = exactNameListed || entry.name == file.name;
     if (entry.kind == EntryKind::kDirectory) folder = &entry;

@@ -81,7 +81,8 @@ TEST(BulletinReplacement, AReadOnlyCopyOfEitherNameStopsItWithNothingTouched) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->error, RunError::kPathFileAccessError);
     EXPECT_EQ(outcome.error->file, readOnly);
-    EXPECT_EQ(runErrorReason(*outcome.error), std::strerror(EACCES));
+    EXPECT_EQ(runErrorReason(*outcome.error),
+              "read-only; make it writable (chmod u+w " + std::string(readOnly) + ") or remove it");
     EXPECT_EQ(files.snapshot(), before) << "not even the stale temporary files go";
     EXPECT_EQ(files.openHandles(), 0);
   }

@@ -4,10 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 #include "app/bulletin_replacement.h"
 #include "app/command_tail.h"
+#include "app/error_advice.h"
 #include "app/generation.h"
 #include "app/options.h"
 #include "runtime/cp437.h"
@@ -49,12 +51,13 @@ class Run {
         hidden_(std::move(hidden)),
         channels_(surroundings.files),
         replacement_(surroundings.files, channels_, replacedFiles(withBbs)),
-        screen_(surroundings.openScreen(surroundings.interrupts)) {}
+        screen_(surroundings.openScreen(surroundings.interrupts)),
+        folder_(folderShown(surroundings.files)) {}
 
   int go() {
     try {
       screen_->createStatusWindow();
-      switch (runStartupChecks(*screen_, surroundings_.files, commandTail_)) {
+      switch (runStartupChecks(*screen_, surroundings_.files, commandTail_, folder_)) {
         case StartupCheck::kNoBoardName:
           return endNormally(kExitUsage);
         case StartupCheck::kNoActivityLog:
@@ -93,14 +96,16 @@ class Run {
     FileSystem& files = surroundings_.files;
     FolderLock lock = files.lockFolder(false);
     if (lock == FolderLock::kBusy) {
-      notice("voxmere: waiting for another run in this folder");
+      notice("voxmere: waiting for another run in " + folder_);
       do {
         surroundings_.interrupts.stopIfInterrupted();
         lock = files.lockFolder(true);
       } while (lock == FolderLock::kInterrupted || lock == FolderLock::kBusy);
     }
     if (lock == FolderLock::kUnsupported) {
-      notice("voxmere: this folder cannot be locked; going on without waiting for other runs");
+      notice("voxmere: " + folder_ +
+             " cannot be locked; going on without waiting for other runs (keep runs there from "
+             "overlapping)");
     }
     locked_ = lock == FolderLock::kTaken;
   }
@@ -152,12 +157,17 @@ class Run {
       writeRunErrorReport(surroundings_.outputFd, raised.error, raised.place);
       std::string_view subject = raised.file.empty() ? step_ : std::string_view(raised.file);
       std::string_view reason = runErrorReason(raised);
-      char line[256];
-      int length = std::snprintf(line, sizeof line, "voxmere: %.*s: %.*s\n",
-                                 static_cast<int>(subject.size()), subject.data(),
-                                 static_cast<int>(reason.size()), reason.data());
+      // Without allocating: the error may be one for want of memory.
+      char room[4608];
+      std::string_view advice = errorAdvice(raised, {folder_, leftOut_.logName()}, std::span(room));
+      char line[8192];
+      int length = std::snprintf(
+          line, sizeof line, "voxmere: %.*s: %.*s%s%.*s", static_cast<int>(subject.size()),
+          subject.data(), static_cast<int>(reason.size()), reason.data(),
+          advice.empty() ? "" : "; ", static_cast<int>(advice.size()), advice.data());
       writeFully(surroundings_.noticeFd,
                  std::string_view(line, std::min(sizeof line - 1, static_cast<size_t>(length))));
+      writeFully(surroundings_.noticeFd, "\n");
       try {
         releaseFiles();
         break;
@@ -181,6 +191,8 @@ class Run {
   FileChannels channels_;
   BulletinReplacement replacement_;
   std::unique_ptr<Screen> screen_;
+  // The board folder's path, for the notices that name it.
+  const std::string folder_;
   LeftOutLines leftOut_;
   std::vector<std::string> warnings_;
   std::string_view step_ = "starting up";
@@ -234,8 +246,9 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
         if (converted.missing != 0) {
           char line[160];
           std::snprintf(
-              line, sizeof line, "voxmere: %s holds '%s' (U+%04X), which code page 437 lacks\n",
-              what, utf8Of(converted.missing).c_str(), static_cast<unsigned>(converted.missing));
+              line, sizeof line,
+              "voxmere: %s holds '%s' (U+%04X), which code page 437 lacks; leave it out\n", what,
+              utf8Of(converted.missing).c_str(), static_cast<unsigned>(converted.missing));
           return usageError(surroundings, line);
         }
         if (converted.text) argument = std::move(*converted.text);

@@ -96,6 +96,9 @@ class FileSystem {
   virtual FileError removeEntry(const std::string& name) = 0;
   // The folder's entries (renames, removals) are on the disk when this returns.
   virtual FileError flushFolder() = 0;
+  // The full path of the current directory, the board's folder, for the
+  // sysop's notices.
+  virtual FileResult<std::string> currentFolder() = 0;
   // The exclusive lock of the folder among the runs of this program: taken
   // at once, or after waiting while `wait` (kInterrupted when a signal cut
   // the wait short), or busy. kUnsupported where the file system has none.
@@ -104,6 +107,10 @@ class FileSystem {
 };
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// The board folder as a notice names it: its full path, or "the current
+// folder" when that cannot be told.
+std::string folderShown(FileSystem& files);
 
 // The entry to use among `entries` for `wanted`, as findFile describes.
 std::optional<std::string> chooseDirectoryEntry(const std::vector<std::string>& entries,

@@ -94,6 +94,7 @@ struct MemoryFileSystem::Folder {
   const MemoryFileSystem* lockHolder = nullptr;
   bool lockedElsewhere = false;
   bool locksRefused = false;
+  std::string path = "/srv/bbs";
 };
 
 MemoryFileSystem::MemoryFileSystem(LetterCase letterCase)
@@ -184,6 +185,11 @@ void MemoryFileSystem::lockElsewhere() {
 void MemoryFileSystem::refuseLocks() {
   std::scoped_lock hold(folder_->mutex);
   folder_->locksRefused = true;
+}
+
+void MemoryFileSystem::setCurrentFolder(std::string path) {
+  std::scoped_lock hold(folder_->mutex);
+  folder_->path = std::move(path);
 }
 
 bool MemoryFileSystem::folderLocked() const {
@@ -350,6 +356,12 @@ FileError MemoryFileSystem::removeEntry(const std::string& name) {
 }
 
 FileError MemoryFileSystem::flushFolder() { return enter(FileCall::kFlushFolder); }
+
+FileResult<std::string> MemoryFileSystem::currentFolder() {
+  if (FileError error = enter(FileCall::kCurrentFolder); !error.ok()) return {{}, error};
+  std::scoped_lock hold(folder_->mutex);
+  return {folder_->path, {}};
+}
 
 FolderLock MemoryFileSystem::lockFolder(bool wait) {
   if (FileError error = enter(FileCall::kLockFolder); !error.ok()) return FolderLock::kUnsupported;

@@ -26,6 +26,7 @@ enum class FileCall {
   kRemoveEntry,
   kFlushFolder,
   kLockFolder,
+  kCurrentFolder,
 };
 
 // How the folder tells names apart.
@@ -86,6 +87,8 @@ class MemoryFileSystem : public FileSystem {
   void lockElsewhere();
   // Locks are refused, as on some network file systems.
   void refuseLocks();
+  // The path currentFolder gives; "/srv/bbs" unless set.
+  void setCurrentFolder(std::string path);
   // Whether this view holds the folder's lock.
   bool folderLocked() const;
   int callCount(FileCall call) const;
@@ -105,6 +108,7 @@ class MemoryFileSystem : public FileSystem {
   FileError rename(const std::string& from, const std::string& to) override;
   FileError removeEntry(const std::string& name) override;
   FileError flushFolder() override;
+  FileResult<std::string> currentFolder() override;
   FolderLock lockFolder(bool wait) override;
   void unlockFolder() override;
 

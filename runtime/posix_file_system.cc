@@ -288,6 +288,16 @@ FileError PosixFileSystem::flushFolder() {
   return error;
 }
 
+FileResult<std::string> PosixFileSystem::currentFolder() {
+  std::string path(256, '\0');
+  while (::getcwd(path.data(), path.size()) == nullptr) {
+    if (errno != ERANGE) return failed<std::string>();
+    path.resize(path.size() * 2);
+  }
+  path.resize(path.find('\0'));
+  return {path, {}};
+}
+
 FolderLock PosixFileSystem::lockFolder(bool wait) {
   if (lockFd_ < 0) {
     lockFd_ = openUnlessStopped(".", O_RDONLY | O_DIRECTORY);

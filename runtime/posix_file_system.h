@@ -31,6 +31,7 @@ class PosixFileSystem final : public FileSystem {
   FileError rename(const std::string& from, const std::string& to) override;
   FileError removeEntry(const std::string& name) override;
   FileError flushFolder() override;
+  FileResult<std::string> currentFolder() override;
   FolderLock lockFolder(bool wait) override;
   void unlockFolder() override;
 

@@ -143,16 +143,19 @@ TEST(FaultMatrix, FaultsOnDiskLeaveTheFolderAsItWas) {
   } cases[] = {
       {"a read-only old bulletin", true, false,
        [](const ScratchBoard& board) { ::chmod((board.path() / "WHO.RIP").c_str(), 0444); }, 75,
-       "voxmere: WHO.RIP: Permission denied\n"},
+       "voxmere: WHO.RIP: read-only; make it writable (chmod u+w WHO.RIP) or remove it\n"},
       {"a board directory that is not writable", false, true,
        [](const ScratchBoard& board) { ::chmod(board.path().c_str(), 0555); }, 75,
-       "voxmere: WHO.RIP: Permission denied\n"},
+       "voxmere: WHO.RIP: Permission denied; make the folder FOLDER writable for this user, then "
+       "run again\n"},
       {"a board directory that is not writable, with an old bulletin", true, true,
        [](const ScratchBoard& board) { ::chmod(board.path().c_str(), 0555); }, 75,
-       "voxmere: WHO.RIP: Permission denied\n"},
+       "voxmere: WHO.RIP: Permission denied; make the folder FOLDER writable for this user, then "
+       "run again\n"},
       {"an Activity.001 that cannot be read", true, true,
        [](const ScratchBoard& board) { ::chmod((board.path() / "Activity.001").c_str(), 0); }, 75,
-       "voxmere: Activity.001: Permission denied\n"},
+       "voxmere: Activity.001: Permission denied; make it readable for this user, then run "
+       "again\n"},
       {"a folder named WHO.TMP", true, false,
        [](const ScratchBoard& board) { fs::create_directory(board.path() / "WHO.TMP"); }, 75,
        "voxmere: WHO.TMP: is a folder in the way; remove it\n"},
@@ -169,7 +172,7 @@ TEST(FaultMatrix, FaultsOnDiskLeaveTheFolderAsItWas) {
     ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"}, options);
     EXPECT_EQ(result.exitCode, 255);
     expectReport(result.out, c.error);
-    EXPECT_EQ(result.err, c.reason);
+    EXPECT_EQ(result.err, board.inFolder(c.reason));
     EXPECT_EQ(folderOf(board), before);
   }
 }
@@ -243,7 +246,8 @@ TEST_F(FaultMatrixWithTheDouble, DiskFullWhileWriting) {
       ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
       EXPECT_EQ(result.exitCode, 255);
       expectReport(result.out, 61);
-      EXPECT_EQ(result.err, "voxmere: WHO.RIP: No space left on device\n");
+      EXPECT_EQ(result.err, board.inFolder("voxmere: WHO.RIP: No space left on device; free some "
+                                           "space on the disk of FOLDER, then run again\n"));
       EXPECT_EQ(folderOf(board), before);
     } else {
       SCOPED_TRACE("disk full made by the in-memory file system: cannot mount a tmpfs here");
@@ -274,7 +278,8 @@ TEST(FaultMatrix, AWriteProtectedMediumIsError70) {
   ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
   EXPECT_EQ(result.exitCode, 255);
   expectReport(result.out, 70);
-  EXPECT_EQ(result.err, "voxmere: WHO.RIP: Read-only file system\n");
+  EXPECT_EQ(result.err, board.inFolder("voxmere: WHO.RIP: Read-only file system; mount the disk of "
+                                       "FOLDER writable, then run again\n"));
   EXPECT_EQ(folderOf(board), before);
 }
 
@@ -413,8 +418,7 @@ TEST_F(FaultMatrixWithTheDouble, EveryFailureOfEveryFileCallBeforeTheRename) {
         EXPECT_EQ(outcome.exitCode, 255);
         EXPECT_EQ(outcome.error(), error);
         expectReport(outcome.output, error);
-        EXPECT_EQ(outcome.notices, "voxmere: " + std::string(site.file) + ": " +
-                                       std::strerror(systemErrorOf(errors.failure)) + "\n");
+        EXPECT_EQ(outcome.notices, errorLine(site.file, systemErrorOf(errors.failure)));
         EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
         EXPECT_EQ(files.openHandles(), 0) << "every file is closed";
         EXPECT_FALSE(files.folderLocked());
@@ -594,7 +598,7 @@ TEST_F(FaultMatrixWithTheDouble, QuietCallsReportNothing) {
     InProcessRun probe = run();
     EXPECT_EQ(probe.exitCode, 1);
     EXPECT_EQ(probe.output, "");
-    EXPECT_EQ(probe.notices, "voxmere: No Activity File Found.\n");
+    EXPECT_EQ(probe.notices, "voxmere: No Activity File Found. (no ACTIVITY.001 in /srv/bbs)\n");
     EXPECT_EQ(bulletin(), "old bulletin\r\n") << "the log counts as missing";
 
     files = MemoryFileSystem();
@@ -611,7 +615,8 @@ TEST_F(FaultMatrixWithTheDouble, QuietCallsReportNothing) {
     InProcessRun unlocked = run();
     EXPECT_EQ(unlocked.exitCode, 0);
     EXPECT_EQ(unlocked.notices,
-              "voxmere: this folder cannot be locked; going on without waiting for other runs\n");
+              "voxmere: /srv/bbs cannot be locked; going on without waiting for other runs (keep "
+              "runs there from overlapping)\n");
     EXPECT_EQ(bulletin(), complete);
   }
 }
@@ -915,8 +920,7 @@ TEST(FaultMatrixWithBbs, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas)
                                                    : 57;
         EXPECT_EQ(outcome.exitCode, 255);
         expectReport(outcome.output, error);
-        EXPECT_EQ(outcome.notices, "voxmere: " + std::string(site.file) + ": " +
-                                       std::strerror(systemErrorOf(errors.failure)) + "\n");
+        EXPECT_EQ(outcome.notices, errorLine(site.file, systemErrorOf(errors.failure)));
         EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
         EXPECT_EQ(files.openHandles(), 0);
         EXPECT_FALSE(files.folderLocked());
@@ -998,7 +1002,8 @@ TEST(FaultMatrixWithBbs, FaultsOnDisk) {
     ProgramResult result = board.run({"--bbs", "HARBOR", "LIGHT", "DEPOT"});
     EXPECT_EQ(result.exitCode, 255);
     expectReport(result.out, 75);
-    EXPECT_EQ(result.err, "voxmere: WHO.BBS: Permission denied\n");
+    EXPECT_EQ(result.err,
+              "voxmere: WHO.BBS: read-only; make it writable (chmod u+w WHO.BBS) or remove it\n");
     EXPECT_EQ(folderOf(board), before);
   }
   for (bool oldFiles : {false, true}) {
@@ -1018,8 +1023,9 @@ TEST(FaultMatrixWithBbs, FaultsOnDisk) {
     ProgramResult result = board.run({"--bbs", "HARBOR", "LIGHT", "DEPOT"});
     EXPECT_EQ(result.exitCode, 255);
     expectReport(result.out, 61);
-    EXPECT_TRUE(result.err == "voxmere: WHO.RIP: No space left on device\n" ||
-                result.err == "voxmere: WHO.BBS: No space left on device\n")
+    const std::string canonical = std::filesystem::canonical(board.path()).string();
+    EXPECT_TRUE(result.err == errorLine("WHO.RIP", ENOSPC, canonical) ||
+                result.err == errorLine("WHO.BBS", ENOSPC, canonical))
         << result.err;
     EXPECT_EQ(folderOf(board), before);
   }
