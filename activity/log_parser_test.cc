@@ -303,6 +303,7 @@ TEST_F(ReadActivityLogTest, AnEmptyLogGivesNoRows) {
     CollectingSink sink;
     readActivityLog(channels, 1, sink, noSignal);
     EXPECT_TRUE(sink.rows.empty());
+    EXPECT_TRUE(sink.leftOut.empty()) << "no line, so none left out";
   }
 }
 

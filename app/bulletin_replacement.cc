@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <utility>
 
+#include "app/error_advice.h"
 #include "runtime/run_error.h"
 
 namespace voxmere {
@@ -18,12 +20,18 @@ std::string warning(std::string_view what, int systemError) {
                            "is a folder in the way; remove it");
 }
 
+// What the sysop does about a temporary file that the run could not remove.
+constexpr const char* kRemoveByHand = "; remove it by hand";
+
 }  // namespace
 
 BulletinReplacement::BulletinReplacement(FileSystem& files, FileChannels& channels,
                                          const std::vector<ReplacedFile>& replaced)
     : files_(files), channels_(channels) {
   for (const ReplacedFile& file : replaced) replaced_.push_back({file});
+  // abandon() notes what it left without asking for memory, which may be
+  // what ran out.
+  left_.reserve(replaced.size());
 }
 
 bool BulletinReplacement::opensAsAFolder(const char* name) {
@@ -34,9 +42,7 @@ bool BulletinReplacement::opensAsAFolder(const char* name) {
 
 void BulletinReplacement::refuseCopiesInTheWay(const ReplacedFile& file) {
   FileResult<std::vector<DirectoryEntry>> copies = files_.findEntries(file.name);
-  if (!copies.ok()) {
-    raiseFileError(runErrorFor(copies.error.failure), file.name, copies.error.systemError);
-  }
+  if (!copies.ok()) raiseListingFailure(files_, file.name, copies.error);
   const DirectoryEntry* folder = nullptr;
   bool exactNameListed = false;
   for (const DirectoryEntry& entry : copies.value) {
@@ -59,6 +65,15 @@ void BulletinReplacement::refuseCopiesInTheWay(const ReplacedFile& file) {
   }
 }
 
+bool BulletinReplacement::refuseFolderInTheWay(const char* temporaryName) {
+  FileResult<std::vector<DirectoryEntry>> inTheWay = files_.findEntries(temporaryName);
+  if (!inTheWay.ok()) raiseListingFailure(files_, temporaryName, inTheWay.error);
+  for (const DirectoryEntry& entry : inTheWay.value) {
+    if (entry.kind == EntryKind::kDirectory) raiseFolderInTheWay(entry.name);
+  }
+  return !inTheWay.value.empty();
+}
+
 void BulletinReplacement::createTemporary(const ReplacedFile& file) {
   try {
     channels_.openFile(file.temporaryName, file.channel, FileMode::kAppend, file.name);
@@ -67,19 +82,26 @@ void BulletinReplacement::createTemporary(const ReplacedFile& file) {
     // Told as it is: the file replaced has nothing to do with it. What is in
     // the way is a folder, or a file that was not removed as stale (without
     // the folder's lock it may be another run's).
-    FileResult<std::vector<DirectoryEntry>> inTheWay = files_.findEntries(file.temporaryName);
-    for (const DirectoryEntry& entry : inTheWay.value) {
-      if (entry.kind == EntryKind::kDirectory) raiseFolderInTheWay(entry.name);
-    }
+    refuseFolderInTheWay(file.temporaryName);
     throw RaisedRunError{raised.error, raised.place, raised.systemError, file.temporaryName,
                          raised.reason};
   }
 }
 
+void BulletinReplacement::removeStaleTemporary(const char* temporaryName) {
+  const FileError removal = files_.removeEntry(temporaryName);
+  if (removal.ok() || removal.failure == FileFailure::kNotFound) return;
+  // A read-only medium refuses the removal of a name that is not there:
+  // nothing stale, and the creation tells what it finds.
+  if (!refuseFolderInTheWay(temporaryName)) return;
+  raiseFileErrorWithReason(runErrorFor(removal.failure), temporaryName,
+                           std::string(std::strerror(removal.systemError)) + kRemoveByHand);
+}
+
 void BulletinReplacement::begin(bool folderLocked) {
   for (const File& file : replaced_) refuseCopiesInTheWay(file.names);
   if (folderLocked) {
-    for (const File& file : replaced_) files_.removeEntry(file.names.temporaryName);
+    for (const File& file : replaced_) removeStaleTemporary(file.names.temporaryName);
   }
   for (File& file : replaced_) {
     createTemporary(file.names);
@@ -91,20 +113,22 @@ void BulletinReplacement::removeOtherLetterCases(const ReplacedFile& file,
                                                  std::vector<std::string>& warnings) {
   FileResult<std::vector<DirectoryEntry>> copies = files_.findEntries(file.name);
   if (!copies.ok()) {
-    warnings.push_back(
-        warning("looking for older copies of " + std::string(file.name), copies.error.systemError));
+    warnings.push_back("voxmere: " + files_.folderPathOf(file.name) + ": " +
+                       listingFailureReason(copies.error) + "; older copies of " + file.name +
+                       " in other letter cases may be left: remove any by hand");
   }
   for (const DirectoryEntry& entry : copies.value) {
     if (entry.name == file.name || entry.kind == EntryKind::kDirectory) continue;
     // Kept open until now, the new file cannot have passed its inode on.
     FileResult<bool> isNewFile = channels_.sameFile(file.channel, entry.name);
     if (!isNewFile.ok()) {
-      warnings.push_back(warning(entry.name, isNewFile.error.systemError) + "; not removed");
+      warnings.push_back(warning(entry.name, isNewFile.error.systemError) +
+                         "; not removed, as it may be " + file.name + " itself");
       continue;
     }
     if (isNewFile.value) continue;
     if (FileError error = files_.removeEntry(entry.name); !error.ok()) {
-      warnings.push_back(warning(entry.name, error.systemError) + "; not removed");
+      warnings.push_back(warning(entry.name, error.systemError) + kRemoveByHand);
     }
   }
 }
@@ -130,14 +154,22 @@ std::vector<std::string> BulletinReplacement::commit(const Interrupts& interrupt
       replaced_[next].inPlace = true;
       continue;
     }
-    warnings.push_back(warning(file.name, error.systemError) + "; not replaced");
+    // The old copy stands; what to do is what it would be before the run.
+    std::string line = warning(file.name, error.systemError) + "; not replaced";
+    char room[4608];
+    const RaisedRunError failed{runErrorFor(error.failure), {}, error.systemError, file.name, {}};
+    const std::string folder = files_.folderPathOf(file.name);
+    const std::string_view advice = errorAdvice(failed, {folder, ""}, std::span(room));
+    if (!advice.empty()) line.append("; ").append(advice);
+    warnings.push_back(line);
     channels_.discardFile(file.channel);
     if (FileError removal = files_.removeEntry(file.temporaryName); !removal.ok()) {
-      warnings.push_back(warning(file.temporaryName, removal.systemError) + "; not removed");
+      warnings.push_back(warning(file.temporaryName, removal.systemError) + kRemoveByHand);
     }
   }
   if (FileError error = files_.flushFolder(); !error.ok() && error.systemError != EINVAL) {
-    warnings.push_back(warning("flushing the board folder to disk", error.systemError));
+    warnings.push_back(warning(files_.folderPathOf(first.name), error.systemError) +
+                       " while flushing the folder to disk; run sync");
   }
   for (const File& file : replaced_) {
     if (file.inPlace) removeOtherLetterCases(file.names, warnings);
@@ -159,7 +191,10 @@ void BulletinReplacement::abandon() {
   for (File& file : replaced_) {
     if (!file.created) continue;
     channels_.discardFile(file.names.channel);
-    files_.removeEntry(file.names.temporaryName);
+    const FileError removal = files_.removeEntry(file.names.temporaryName);
+    if (!removal.ok() && removal.failure != FileFailure::kNotFound) {
+      left_.push_back({file.names.temporaryName, removal.systemError});
+    }
     file.created = false;
   }
 }

@@ -38,11 +38,13 @@ class BulletinReplacement {
   // Before anything is written, for every file: an old copy of any letter
   // case that is read-only, or a folder of its very name, is error 75, and
   // nothing is touched (where the folder ignores letter case, a folder of
-  // the name in another letter case is that very name); with the
-  // folder's lock held, a temporary file is one left by a killed run and
-  // is removed; then each temporary file is created new on its channel
-  // (anything in its way is error 75 and is named: a folder, or a file
-  // that was not removed). Other errors name the file replaced.
+  // the name in another letter case is that very name); with the folder's
+  // lock held, a temporary file is one left by a killed run and is removed
+  // (one that cannot be is an error with the removal's reason); then each
+  // temporary file is created new on its channel (anything in its way is
+  // error 75 and is named: a folder, or a file that was not removed). A
+  // listing of the folder that fails is an error that names the folder.
+  // Other errors name the file replaced.
   void begin(bool folderLocked);
 
   // Every file goes to the disk; a signal that came by then ends the run
@@ -52,12 +54,21 @@ class BulletinReplacement {
   // failure is told in the lines returned, for standard error (a file whose
   // rename fails keeps its old copy; its temporary file goes). Last, the
   // other letter cases of each renamed file are removed, never the new file
-  // itself (a folder that ignores letter case may have kept the old name).
+  // itself (a folder that ignores letter case may have kept the old name);
+  // a listing that fails there leaves them, and is told.
   std::vector<std::string> commit(const Interrupts& interrupts);
 
   // For a run that ends before commit: the temporary files it made go,
-  // unwritten.
+  // unwritten. What it could not remove is noted in room kept for it, so a
+  // run that ran out of memory still says so.
   void abandon();
+
+  // A temporary file that abandon could not remove, and why (errno).
+  struct LeftBehind {
+    const char* temporaryName;
+    int systemError;
+  };
+  const std::vector<LeftBehind>& leftBehind() const { return left_; }
 
   // The names of the files that commit put in place, in order: the first
   // one, and those of the others whose rename did not fail.
@@ -72,12 +83,17 @@ class BulletinReplacement {
   void refuseCopiesInTheWay(const ReplacedFile& file);
   // Whether `name` opens as a folder.
   bool opensAsAFolder(const char* name);
+  // Error 75 for a folder of that name in any letter case; whether any
+  // entry of that name is there.
+  bool refuseFolderInTheWay(const char* temporaryName);
+  void removeStaleTemporary(const char* temporaryName);
   void createTemporary(const ReplacedFile& file);
   void removeOtherLetterCases(const ReplacedFile& file, std::vector<std::string>& warnings);
 
   FileSystem& files_;
   FileChannels& channels_;
   std::vector<File> replaced_;
+  std::vector<LeftBehind> left_;
   bool committed_ = false;
 };
 

@@ -7,9 +7,11 @@
 namespace voxmere {
 namespace {
 
-// The errno that an error raised without one stands for.
+// The errno that an error raised without one stands for; none for one
+// raised with its reason in words.
 int systemErrorOf(const RaisedRunError& raised) {
   if (raised.systemError != 0) return raised.systemError;
+  if (!raised.reason.empty()) return 0;
   switch (raised.error) {
     case RunError::kDiskFull:
       return ENOSPC;
@@ -29,13 +31,25 @@ struct AdviceWords {
 };
 
 AdviceWords adviceWords(const RaisedRunError& raised, const ErrorSurroundings& surroundings) {
+  // The one text of a run that can pass the limit is the title: the board
+  // name is the command line's, of any length.
+  if (raised.error == RunError::kIllegalFunctionCall && raised.systemError == 0) {
+    return {"give a shorter board name"};
+  }
   switch (systemErrorOf(raised)) {
     case EACCES:
     case EPERM:
-      if (!raised.file.empty() && raised.file == surroundings.logName) {
+      // Read: the log, or the folder listed; written: the folder's entries.
+      if (!raised.file.empty() &&
+          (raised.file == surroundings.logName || raised.file == surroundings.folder)) {
         return {"make it readable for this user, then run again"};
       }
       return {"make the folder ", " writable for this user, then run again"};
+    case ENOENT:
+      if (!raised.file.empty() && raised.file == surroundings.folder) {
+        return {"run it in the board's folder"};
+      }
+      return {};
     case ENOSPC:
     case EDQUOT:
       return {"free some space on the disk of ", ", then run again"};
@@ -61,7 +75,7 @@ AdviceWords adviceWords(const RaisedRunError& raised, const ErrorSurroundings& s
 
 std::string_view errorAdvice(const RaisedRunError& raised, const ErrorSurroundings& surroundings,
                              std::span<char> room) {
-  if (!raised.reason.empty() || room.empty()) return {};
+  if (room.empty()) return {};
   const AdviceWords words = adviceWords(raised, surroundings);
   if (words.before == nullptr) return {};
   const std::string_view folder = words.after != nullptr ? surroundings.folder : "";

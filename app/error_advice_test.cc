@@ -40,11 +40,20 @@ TEST(ErrorAdvice, SaysWhatToDoForEachCause) {
        "raise the limit on open files (ulimit -n), then run again"},
       {RunError::kPathFileAccessError, EEXIST, "WHO.TMP", "",
        "remove it if no other run is writing it, then run again"},
-      // A reason in words says what to do itself; some errors leave nothing
-      // to do.
+      // A listing of the folder: the folder is to be read.
+      {RunError::kPermissionDenied, EACCES, "/srv/bbs",
+       "Permission denied while listing the folder",
+       "make it readable for this user, then run again"},
+      {RunError::kPathNotFound, ENOENT, "/srv/bbs",
+       "No such file or directory while listing the folder", "run it in the board's folder"},
+      // A reason in words alone says what to do itself; some errors leave
+      // nothing to do.
       {RunError::kPathFileAccessError, 0, "WHO.TMP", "is a folder in the way; remove it", ""},
-      {RunError::kPathFileAccessError, EACCES, "WHO.RIP", "read-only; make it writable", ""},
-      {RunError::kIllegalFunctionCall, 0, "", "", ""},
+      {RunError::kPathFileAccessError, 0, "WHO.RIP", "read-only; make it writable", ""},
+      {RunError::kDiskFull, 0, "WHO.TMP", "No space left on device; remove it by hand", ""},
+      {RunError::kFileNotFound, ENOENT, "WHO.TMP", "", ""},
+      {RunError::kIllegalFunctionCall, 0, "", "", "give a shorter board name"},
+      {RunError::kOverflow, 0, "", "", ""},
       {RunError::kDeviceIoError, ESTALE, "Activity.001", "", ""},
   };
   for (const Case& c : cases) {

@@ -9,8 +9,11 @@ bool nameFits(const Text& name) { return !name.empty() && name.size() <= kLonges
 
 }  // namespace
 
-bool fileExists(FileSystem& files, const Text& name) {
-  return nameFits(name) && files.findFile(name).ok();
+FileResult<bool> fileExists(FileSystem& files, const Text& name) {
+  if (!nameFits(name)) return {false, {}};
+  FileResult<std::string> found = files.findFile(name);
+  if (found.error.failure == FileFailure::kNotFound) return {false, {}};
+  return {found.ok(), found.error};
 }
 
 }  // namespace voxmere

@@ -1,5 +1,5 @@
-// The probe for the activity log: it never stops the run and never asks
-// anything.
+// The probe for the activity log: it never asks anything, and stops the
+// run only when the folder cannot be read.
 #pragma once
 
 #include "runtime/file_system.h"
@@ -8,7 +8,9 @@
 namespace voxmere {
 
 // Whether an ordinary file of that name (letter case not significant) is
-// there. Any failure, a directory, or a name of 0 or over 78 bytes: false.
-bool fileExists(FileSystem& files, const Text& name);
+// there; a directory is none, and a name of 0 or over 78 bytes is none
+// without asking the disk. A listing of the folder that fails is a
+// failure: not a file that is missing.
+FileResult<bool> fileExists(FileSystem& files, const Text& name);
 
 }  // namespace voxmere

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "runtime/memory_file_system.h"
 
 namespace voxmere {
@@ -9,7 +11,11 @@ namespace {
 
 class FileProbeTest : public ::testing::Test {
  protected:
-  bool fileExists(const Text& name) { return voxmere::fileExists(files, name); }
+  bool fileExists(const Text& name) {
+    FileResult<bool> found = voxmere::fileExists(files, name);
+    EXPECT_TRUE(found.ok()) << name;
+    return found.value;
+  }
   MemoryFileSystem files;
 };
 
@@ -23,8 +29,19 @@ TEST_F(FileProbeTest, FileExists) {
   EXPECT_FALSE(fileExists(""));
   EXPECT_FALSE(fileExists(Text(79, 'A')));
   EXPECT_EQ(files.callCount(FileCall::kFindFile), lookups) << "bad names never reach the disk";
-  files.failCall(FileCall::kFindFile, FileFailure::kDriveNotReady);
-  EXPECT_FALSE(fileExists("Activity.001"));
+}
+
+// A folder that cannot be read says nothing about the file: the failure
+// is told as it is, never as a missing file.
+TEST_F(FileProbeTest, AFolderThatCannotBeReadIsAFailure) {
+  files.addFile("ACTIVITY.001", "x");
+  for (FileFailure failure : {FileFailure::kDeviceFailure, FileFailure::kAccessRefused,
+                              FileFailure::kDirectoryNotFound}) {
+    files.failCall(FileCall::kFindFile, failure);
+    const FileResult<bool> found = voxmere::fileExists(files, "Activity.001");
+    EXPECT_EQ(found.error.failure, failure);
+    EXPECT_EQ(found.error.systemError, systemErrorOf(failure));
+  }
 }
 
 }  // namespace

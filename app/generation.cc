@@ -64,17 +64,18 @@ class GenerationSink : public RowSink {
 
 }  // namespace
 
-StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail,
-                              std::string_view folder) {
+StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail) {
   if (boardName(commandTail).empty()) {
     screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT", "");
     return StartupCheck::kNoBoardName;
   }
-  if (!fileExists(files, kActivityLogName)) {
+  const FileResult<bool> log = fileExists(files, kActivityLogName);
+  if (!log.ok()) raiseListingFailure(files, kActivityLogName, log.error);
+  if (!log.value) {
     // The box keeps its words; a line on standard error (a mail from cron)
     // says where it looked.
     screen.showMessageBox("No Activity File Found.",
-                          "(no ACTIVITY.001 in " + std::string(folder) + ")");
+                          "(no ACTIVITY.001 in " + files.folderPathOf(kActivityLogName) + ")");
     return StartupCheck::kNoActivityLog;
   }
   return StartupCheck::kPassed;

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <numeric>
 #include <sstream>
 
 #include "app/run_program.h"
@@ -335,6 +337,55 @@ TEST_F(GenerationTest, OddLinesAreLeftOutAndTheDayKeepsItsBulletin) {
             "voxmere: WHO.RIP: 26 rows on 2 pages; 3 lines of Activity.001 left out\n");
 }
 
+// Records the size of every read and write, by the name of the file.
+class RecordingSizes : public MemoryFileSystem {
+ public:
+  FileResult<FileHandle> openForReading(const std::string& name) override {
+    return named(MemoryFileSystem::openForReading(name), name);
+  }
+  FileResult<FileHandle> createNew(const std::string& name) override {
+    return named(MemoryFileSystem::createNew(name), name);
+  }
+  FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override {
+    sizes[names_[handle]].push_back(size);
+    return MemoryFileSystem::read(handle, buffer, size);
+  }
+  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
+    sizes[names_[handle]].push_back(size);
+    return MemoryFileSystem::write(handle, data, size);
+  }
+  std::map<std::string, std::vector<size_t>> sizes;
+
+ private:
+  FileResult<FileHandle> named(FileResult<FileHandle> opened, const std::string& name) {
+    if (opened.ok()) names_[opened.value] = name;
+    return opened;
+  }
+  std::map<FileHandle, std::string> names_;
+};
+
+// The log is read and both files are written in blocks of 64 KiB, each
+// file's last block the rest.
+TEST(GenerationBlocks, TheLogAndBothFilesGoIn64KiBBlocks) {
+  RecordingSizes files;
+  std::string log;
+  while (log.size() < 5 * 65536 + 1234)
+    log += callerLine(static_cast<int>(log.size() % 1440)) + "\r\n";
+  files.addFile("Activity.001", log);
+  ASSERT_EQ(runInProcess(files, std::vector<std::string>{"--bbs", "HARBOR"}).exitCode, 0);
+  ASSERT_EQ(files.sizes.size(), 3u);
+  for (size_t size : files.sizes["Activity.001"]) EXPECT_EQ(size, 65536u) << "a read of the log";
+  for (const auto& [temporary, name] : {std::pair{"WHO.TMP", "WHO.RIP"}, {"WHO.TMB", "WHO.BBS"}}) {
+    SCOPED_TRACE(name);
+    const std::vector<size_t>& writes = files.sizes[temporary];
+    ASSERT_GE(writes.size(), 5u);
+    for (size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i], 65536u) << "write " << i;
+    EXPECT_LE(writes.back(), 65536u);
+    EXPECT_EQ(std::accumulate(writes.begin(), writes.end(), size_t{0}),
+              files.contents(name).value_or("").size());
+  }
+}
+
 // A line left out gives no row in WHO.BBS either: WHO.BBS holds the rows
 // that WHO.RIP kept, and only those.
 TEST_F(GenerationTest, ALineLeftOutGivesNoRowInWhoBbsEither) {
@@ -475,9 +526,11 @@ TEST_F(GenerationTest, TheSummaryNamesOnlyTheFilesPutInPlace) {
   InProcessRun outcome =
       runInProcess(files, std::vector<std::string>{"--bbs", "harbor light depot"}, &screen);
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.notices,
-            "voxmere: WHO.BBS: Permission denied; not replaced\n"
-            "voxmere: WHO.RIP: 1 row on 1 page\n");
+  EXPECT_EQ(
+      outcome.notices,
+      "voxmere: WHO.BBS: Permission denied; not replaced; make the folder /srv/bbs writable for "
+      "this user, then run again\n"
+      "voxmere: WHO.RIP: 1 row on 1 page\n");
   EXPECT_EQ(files.contents("WHO.BBS"), "the old WHO.BBS");
 }
 
@@ -698,14 +751,14 @@ TEST_F(GenerationTest, AnOldBulletinThatCannotBeRemovedIsToldAndTheNewOneStands)
   EXPECT_EQ(bulletin(), readTestData("no_rows.rip"));
   EXPECT_EQ(files.contents("who.rip"), "old");
   EXPECT_EQ(outcome.notices,
-            "voxmere: who.rip: Device or resource busy; not removed\n"
+            "voxmere: who.rip: Device or resource busy; remove it by hand\n"
             "voxmere: WHO.RIP: 0 rows on 1 page\n");
 }
 
 TEST_F(GenerationTest, AFolderThatCannotBeFlushedIsToldUnlessItCannotBeAtAll) {
   files.failCall(FileCall::kFlushFolder, FileFailure::kDeviceFailure);
   EXPECT_EQ(runOnLog("").notices,
-            "voxmere: flushing the board folder to disk: Input/output error\n"
+            "voxmere: /srv/bbs: Input/output error while flushing the folder to disk; run sync\n"
             "voxmere: WHO.RIP: 0 rows on 1 page\n");
   files = MemoryFileSystem();
   files.failCall(FileCall::kFlushFolder, FileError{FileFailure::kDeviceFailure, EINVAL});

@@ -1,8 +1,11 @@
 // Every line voxmere can write on standard error, each with what brings it
 // about: the line names its file, or its folder by the full path, and says
-// what to do where there is something to do.
+// what to do where there is something to do. (A --help or --version that
+// cannot be written is "voxmere: standard output: REASON", tested with the
+// run's descriptors in run_program_test.cc.)
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <string>
 #include <vector>
@@ -93,13 +96,6 @@ TEST(Notices, EveryLineNamesItsFileOrFolderAndWhatToDo) {
        {"HARBOR"},
        [](MemoryFileSystem& files) { files.removeEntry("Activity.001"); },
        "voxmere: No Activity File Found. (no ACTIVITY.001 in /srv/bbs)\n"},
-      {"no activity log, the folder unknown",
-       {"HARBOR"},
-       [](MemoryFileSystem& files) {
-         files.removeEntry("Activity.001");
-         files.failCall(FileCall::kCurrentFolder, FileFailure::kDirectoryNotFound);
-       },
-       "voxmere: No Activity File Found. (no ACTIVITY.001 in the current folder)\n"},
       // The run.
       {"another run in the folder",
        {"HARBOR"},
@@ -141,6 +137,35 @@ TEST(Notices, EveryLineNamesItsFileOrFolderAndWhatToDo) {
        false,
        true},
       // Run-time errors: the file, the reason, what to do.
+      {"a folder that cannot be listed",
+       {"HARBOR"},
+       [](MemoryFileSystem& files) {
+         files.failCall(FileCall::kFindFile, FileFailure::kAccessRefused);
+       },
+       "voxmere: /srv/bbs: Permission denied while listing the folder; make it readable for this "
+       "user, then run again\n"},
+      {"a listing that fails before the replacement",
+       {"HARBOR"},
+       [](MemoryFileSystem& files) {
+         files.failCall(FileCall::kFindEntries, FileFailure::kDeviceFailure);
+       },
+       "voxmere: /srv/bbs: Input/output error while listing the folder; the disk's errors are in "
+       "the system's log (dmesg)\n"},
+      {"a killed run's WHO.TMP that cannot be removed",
+       {"HARBOR"},
+       [](MemoryFileSystem& files) {
+         files.addFile("WHO.TMP", "left by a killed run");
+         files.failCall(FileCall::kRemoveEntry, FileError{FileFailure::kAccessRefused, EPERM});
+       },
+       "voxmere: WHO.TMP: Operation not permitted; remove it by hand\n"},
+      {"the run's own WHO.TMP left after a failure",
+       {"HARBOR"},
+       [](MemoryFileSystem& files) {
+         files.failCall(FileCall::kFlushToDisk, FileFailure::kDeviceFailure);
+         files.failCall(FileCall::kRemoveEntry, FileError{FileFailure::kAccessRefused, EPERM}, 2);
+       },
+       "voxmere: WHO.RIP: Input/output error; the disk's errors are in the system's log (dmesg)\n"
+       "voxmere: WHO.TMP: Operation not permitted; remove it by hand\n"},
       {"a read-only WHO.RIP",
        {"HARBOR"},
        [](MemoryFileSystem& files) { files.addFile("WHO.RIP", "old", /*readOnly=*/true); },
@@ -202,32 +227,54 @@ TEST(Notices, EveryLineNamesItsFileOrFolderAndWhatToDo) {
        "voxmere: /srv/bbs cannot be locked; going on without waiting for other runs (keep runs "
        "there from overlapping)\n"
        "voxmere: WHO.TMP: File exists; remove it if no other run is writing it, then run again\n"},
+      {"a board name too long for the title",
+       {std::string(32760, 'A')},
+       none,
+       "voxmere: making the title: a text longer than 32,767 bytes; give a shorter board name\n"},
       // After the new WHO.RIP stands: told, and the run succeeds.
       {"WHO.BBS not replaced",
        {"--bbs", "HARBOR"},
        [](MemoryFileSystem& files) {
          files.failCall(FileCall::kRename, FileFailure::kAccessRefused, 2);
        },
-       "voxmere: WHO.BBS: Permission denied; not replaced\n"},
+       "voxmere: WHO.BBS: Permission denied; not replaced; make the folder /srv/bbs writable for "
+       "this user, then run again\n"},
+      {"WHO.BBS not replaced, and WHO.TMB not removed",
+       {"--bbs", "HARBOR"},
+       [](MemoryFileSystem& files) {
+         files.failCall(FileCall::kRename, FileFailure::kAccessRefused, 2);
+         files.failCall(FileCall::kRemoveEntry, FileFailure::kDeviceFailure, 3);
+       },
+       "voxmere: WHO.BBS: Permission denied; not replaced; make the folder /srv/bbs writable for "
+       "this user, then run again\n"
+       "voxmere: WHO.TMB: Input/output error; remove it by hand\n"},
       {"an older letter case of WHO.RIP not removed",
        {"HARBOR"},
        [](MemoryFileSystem& files) {
          files.addFile("who.rip", "old");
          files.failCall(FileCall::kRemoveEntry, FileFailure::kDeviceFailure, 2);
        },
-       "voxmere: who.rip: Input/output error; not removed\n"},
+       "voxmere: who.rip: Input/output error; remove it by hand\n"},
+      {"an older letter case of WHO.RIP that cannot be told from it",
+       {"HARBOR"},
+       [](MemoryFileSystem& files) {
+         files.addFile("who.rip", "old");
+         files.failCall(FileCall::kSameFile, FileFailure::kDeviceFailure);
+       },
+       "voxmere: who.rip: Input/output error; not removed, as it may be WHO.RIP itself\n"},
       {"the older letter cases not looked for",
        {"HARBOR"},
        [](MemoryFileSystem& files) {
          files.failCall(FileCall::kFindEntries, FileFailure::kDeviceFailure, 2);
        },
-       "voxmere: looking for older copies of WHO.RIP: Input/output error\n"},
+       "voxmere: /srv/bbs: Input/output error while listing the folder; older copies of WHO.RIP in "
+       "other letter cases may be left: remove any by hand\n"},
       {"the folder not flushed to disk",
        {"HARBOR"},
        [](MemoryFileSystem& files) {
          files.failCall(FileCall::kFlushFolder, FileFailure::kDeviceFailure);
        },
-       "voxmere: flushing the board folder to disk: Input/output error\n"},
+       "voxmere: /srv/bbs: Input/output error while flushing the folder to disk; run sync\n"},
   };
   for (const NoticeCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -52,12 +52,12 @@ class Run {
         channels_(surroundings.files),
         replacement_(surroundings.files, channels_, replacedFiles(withBbs)),
         screen_(surroundings.openScreen(surroundings.interrupts)),
-        folder_(folderShown(surroundings.files)) {}
+        folder_(surroundings.files.folderPathOf(kRipName)) {}
 
   int go() {
     try {
       screen_->createStatusWindow();
-      switch (runStartupChecks(*screen_, surroundings_.files, commandTail_, folder_)) {
+      switch (runStartupChecks(*screen_, surroundings_.files, commandTail_)) {
         case StartupCheck::kNoBoardName:
           return endNormally(kExitUsage);
         case StartupCheck::kNoActivityLog:
@@ -91,10 +91,16 @@ class Run {
     writeFully(surroundings_.noticeFd, "\n");
   }
 
-  // Runs in one folder take turns; Ctrl-C still stops a run that waits.
+  // Runs in one folder take turns; Ctrl-C still stops a run that waits. A
+  // lock call that a signal cut short is made again, unless the signal
+  // ends the run.
   void lockFolder() {
     FileSystem& files = surroundings_.files;
     FolderLock lock = files.lockFolder(false);
+    while (lock == FolderLock::kInterrupted) {
+      surroundings_.interrupts.stopIfInterrupted();
+      lock = files.lockFolder(false);
+    }
     if (lock == FolderLock::kBusy) {
       notice("voxmere: waiting for another run in " + folder_);
       do {
@@ -119,6 +125,18 @@ class Run {
     locked_ = false;
   }
 
+  // A line for each temporary file that could not be removed, written
+  // without asking for memory.
+  void tellLeftBehind() {
+    for (const BulletinReplacement::LeftBehind& left : replacement_.leftBehind()) {
+      char line[160];
+      int length = std::snprintf(line, sizeof line, "voxmere: %s: %s; remove it by hand\n",
+                                 left.temporaryName, std::strerror(left.systemError));
+      writeFully(surroundings_.noticeFd,
+                 std::string_view(line, std::min(sizeof line - 1, static_cast<size_t>(length))));
+    }
+  }
+
   int endNormally(int exitCode) {
     try {
       releaseFiles();
@@ -126,6 +144,7 @@ class Run {
       return endAfterError(raised);
     }
     screen_->shutDownWindows();
+    tellLeftBehind();
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
@@ -175,6 +194,7 @@ class Run {
         raised = again;
       }
     }
+    tellLeftBehind();
     leftOut_.report(surroundings_.noticeFd);
     screen_->errorKeyPrompt();
     // A signal that ended the wait for a key ends the run as it would have.

@@ -43,6 +43,7 @@ class RealFiles : public FileSystem {
   FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) override {
     return real_.listFolder(folder);
   }
+  std::string folderPathOf(const std::string& name) override { return real_.folderPathOf(name); }
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override {
     return real_.sameFile(handle, name);
   }
@@ -65,7 +66,6 @@ class RealFiles : public FileSystem {
   }
   FileError removeEntry(const std::string& name) override { return real_.removeEntry(name); }
   FileError flushFolder() override { return real_.flushFolder(); }
-  FileResult<std::string> currentFolder() override { return real_.currentFolder(); }
   FolderLock lockFolder(bool wait) override { return real_.lockFolder(wait); }
   void unlockFolder() override { real_.unlockFolder(); }
 

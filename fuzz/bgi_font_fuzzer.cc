@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "fuzz/property.h"
-#include "preview/bgi_font.h"
-#include "preview/text_painter.h"
+#include "preview/fonts/bgi_font.h"
+#include "preview/fonts/text_painter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace voxmere::preview;

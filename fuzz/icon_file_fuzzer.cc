@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fuzz/property.h"
-#include "preview/icon_file.h"
+#include "preview/icons/icon_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace voxmere::preview;

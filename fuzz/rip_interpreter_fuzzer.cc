@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "fuzz/property.h"
-#include "preview/drawing.h"
-#include "preview/png_writer.h"
+#include "preview/interpreter/drawing.h"
+#include "preview/pages/png_writer.h"
 #include "runtime/memory_file_system.h"
 
 namespace {

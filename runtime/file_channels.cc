@@ -45,6 +45,21 @@ RunError runErrorFor(FileFailure failure) {
   return RunError::kDeviceIoError;
 }
 
+std::string listingFailureReason(const FileError& error) {
+  const std::string why = error.systemError != 0 ? std::strerror(error.systemError)
+                                                 : std::string(fileFailureName(error.failure));
+  return why + " while listing the folder";
+}
+
+void raiseListingFailure(FileSystem& files, const std::string& name, const FileError& error,
+                         SourcePlace where) {
+  RunError numbered = runErrorFor(error.failure);
+  if (error.failure == FileFailure::kAccessRefused) numbered = RunError::kPermissionDenied;
+  if (error.failure == FileFailure::kNotFound) numbered = RunError::kPathNotFound;
+  throw RaisedRunError{numbered, ErrorPlace::of(where), error.systemError, files.folderPathOf(name),
+                       listingFailureReason(error)};
+}
+
 namespace {
 
 // Opening for input knows only a few failures; the rest is "File not found".
@@ -207,9 +222,10 @@ void FileChannels::openFile(std::string_view name, int number, FileMode mode,
   FileHandle handle;
   if (mode == FileMode::kInput) {
     FileResult<std::string> found = files_.findFile(std::string(name));
-    if (!found.ok()) {
-      raiseFileError(errorForInputOpen(found.error.failure), shown, found.error.systemError);
+    if (found.error.failure == FileFailure::kNotFound) {
+      raiseFileError(RunError::kFileNotFound, shown, found.error.systemError);
     }
+    if (!found.ok()) raiseListingFailure(files_, std::string(name), found.error);
     if (namedInErrors.empty()) shown = found.value;
     FileResult<FileHandle> opened = files_.openForReading(found.value);
     if (!opened.ok()) {

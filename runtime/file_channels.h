@@ -28,6 +28,18 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 // The run-time error for a failed file call: a read, a write, a creation.
 RunError runErrorFor(FileFailure failure);
 
+// Why the listing of a folder failed: "Input/output error while listing
+// the folder".
+std::string listingFailureReason(const FileError& error);
+
+// Ends the run for a listing of the folder that holds `name` that failed
+// with `error`, naming the folder by its full path. The error is as for
+// any other file call, but a listing refused is "Permission denied" and a
+// folder gone "Path not found".
+[[noreturn]] void raiseListingFailure(FileSystem& files, const std::string& name,
+                                      const FileError& error,
+                                      SourcePlace where = SourcePlace::current());
+
 // The open channels of one run, 1 to 255, over one file system. Every
 // failure is a run-time error that names the file.
 class FileChannels {

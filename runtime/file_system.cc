@@ -56,9 +56,4 @@ std::optional<std::string> chooseDirectoryEntry(const std::vector<std::string>& 
   return *best;
 }
 
-std::string folderShown(FileSystem& files) {
-  FileResult<std::string> path = files.currentFolder();
-  return path.ok() && !path.value.empty() ? path.value : "the current folder";
-}
-
 }  // namespace voxmere

@@ -71,6 +71,13 @@ class FileSystem {
   // its name in the folder, with its kind (a link is not followed), in byte
   // order.
   virtual FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) = 0;
+  // findFile, findEntries and listFolder read the folder whole: a failure
+  // of any of its calls is theirs, but for an entry that went away while
+  // it was read, which is passed over.
+
+  // The folder that holds `name`, as a full path, for the lines that name
+  // it; "the current folder" when the current folder's path cannot be had.
+  virtual std::string folderPathOf(const std::string& name) = 0;
   // Whether the entry `name` (a link is not followed) is the file open as
   // `handle`: the same device and inode; false when there is no such entry.
   // On a folder that ignores letter case, another case of a name can be the
@@ -96,9 +103,6 @@ class FileSystem {
   virtual FileError removeEntry(const std::string& name) = 0;
   // The folder's entries (renames, removals) are on the disk when this returns.
   virtual FileError flushFolder() = 0;
-  // The full path of the current directory, the board's folder, for the
-  // sysop's notices.
-  virtual FileResult<std::string> currentFolder() = 0;
   // The exclusive lock of the folder among the runs of this program: taken
   // at once, or after waiting while `wait` (kInterrupted when a signal cut
   // the wait short), or busy. kUnsupported where the file system has none.
@@ -107,10 +111,6 @@ class FileSystem {
 };
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
-
-// The board folder as a notice names it: its full path, or "the current
-// folder" when that cannot be told.
-std::string folderShown(FileSystem& files);
 
 // The entry to use among `entries` for `wanted`, as findFile describes.
 std::optional<std::string> chooseDirectoryEntry(const std::vector<std::string>& entries,

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <string>
 
+#include "runtime/failing_folder_calls.h"
 #include "runtime/file_channels.h"
 #include "runtime/memory_file_system.h"
 #include "runtime/posix_file_system.h"
@@ -141,6 +142,66 @@ TEST_F(RealFilesTest, EntriesOfEveryKindAreFoundAndLinksNeverFollowed) {
   EXPECT_EQ(real.findEntries("who.rip").value.size(), 2u);
 }
 
+// A listing that fails part-way is a failure, never a shorter listing: the
+// opening of the folder, the read after any number of entries, the status
+// of any entry read. An entry that went away (ENOENT) is passed over.
+TEST_F(RealFilesTest, AListingThatFailsPartWayIsAFailure) {
+  write("ACTIVITY.001", "log");
+  write("who.rip", "old");
+  ::chmod("who.rip", 0444);
+  fs::create_directory("WHO.RIP");
+  write("other", "x");
+  const std::vector<std::string> names = {"ACTIVITY.001", "WHO.RIP", "other", "who.rip"};
+  using Call = FailingFolderCalls::Call;
+  std::vector<FailingFolderCalls::Plan> plans = {{.call = Call::kOpen}};
+  for (int read = 0; read <= static_cast<int>(names.size()) + 2; ++read) {
+    plans.push_back({.call = Call::kRead, .entriesRead = read});
+  }
+  for (const std::string& name : names) plans.push_back({.call = Call::kStatus, .entry = name});
+  struct Listing {
+    const char* what;
+    std::function<FileError(FileSystem&)> list;
+  } listings[] = {
+      {"finding a file", [](FileSystem& files) { return files.findFile("Activity.001").error; }},
+      {"finding entries", [](FileSystem& files) { return files.findEntries("Who.Rip").error; }},
+      {"listing the folder", [](FileSystem& files) { return files.listFolder(".").error; }},
+  };
+  for (const Listing& listing : listings) {
+    for (FailingFolderCalls::Plan plan : plans) {
+      for (int error : {EIO, EACCES}) {
+        plan.error = error;
+        SCOPED_TRACE(std::string(listing.what) + ", " + plan.what());
+        FailingFolderCalls calls(plan);
+        PosixFileSystem files(noSignal, calls);
+        const FileError result = listing.list(files);
+        if (plan.call != Call::kStatus) {
+          EXPECT_TRUE(calls.failed());
+        }
+        EXPECT_EQ(result.systemError, calls.failed() ? error : 0);
+        EXPECT_EQ(result.ok(), !calls.failed());
+      }
+    }
+  }
+  FailingFolderCalls gone({.call = Call::kStatus, .entry = "who.rip", .error = ENOENT});
+  PosixFileSystem files(noSignal, gone);
+  EXPECT_EQ(files.findEntries("WHO.RIP").value,
+            (std::vector<DirectoryEntry>{{"WHO.RIP", EntryKind::kDirectory}}));
+  EXPECT_TRUE(gone.failed());
+}
+
+TEST_F(RealFilesTest, AFolderIsNamedByItsFullPath) {
+  fs::create_directory("sub");
+  const std::string here = fs::current_path().string();
+  EXPECT_EQ(real.folderPathOf("WHO.RIP"), here);
+  EXPECT_EQ(real.folderPathOf("sub/WHO.RIP"), here + "/sub");
+  EXPECT_EQ(real.folderPathOf("/srv/bbs/WHO.RIP"), "/srv/bbs");
+  EXPECT_EQ(real.folderPathOf("/WHO.RIP"), "/");
+  fs::current_path("sub");
+  fs::remove(fs::current_path());
+  EXPECT_EQ(real.folderPathOf("WHO.RIP"), "the current folder") << "a folder that went away";
+  fs::current_path(dir_);
+}
+
 // The real folder and the double list the same entries and tell the same
 // file apart from its link and from a copy.
 TEST_F(RealFilesTest, AFolderListedAndAnOpenFileKnownByItsEntry) {
@@ -241,6 +302,37 @@ TEST_F(RealFilesTest, EarlyWritebackKeepsEveryByteInPlace) {
   EXPECT_EQ(std::string(back, 3), "abc");
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
+}
+
+// The stretch a write completes, handed to the disk at once: each whole
+// stretch of 8 MiB once, by the write that ends in it or past it.
+TEST(CompletedStretch, EachWholeStretchByTheWriteThatCompletesIt) {
+  constexpr int64_t k64K = 64 * 1024;
+  constexpr int64_t k8M = kWritebackStretch;
+  struct Case {
+    const char* what;
+    int64_t end;
+    int64_t written;
+    std::optional<FileStretch> stretch;
+  } cases[] = {
+      {"nothing written", 0, 0, std::nullopt},
+      {"the first block", k64K, k64K, std::nullopt},
+      {"the block before the first stretch's end", k8M - 1, k64K, std::nullopt},
+      {"the block that ends at 8 MiB", k8M, k64K, FileStretch{0, k8M}},
+      {"a block across 8 MiB", k8M + 100, k64K, FileStretch{0, k8M}},
+      {"the block that starts at 8 MiB", k8M + k64K, k64K, std::nullopt},
+      {"the block after 8 MiB", k8M + 2 * k64K, k64K, std::nullopt},
+      {"the block that ends at 16 MiB", 2 * k8M, k64K, FileStretch{k8M, k8M}},
+      {"the block that ends at 80 MiB", 10 * k8M, k64K, FileStretch{9 * k8M, k8M}},
+      {"one write of three stretches: the last", 3 * k8M + 5, 3 * k8M + 5,
+       FileStretch{2 * k8M, k8M}},
+      {"a write of nothing at 8 MiB", k8M, 0, std::nullopt},
+      {"no position known", -1, k64K, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(completedStretch(c.end, c.written), c.stretch);
+  }
 }
 
 // The flush asks the system to put the file on the disk: a handle that

@@ -94,7 +94,6 @@ struct MemoryFileSystem::Folder {
   const MemoryFileSystem* lockHolder = nullptr;
   bool lockedElsewhere = false;
   bool locksRefused = false;
-  std::string path = "/srv/bbs";
 };
 
 MemoryFileSystem::MemoryFileSystem(LetterCase letterCase)
@@ -187,11 +186,6 @@ void MemoryFileSystem::refuseLocks() {
   folder_->locksRefused = true;
 }
 
-void MemoryFileSystem::setCurrentFolder(std::string path) {
-  std::scoped_lock hold(folder_->mutex);
-  folder_->path = std::move(path);
-}
-
 bool MemoryFileSystem::folderLocked() const {
   std::scoped_lock hold(folder_->mutex);
   return folder_->lockHolder == this;
@@ -249,6 +243,12 @@ FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::listFolder(const std::
     if (!name.empty() && name.find('/') == std::string::npos) found.push_back({name, entry.kind});
   }
   return {found, {}};
+}
+
+std::string MemoryFileSystem::folderPathOf(const std::string& name) {
+  const size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return kMemoryFolderPath;
+  return std::string(kMemoryFolderPath) + "/" + name.substr(0, slash);
 }
 
 FileResult<bool> MemoryFileSystem::sameFile(FileHandle handle, const std::string& name) {
@@ -357,14 +357,10 @@ FileError MemoryFileSystem::removeEntry(const std::string& name) {
 
 FileError MemoryFileSystem::flushFolder() { return enter(FileCall::kFlushFolder); }
 
-FileResult<std::string> MemoryFileSystem::currentFolder() {
-  if (FileError error = enter(FileCall::kCurrentFolder); !error.ok()) return {{}, error};
-  std::scoped_lock hold(folder_->mutex);
-  return {folder_->path, {}};
-}
-
 FolderLock MemoryFileSystem::lockFolder(bool wait) {
-  if (FileError error = enter(FileCall::kLockFolder); !error.ok()) return FolderLock::kUnsupported;
+  if (FileError error = enter(FileCall::kLockFolder); !error.ok()) {
+    return error.systemError == EINTR ? FolderLock::kInterrupted : FolderLock::kUnsupported;
+  }
   std::unique_lock hold(folder_->mutex);
   if (folder_->locksRefused) return FolderLock::kUnsupported;
   if (folder_->lockedElsewhere) {

@@ -26,7 +26,6 @@ enum class FileCall {
   kRemoveEntry,
   kFlushFolder,
   kLockFolder,
-  kCurrentFolder,
 };
 
 // How the folder tells names apart.
@@ -41,6 +40,9 @@ enum class LetterCase {
   // shares of it).
   kIgnoredKeepingTheOldName,
 };
+
+// Where the double's folder stands, for the lines that name it.
+inline constexpr const char* kMemoryFolderPath = "/srv/bbs";
 
 // The errno that the double gives with each kind of failure.
 int systemErrorOf(FileFailure failure);
@@ -78,7 +80,8 @@ class MemoryFileSystem : public FileSystem {
   std::map<std::string, std::string> snapshot() const;
 
   // The `occurrence`-th call of that kind from now on fails with `kind`
-  // and its errno (systemErrorOf), or with `error` as given.
+  // and its errno (systemErrorOf), or with `error` as given. A lock call
+  // that fails is kUnsupported, or kInterrupted for EINTR.
   void failCall(FileCall call, FileFailure kind, int occurrence = 1);
   void failCall(FileCall call, FileError error, int occurrence = 1);
   // Writes store at most this many more bytes in all (a full disk).
@@ -87,8 +90,6 @@ class MemoryFileSystem : public FileSystem {
   void lockElsewhere();
   // Locks are refused, as on some network file systems.
   void refuseLocks();
-  // The path currentFolder gives; "/srv/bbs" unless set.
-  void setCurrentFolder(std::string path);
   // Whether this view holds the folder's lock.
   bool folderLocked() const;
   int callCount(FileCall call) const;
@@ -98,6 +99,8 @@ class MemoryFileSystem : public FileSystem {
   FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) override;
   // Names are flat: the entries of "dir" are those named "dir/NAME".
   FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) override;
+  // kMemoryFolderPath, and the folder part of `name` after it.
+  std::string folderPathOf(const std::string& name) override;
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override;
   FileResult<FileHandle> openForReading(const std::string& name) override;
   FileResult<FileHandle> createNew(const std::string& name) override;
@@ -108,7 +111,6 @@ class MemoryFileSystem : public FileSystem {
   FileError rename(const std::string& from, const std::string& to) override;
   FileError removeEntry(const std::string& name) override;
   FileError flushFolder() override;
-  FileResult<std::string> currentFolder() override;
   FolderLock lockFolder(bool wait) override;
   void unlockFolder() override;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace voxmere {
 namespace {
@@ -97,86 +98,115 @@ SplitName split(const std::string& name) {
           std::string_view(name).substr(slash + 1)};
 }
 
-// Hands each whole stretch of kWritebackStretch bytes to the disk as soon
-// as a write completes it, so the disk writes while the rest is made and the
-// flush at the end waits for little more than the last stretch. Only a
-// hint: where the kernel cannot take it, the file is written as before.
-constexpr off_t kWritebackStretch = off_t{8} << 20;
-
+// Hands the stretch that the write completed to the disk. Only a hint:
+// where the kernel cannot take it, the file is written as before.
 void startWriteback(int fd, size_t written) {
-  const off_t end = ::lseek(fd, 0, SEEK_CUR);
-  const off_t stretchEnd = end - end % kWritebackStretch;
-  if (end < 0 || stretchEnd == 0 || end - static_cast<off_t>(written) >= stretchEnd) return;
-  ::sync_file_range(fd, stretchEnd - kWritebackStretch, kWritebackStretch, SYNC_FILE_RANGE_WRITE);
+  const std::optional<FileStretch> stretch =
+      completedStretch(::lseek(fd, 0, SEEK_CUR), static_cast<int64_t>(written));
+  if (stretch) ::sync_file_range(fd, stretch->start, stretch->length, SYNC_FILE_RANGE_WRITE);
 }
 
 }  // namespace
 
-PosixFileSystem::~PosixFileSystem() { unlockFolder(); }
-
-FileResult<std::string> PosixFileSystem::findFile(const std::string& name) {
-  SplitName where = split(name);
-  DIR* listing = ::opendir(where.folder.c_str());
-  if (listing == nullptr) {
-    FileError error = lastError();
-    if (error.failure == FileFailure::kNotFound) error.failure = FileFailure::kDirectoryNotFound;
-    return {{}, error};
-  }
-  std::vector<std::string> candidates;
-  while (const dirent* entry = ::readdir(listing)) {
-    std::string_view entryName = entry->d_name;
-    if (!equalsIgnoringAsciiCase(entryName, where.last)) continue;
-    struct stat status;
-    std::string path = where.prefix + std::string(entryName);
-    if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
-      candidates.emplace_back(entryName);
-    }
-  }
-  ::closedir(listing);
-  auto chosen = chooseDirectoryEntry(candidates, where.last);
-  if (!chosen) return {{}, {FileFailure::kNotFound, ENOENT}};
-  return {where.prefix + *chosen, {}};
+std::optional<FileStretch> completedStretch(int64_t end, int64_t written) {
+  const int64_t stretchEnd = end - end % kWritebackStretch;
+  if (end < 0 || stretchEnd == 0 || end - written >= stretchEnd) return std::nullopt;
+  return FileStretch{stretchEnd - kWritebackStretch, kWritebackStretch};
 }
 
-namespace {
+PosixFileSystem::~PosixFileSystem() { unlockFolder(); }
+
+FolderCalls& PosixFileSystem::systemFolderCalls() {
+  static FolderCalls system;
+  return system;
+}
 
 // The entries of `folder` whose names `wanted` takes, each with its kind (a
-// link is not followed) and named by `shownPrefix` and its name, in byte
-// order. `prefix` goes before a name to reach the entry.
+// link followed when `followLinks`, else not) and named by `shownPrefix`
+// and its name, in byte order. `prefix` goes before a name to reach the
+// entry. A failure of any call is the listing's, but for an entry that went
+// away between its name and its status.
 template <typename Wanted>
-FileResult<std::vector<DirectoryEntry>> entriesOf(const std::string& folder,
-                                                  const std::string& prefix,
-                                                  const std::string& shownPrefix, Wanted wanted) {
-  DIR* listing = ::opendir(folder.c_str());
+FileResult<std::vector<DirectoryEntry>> PosixFileSystem::entriesOf(const std::string& folder,
+                                                                   const std::string& prefix,
+                                                                   const std::string& shownPrefix,
+                                                                   bool followLinks,
+                                                                   Wanted wanted) {
+  DIR* listing = folderCalls_.openFolder(folder.c_str());
   if (listing == nullptr) return failed<std::vector<DirectoryEntry>>();
   std::vector<DirectoryEntry> found;
-  while (const dirent* entry = ::readdir(listing)) {
+  FileError error;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = folderCalls_.nextEntry(listing);
+    if (entry == nullptr) {
+      if (errno != 0) error = lastError();
+      break;
+    }
     std::string_view entryName = entry->d_name;
     if (!wanted(entryName)) continue;
     struct stat status;
-    if (::lstat((prefix + std::string(entryName)).c_str(), &status) == 0) {
+    const std::string path = prefix + std::string(entryName);
+    if (folderCalls_.status(path.c_str(), &status, followLinks) == 0) {
       found.push_back({shownPrefix + std::string(entryName), kindOf(status)});
+    } else if (errno != ENOENT) {
+      error = lastError();
+      break;
     }
   }
-  ::closedir(listing);
+  folderCalls_.closeFolder(listing);
+  if (!error.ok()) return {{}, error};
   std::sort(found.begin(), found.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
   return {found, {}};
 }
 
-}  // namespace
+FileResult<std::string> PosixFileSystem::findFile(const std::string& name) {
+  SplitName where = split(name);
+  FileResult<std::vector<DirectoryEntry>> entries = entriesOf(
+      where.folder, where.prefix, "", true,
+      [&](std::string_view entryName) { return equalsIgnoringAsciiCase(entryName, where.last); });
+  if (!entries.ok()) {
+    FileError error = entries.error;
+    if (error.failure == FileFailure::kNotFound) error.failure = FileFailure::kDirectoryNotFound;
+    return {{}, error};
+  }
+  std::vector<std::string> candidates;
+  for (const DirectoryEntry& entry : entries.value) {
+    if (entry.kind == EntryKind::kFile || entry.kind == EntryKind::kReadOnlyFile) {
+      candidates.push_back(entry.name);
+    }
+  }
+  auto chosen = chooseDirectoryEntry(candidates, where.last);
+  if (!chosen) return {{}, {FileFailure::kNotFound, ENOENT}};
+  return {where.prefix + *chosen, {}};
+}
 
 FileResult<std::vector<DirectoryEntry>> PosixFileSystem::findEntries(const std::string& name) {
   SplitName where = split(name);
-  return entriesOf(where.folder, where.prefix, where.prefix, [&](std::string_view entryName) {
-    return equalsIgnoringAsciiCase(entryName, where.last);
-  });
+  return entriesOf(
+      where.folder, where.prefix, where.prefix, false,
+      [&](std::string_view entryName) { return equalsIgnoringAsciiCase(entryName, where.last); });
 }
 
 FileResult<std::vector<DirectoryEntry>> PosixFileSystem::listFolder(const std::string& folder) {
   return entriesOf(
-      folder, folder.ends_with('/') ? folder : folder + "/", "",
+      folder, folder.ends_with('/') ? folder : folder + "/", "", false,
       [](std::string_view entryName) { return entryName != "." && entryName != ".."; });
+}
+
+std::string PosixFileSystem::folderPathOf(const std::string& name) {
+  std::string folder = split(name).folder;
+  if (folder.starts_with('/'))
+    return folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+  std::string current(256, '\0');
+  while (::getcwd(current.data(), current.size()) == nullptr) {
+    if (errno != ERANGE) return folder == "." ? "the current folder" : folder;
+    current.resize(current.size() * 2);
+  }
+  current.resize(std::strlen(current.c_str()));
+  if (folder == ".") return current;
+  return current + (current.ends_with('/') ? "" : "/") + folder.substr(0, folder.size() - 1);
 }
 
 FileResult<bool> PosixFileSystem::sameFile(FileHandle handle, const std::string& name) {
@@ -286,16 +316,6 @@ FileError PosixFileSystem::flushFolder() {
   if (::fsync(fd) != 0) error = lastError();
   ::close(fd);
   return error;
-}
-
-FileResult<std::string> PosixFileSystem::currentFolder() {
-  std::string path(256, '\0');
-  while (::getcwd(path.data(), path.size()) == nullptr) {
-    if (errno != ERANGE) return failed<std::string>();
-    path.resize(path.size() * 2);
-  }
-  path.resize(path.find('\0'));
-  return {path, {}};
 }
 
 FolderLock PosixFileSystem::lockFolder(bool wait) {

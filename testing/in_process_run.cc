@@ -72,11 +72,11 @@ class BorrowedScreen final : public Screen {
 std::chrono::system_clock::time_point runClock() { return localTime(2026, 12, 22, 12, 0, 0); }
 
 std::string errorLine(const std::string& file, int systemError, const std::string& folder,
-                      const std::string& logName) {
+                      const std::string& after) {
   const RaisedRunError raised{RunError::kDeviceIoError, {}, systemError, file, {}};
   char room[4608];
-  const std::string_view advice = errorAdvice(raised, {folder, logName}, std::span(room));
-  return "voxmere: " + file + ": " + std::strerror(systemError) +
+  const std::string_view advice = errorAdvice(raised, {folder, "Activity.001"}, std::span(room));
+  return "voxmere: " + file + ": " + std::strerror(systemError) + after +
          (advice.empty() ? "" : "; " + std::string(advice)) + "\n";
 }
 

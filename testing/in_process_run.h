@@ -22,10 +22,11 @@ std::chrono::system_clock::time_point runClock();
 inline constexpr const char* kRunFolder = "/srv/bbs";
 
 // The line on standard error after a run-time error of `file` for the
-// system's `systemError`: its reason, then what to do, as the run writes it.
+// system's `systemError`, its words followed by `after` (" while listing the
+// folder"): the reason, then what to do, as the run writes it. `folder` is
+// the board folder's path.
 std::string errorLine(const std::string& file, int systemError,
-                      const std::string& folder = kRunFolder,
-                      const std::string& logName = "Activity.001");
+                      const std::string& folder = kRunFolder, const std::string& after = "");
 
 struct InProcessRun {
   int exitCode = -1;

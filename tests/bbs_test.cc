@@ -23,7 +23,7 @@ TEST(BbsFile, TheExampleBoardGivesBothGoldenFiles) {
   const std::string date = dateWrittenBy(result, rip);
   EXPECT_EQ(dateWrittenBy(result, bbs), date) << "both files of a run show its date";
   EXPECT_EQ(bbs, onDate(sourceFile("bulletin/testdata/example_board.bbs"), date));
-  EXPECT_EQ(rip, onDate(sourceFile("preview/testdata/example_board.rip"), date));
+  EXPECT_EQ(rip, onDate(sourceFile("preview/program/testdata/example_board.rip"), date));
   EXPECT_EQ(board.names(), (std::vector<std::string>{"ACTIVITY.001", "WHO.BBS", "WHO.RIP"}));
 }
 

@@ -20,10 +20,14 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/failing_folder_calls.h"
 #include "runtime/file_channels.h"
 #include "runtime/interrupt.h"
 #include "runtime/memory_file_system.h"
+#include "runtime/posix_file_system.h"
 #include "runtime/run_error.h"
+#include "runtime/scripted_interrupts.h"
+#include "testing/file_faults.h"
 #include "testing/in_process_run.h"
 #include "testing/replacement_steps.h"
 #include "tests/program_run.h"
@@ -159,6 +163,10 @@ TEST(FaultMatrix, FaultsOnDiskLeaveTheFolderAsItWas) {
       {"a folder named WHO.TMP", true, false,
        [](const ScratchBoard& board) { fs::create_directory(board.path() / "WHO.TMP"); }, 75,
        "voxmere: WHO.TMP: is a folder in the way; remove it\n"},
+      {"a board directory that cannot be listed", true, true,
+       [](const ScratchBoard& board) { ::chmod(board.path().c_str(), 0333); }, 70,
+       "voxmere: FOLDER: Permission denied while listing the folder; make it readable for this "
+       "user, then run again\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -173,8 +181,28 @@ TEST(FaultMatrix, FaultsOnDiskLeaveTheFolderAsItWas) {
     EXPECT_EQ(result.exitCode, 255);
     expectReport(result.out, c.error);
     EXPECT_EQ(result.err, board.inFolder(c.reason));
+    ::chmod(board.path().c_str(), 0755);
     EXPECT_EQ(folderOf(board), before);
   }
+}
+
+// In root's sticky folder a run as nobody may not remove root's WHO.TMP: the
+// removal's own reason stops the run before anything is replaced.
+TEST(FaultMatrix, AStaleTemporaryFileThatCannotBeRemovedIsNamedWithItsReason) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a file nobody may remove";
+  ScratchBoard board;
+  board.write("Activity.001", callerLines(3));
+  board.write("WHO.RIP", "old bulletin");
+  RunOptions options = boundByPermissions(board);
+  board.write("WHO.TMP", "left by a killed run of root's");
+  ASSERT_EQ(::chown(board.path().c_str(), 0, 0), 0);
+  ASSERT_EQ(::chmod(board.path().c_str(), 01777), 0);
+  const Folder before = folderOf(board);
+  ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"}, options);
+  EXPECT_EQ(result.exitCode, 255);
+  expectReport(result.out, 75);
+  EXPECT_EQ(result.err, "voxmere: WHO.TMP: Operation not permitted; remove it by hand\n");
+  EXPECT_EQ(folderOf(board), before);
 }
 
 TEST(FaultMatrix, ALineOverTheTextLimitIsLeftOut) {
@@ -355,22 +383,122 @@ TEST(FaultMatrix, AKilledRunLeavesTheOldBulletinAndTheNextRunCleansUp) {
 }
 
 // ---------------------------------------------------------------------------
+// A listing of the board folder that fails part-way, in the real file
+// system: the opening, the read after each entry, the status of each entry,
+// in each listing a run makes. Before the rename it stops the run with the
+// folder as it was; in the clean-up after it, the new files stand and the
+// line says what was not looked for.
+
+TEST(FaultMatrix, AListingThatFailsPartWayIsAFailure) {
+  struct Setup {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::function<void(const ScratchBoard&)> make;
+    int listings;         // in a run without the fault
+    int cleanUp;          // the listing after the rename; 0 for none
+    const char* oldCopy;  // what the clean-up would remove, or ""
+  } setups[] = {
+      {"a read-only copy",
+       {"HARBOR"},
+       [](const ScratchBoard& board) {
+         board.write("who.rip", "older bulletin");
+         ::chmod((board.path() / "who.rip").c_str(), 0444);
+       },
+       3,
+       0,
+       ""},
+      {"a folder in the way",
+       {"--bbs", "HARBOR"},
+       [](const ScratchBoard& board) { fs::create_directory(board.path() / "WHO.BBS"); },
+       4,
+       0,
+       ""},
+      {"older copies",
+       {"HARBOR"},
+       [](const ScratchBoard& board) {
+         board.write("who.rip", "older bulletin");
+         fs::create_directory(board.path() / "Who.Rip");
+       },
+       4,
+       4,
+       "who.rip"},
+  };
+  const fs::path previous = fs::current_path();
+  const ScriptedInterrupts noSignal;
+  using Call = FailingFolderCalls::Call;
+  for (const Setup& setup : setups) {
+    SCOPED_TRACE(setup.what);
+    // Each run in a board of its own, as the setup makes it, as the
+    // current folder.
+    auto runWith = [&](FailingFolderCalls& calls, Folder& before, Folder& after,
+                       std::string& folder) {
+      ScratchBoard board;
+      board.write("Activity.001", callerLines(3));
+      board.write("WHO.RIP", "old bulletin");
+      setup.make(board);
+      before = folderOf(board);
+      fs::current_path(board.path());
+      folder = fs::current_path().string();
+      PosixFileSystem files(noSignal, calls);
+      InProcessRun outcome = runInProcess(files, setup.arguments);
+      fs::current_path(previous);
+      after = folderOf(board);
+      return outcome;
+    };
+    FailingFolderCalls clean;
+    Folder before, cleanAfter;
+    std::string folder;
+    const InProcessRun cleanRun = runWith(clean, before, cleanAfter, folder);
+    EXPECT_EQ(clean.listings(), setup.listings);
+    EXPECT_EQ(cleanRun.exitCode, setup.cleanUp != 0 ? 0 : 255) << cleanRun.notices;
+    std::vector<FailingFolderCalls::Plan> plans;
+    for (int listing = 1; listing <= setup.listings; ++listing) {
+      plans.push_back({.call = Call::kOpen, .listing = listing, .error = EACCES});
+      for (int read = 0; read <= static_cast<int>(before.size()) + 2; ++read) {
+        plans.push_back({.call = Call::kRead, .listing = listing, .entriesRead = read});
+      }
+      for (const auto& [name, bytes] : before) {
+        plans.push_back({.call = Call::kStatus, .listing = listing, .entry = name});
+      }
+    }
+    for (const FailingFolderCalls::Plan& plan : plans) {
+      SCOPED_TRACE(plan.what());
+      FailingFolderCalls calls(plan);
+      Folder after;
+      const InProcessRun outcome = runWith(calls, before, after, folder);
+      const std::string failed = errorLine(folder, plan.error, folder, " while listing the folder");
+      if (!calls.failed()) {
+        EXPECT_EQ(outcome.exitCode, cleanRun.exitCode);
+        EXPECT_EQ(outcome.notices, cleanRun.notices);
+        EXPECT_EQ(after, cleanAfter);
+      } else if (plan.listing != setup.cleanUp) {
+        EXPECT_EQ(outcome.exitCode, 255);
+        expectReport(outcome.output, plan.error == EACCES ? 70 : 57);
+        EXPECT_EQ(outcome.notices, failed);
+        EXPECT_EQ(after, before);
+      } else {
+        EXPECT_EQ(outcome.exitCode, 0);
+        EXPECT_EQ(outcome.output, "");
+        EXPECT_EQ(outcome.notices, "voxmere: " + folder + ": " + std::strerror(plan.error) +
+                                       " while listing the folder; older copies of WHO.RIP in "
+                                       "other letter cases may be left: remove any by hand\n");
+        Folder expected = cleanAfter;
+        expected[setup.oldCopy] = before.at(setup.oldCopy);
+        EXPECT_EQ(after, expected) << "the new files, and the old copy left";
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Every failure kind of the file seam at every call a run makes.
 
-struct ErrorsOf {
-  FileFailure failure;
-  int general;    // reading, writing, looking for entries, renaming
-  int inputOpen;  // looking up or opening the log
-  int create;     // creating the bulletin
-};
-
-constexpr ErrorsOf kErrors[] = {
-    {FileFailure::kNotFound, 53, 53, 75},         {FileFailure::kDirectoryNotFound, 76, 76, 76},
-    {FileFailure::kNoFreeHandle, 67, 67, 67},     {FileFailure::kDirectoryFull, 67, 53, 67},
-    {FileFailure::kAccessRefused, 75, 75, 75},    {FileFailure::kSharingViolation, 70, 70, 70},
-    {FileFailure::kWriteProtected, 70, 53, 70},   {FileFailure::kDriveNotReady, 71, 53, 71},
-    {FileFailure::kUnreadableMedium, 72, 53, 72}, {FileFailure::kDeviceFailure, 57, 53, 57},
-};
+// The reason line of a listing of the double's folder that failed.
+std::string listingFailed(FileFailure failure) {
+  return errorLine(kMemoryFolderPath, systemErrorOf(failure), kRunFolder,
+                   " while listing the folder");
+}
 
 // Before the new bulletin takes the old one's place, every failure is a
 // numbered error, and the folder is left exactly as it was found.
@@ -379,17 +507,17 @@ TEST_F(FaultMatrixWithTheDouble, EveryFailureOfEveryFileCallBeforeTheRename) {
   completeInMemory(log);
   const int writes = writesOfACompleteRun;
   ASSERT_GE(writes, 4);
-  enum Kind { kGeneral, kInputOpen, kCreate, kFlush };
+  enum Kind { kGeneral, kInputOpen, kCreate, kFlush, kListing };
   struct Site {
     const char* call;
     FileCall kind;
     int occurrence;
     Kind errors;
-    const char* file;  // named on standard error
+    const char* file;  // named on standard error, but for a listing
   } sites[] = {
-      {"looking up the log to open it", FileCall::kFindFile, 2, kInputOpen, "Activity.001"},
+      {"looking up the log to open it", FileCall::kFindFile, 2, kListing, "Activity.001"},
       {"opening the log", FileCall::kOpenForReading, 1, kInputOpen, "Activity.001"},
-      {"looking for bulletins of any letter case", FileCall::kFindEntries, 1, kGeneral, "WHO.RIP"},
+      {"looking for bulletins of any letter case", FileCall::kFindEntries, 1, kListing, ""},
       {"creating the new bulletin", FileCall::kCreateNew, 1, kCreate, "WHO.RIP"},
       {"the first read of the log", FileCall::kRead, 1, kGeneral, "Activity.001"},
       {"a read in mid-log", FileCall::kRead, 4, kGeneral, "Activity.001"},
@@ -411,14 +539,21 @@ TEST_F(FaultMatrixWithTheDouble, EveryFailureOfEveryFileCallBeforeTheRename) {
         const Folder before = folderOf(files);
         files.failCall(site.kind, errors.failure, site.occurrence);
         InProcessRun outcome = run();
-        int error = site.errors == kGeneral     ? errors.general
+        // A log not found by its lookup is one that went away.
+        const bool logGone =
+            site.kind == FileCall::kFindFile && errors.failure == FileFailure::kNotFound;
+        const bool listing = site.errors == kListing && !logGone;
+        int error = logGone                     ? 53
+                    : listing                   ? errors.listing
+                    : site.errors == kGeneral   ? errors.general
                     : site.errors == kInputOpen ? errors.inputOpen
                     : site.errors == kCreate    ? errors.create
                                                 : 57;
         EXPECT_EQ(outcome.exitCode, 255);
         EXPECT_EQ(outcome.error(), error);
         expectReport(outcome.output, error);
-        EXPECT_EQ(outcome.notices, errorLine(site.file, systemErrorOf(errors.failure)));
+        EXPECT_EQ(outcome.notices, listing ? listingFailed(errors.failure)
+                                           : errorLine(site.file, systemErrorOf(errors.failure)));
         EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
         EXPECT_EQ(files.openHandles(), 0) << "every file is closed";
         EXPECT_FALSE(files.folderLocked());
@@ -435,12 +570,15 @@ TEST_F(FaultMatrixWithTheDouble, FailuresAfterTheRenameAreToldAndTheRunSucceeds)
     const char* call;
     FileCall kind;
     int occurrence;
-    const char* told;
+    const char* named;  // the file or folder the line names
+    const char* after;  // the words after the reason
   } sites[] = {
-      {"flushing the folder", FileCall::kFlushFolder, 1, "flushing the board folder to disk"},
-      {"looking for older copies", FileCall::kFindEntries, 2,
-       "looking for older copies of WHO.RIP"},
-      {"removing an older copy", FileCall::kRemoveEntry, 2, "who.rip"},
+      {"flushing the folder", FileCall::kFlushFolder, 1, kMemoryFolderPath,
+       " while flushing the folder to disk; run sync"},
+      {"looking for older copies", FileCall::kFindEntries, 2, kMemoryFolderPath,
+       " while listing the folder; older copies of WHO.RIP in other letter cases may be left: "
+       "remove any by hand"},
+      {"removing an older copy", FileCall::kRemoveEntry, 2, "who.rip", "; remove it by hand"},
   };
   for (const Site& site : sites) {
     for (const ErrorsOf& errors : kErrors) {
@@ -452,86 +590,23 @@ TEST_F(FaultMatrixWithTheDouble, FailuresAfterTheRenameAreToldAndTheRunSucceeds)
       InProcessRun outcome = run();
       EXPECT_EQ(outcome.exitCode, 0);
       EXPECT_EQ(outcome.output, "");
-      std::string told = "voxmere: " + std::string(site.told) + ": " +
-                         std::strerror(systemErrorOf(errors.failure));
-      if (site.kind == FileCall::kRemoveEntry) told += "; not removed";
-      EXPECT_EQ(outcome.notices, told + "\n");
+      EXPECT_EQ(outcome.notices, "voxmere: " + std::string(site.named) + ": " +
+                                     std::strerror(systemErrorOf(errors.failure)) + site.after +
+                                     "\n");
       EXPECT_EQ(bulletin(), complete);
       EXPECT_EQ(files.contents("WHO.TMP"), std::nullopt);
+      EXPECT_EQ(files.contents("who.rip").has_value(), site.kind != FileCall::kFlushFolder)
+          << "an older copy goes only where it was found and could be removed";
     }
   }
 }
 
-// The in-memory file system with a SIGTERM that comes right after the
-// `occurrence`-th call of one kind.
-class SignalAfterCall : public MemoryFileSystem {
- public:
-  SignalAfterCall(FileCall call, int occurrence) : call_(call), occurrence_(occurrence) {}
-  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
-    FileResult<size_t> result = MemoryFileSystem::write(handle, data, size);
-    after(FileCall::kWrite);
-    return result;
-  }
-  FileError flushToDisk(FileHandle handle) override {
-    return after(FileCall::kFlushToDisk, MemoryFileSystem::flushToDisk(handle));
-  }
-  FileError rename(const std::string& from, const std::string& to) override {
-    return after(FileCall::kRename, MemoryFileSystem::rename(from, to));
-  }
-  FileError flushFolder() override {
-    return after(FileCall::kFlushFolder, MemoryFileSystem::flushFolder());
-  }
-  FileError removeEntry(const std::string& name) override {
-    return after(FileCall::kRemoveEntry, MemoryFileSystem::removeEntry(name));
-  }
-
- private:
-  FileError after(FileCall call, FileError result = {}) {
-    if (call == call_ && ++seen_ == occurrence_) ::raise(SIGTERM);
-    return result;
-  }
-  FileCall call_;
-  int occurrence_;
-  int seen_ = 0;
-};
-
-// A step of the replacement after which a signal comes, and whether that is
-// before the point of no return.
-struct SignalSite {
-  const char* step;
-  FileCall call;
-  int occurrence;
-  bool beforeTheRename;
-};
-
-// What a run with a signal in it left: whether the folder (and whatever
-// else the case checks) is as it should be, and the run's exit code.
-struct SignalledRun {
-  bool asItShouldBe;
-  int exitCode;
-};
-
-// Runs `steps` over the double that raises SIGTERM after the site's call,
-// in a process of its own, as a signal once taken stays pending for the
-// rest of the process. The child's exit code is the run's, or 99 when
-// `steps` found the folder wrong; it must be 128 + SIGTERM for a signal
-// before the point of no return, 0 for one after it.
+// The double's run with a signal after the site's call, in a process of its
+// own (exitCodeWithTheSignalAt).
 void expectTheSignalAt(const SignalSite& site,
                        const std::function<SignalledRun(SignalAfterCall&)>& steps) {
-  SCOPED_TRACE(site.step);
-  auto runWithTheSignal = [&] {
-    installInterruptHandlers();
-    SignalAfterCall signalled(site.call, site.occurrence);
-    const SignalledRun run = steps(signalled);
-    if (!run.asItShouldBe) {
-      std::fprintf(stderr, "exit %d; folder, report or notices not as they should be\n",
-                   run.exitCode);
-      std::_Exit(99);
-    }
-    std::_Exit(run.exitCode);
-  };
-  EXPECT_EXIT(runWithTheSignal(), testing::ExitedWithCode(site.beforeTheRename ? 128 + SIGTERM : 0),
-              "");
+  EXPECT_EQ(exitCodeWithTheSignalAt(site, steps), site.beforeTheRename ? 128 + SIGTERM : 0)
+      << site.step;
 }
 
 // The rename is the point of no return for a signal too: one that comes
@@ -565,6 +640,33 @@ TEST_F(FaultMatrixWithTheDouble, ASignalAtEachStepOfTheReplacement) {
   }
 }
 
+// A temporary file that cannot be removed once a failure or a signal ended
+// the run stays, and is named with its reason after what ended the run.
+TEST_F(FaultMatrixWithTheDouble, ATemporaryFileThatCannotBeRemovedAtTheEndIsNamed) {
+  const std::string log = callerLines(kFiveBlocksOfLines);
+  const FileError refused{FileFailure::kAccessRefused, EPERM};
+  const std::string left = "voxmere: WHO.TMP: Operation not permitted; remove it by hand\n";
+  files.addFile("Activity.001", log);
+  files.addFile("WHO.RIP", "old bulletin");
+  files.failCall(FileCall::kFlushToDisk, FileFailure::kDeviceFailure);
+  files.failCall(FileCall::kRemoveEntry, refused, 2);  // after the stale file's
+  InProcessRun outcome = run();
+  EXPECT_EQ(outcome.exitCode, 255);
+  expectReport(outcome.output, 57);
+  EXPECT_EQ(outcome.notices, errorLine("WHO.RIP", EIO) + left);
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP", "WHO.TMP"}));
+  EXPECT_EQ(files.contents("WHO.RIP"), "old bulletin");
+
+  expectTheSignalAt(
+      {"a write in mid-log", FileCall::kWrite, 2, true}, [&](SignalAfterCall& signalled) {
+        signalled.addFile("Activity.001", log);
+        signalled.failCall(FileCall::kRemoveEntry, refused, 2);
+        InProcessRun stopped = run(signalled);
+        return SignalledRun{stopped.notices == left && signalled.contents("WHO.TMP").has_value(),
+                            stopped.exitCode};
+      });
+}
+
 TEST_F(FaultMatrixWithTheDouble, AShortWriteIsDiskFullAndLeavesTheFolderAsItWas) {
   const std::string log = callerLines(kFiveBlocksOfLines);
   const std::string complete = completeInMemory(log);
@@ -584,30 +686,50 @@ TEST_F(FaultMatrixWithTheDouble, AShortWriteIsDiskFullAndLeavesTheFolderAsItWas)
   }
 }
 
-// The probe, the removal of a stale WHO.TMP and the lock are quiet: a
-// failure there is an answer (no log), nothing, or a run without the lock.
-TEST_F(FaultMatrixWithTheDouble, QuietCallsReportNothing) {
+// The probe and the removal of a stale WHO.TMP stop the run for any failure
+// but "not found", the folder as it was; the lock's failure is a run
+// without the lock.
+TEST_F(FaultMatrixWithTheDouble, TheProbeTheStaleFileAndTheLock) {
   const std::string log = callerLines(3);
   const std::string complete = completeInMemory(log);
   for (const ErrorsOf& errors : kErrors) {
     SCOPED_TRACE(fileFailureName(errors.failure));
+    const bool notFound = errors.failure == FileFailure::kNotFound;
     files = MemoryFileSystem();
     files.addFile("Activity.001", log);
     files.addFile("WHO.RIP", "old bulletin\r\n");
+    Folder before = folderOf(files);
     files.failCall(FileCall::kFindFile, errors.failure, 1);
     InProcessRun probe = run();
-    EXPECT_EQ(probe.exitCode, 1);
-    EXPECT_EQ(probe.output, "");
-    EXPECT_EQ(probe.notices, "voxmere: No Activity File Found. (no ACTIVITY.001 in /srv/bbs)\n");
-    EXPECT_EQ(bulletin(), "old bulletin\r\n") << "the log counts as missing";
+    EXPECT_EQ(probe.exitCode, notFound ? 1 : 255);
+    if (notFound) {
+      EXPECT_EQ(probe.output, "");
+      EXPECT_EQ(probe.notices, "voxmere: No Activity File Found. (no ACTIVITY.001 in /srv/bbs)\n");
+    } else {
+      expectReport(probe.output, errors.listing);
+      EXPECT_EQ(probe.notices, listingFailed(errors.failure))
+          << "a folder that cannot be read is not a log that is missing";
+    }
+    EXPECT_EQ(folderOf(files), before);
 
     files = MemoryFileSystem();
     files.addFile("Activity.001", log);
+    files.addFile("WHO.RIP", "old bulletin\r\n");
+    files.addFile("WHO.TMP", "left by a killed run");
+    before = folderOf(files);
     files.failCall(FileCall::kRemoveEntry, errors.failure, 1);
     InProcessRun removal = run();
-    EXPECT_EQ(removal.exitCode, 0);
-    EXPECT_EQ(removal.notices, "");
-    EXPECT_EQ(bulletin(), complete);
+    if (notFound) {
+      EXPECT_EQ(removal.exitCode, 255) << "WHO.TMP, still there, is in the way";
+      EXPECT_EQ(removal.notices, errorLine("WHO.TMP", EEXIST));
+    } else {
+      EXPECT_EQ(removal.exitCode, 255);
+      expectReport(removal.output, errors.general);
+      EXPECT_EQ(removal.notices,
+                "voxmere: WHO.TMP: " + std::string(std::strerror(systemErrorOf(errors.failure))) +
+                    "; remove it by hand\n");
+    }
+    EXPECT_EQ(folderOf(files), before);
 
     files = MemoryFileSystem();
     files.addFile("Activity.001", log);
@@ -621,161 +743,44 @@ TEST_F(FaultMatrixWithTheDouble, QuietCallsReportNothing) {
   }
 }
 
-// ---------------------------------------------------------------------------
-// Two files replaced together, WHO.RIP and then WHO.BBS, by the replacement
-// alone: the first rename is the point of no return for both.
+// The double whose first lock call a SIGTERM cuts short.
+class LockCutShortBySigterm : public MemoryFileSystem {
+ public:
+  FolderLock lockFolder(bool wait) override {
+    if (++calls_ > 1) return MemoryFileSystem::lockFolder(wait);
+    ::raise(SIGTERM);
+    return FolderLock::kInterrupted;
+  }
 
-struct OldFiles {
-  const char* what;
-  std::vector<std::pair<const char*, const char*>> files;
+ private:
+  int calls_ = 0;
 };
 
-const OldFiles kOldFiles[] = {
-    {"no old files", {}},
-    {"an old bulletin", {{"WHO.RIP", "old bulletin"}}},
-    {"an old WHO.BBS", {{"who.bbs", "old WHO.BBS"}}},
-    {"old files of both names",
-     {{"WHO.RIP", "old bulletin"}, {"Who.Rip", "older bulletin"}, {"WHO.BBS", "old WHO.BBS"}}},
-};
+// A lock call that a signal cut short asks whether the signal ends the run:
+// if not, it is made again and the run holds the lock (and so removes a
+// stale WHO.TMP); if so, the run ends with the folder as it was.
+TEST_F(FaultMatrixWithTheDouble, ALockCallThatASignalCutShortIsMadeAgain) {
+  const std::string log = callerLines(3);
+  const std::string complete = completeInMemory(log);
+  files.addFile("Activity.001", log);
+  files.addFile("WHO.TMP", "left by a killed run");
+  files.failCall(FileCall::kLockFolder, FileError{FileFailure::kDeviceFailure, EINTR});
+  InProcessRun outcome = run();
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.notices, "");
+  EXPECT_EQ(files.callCount(FileCall::kLockFolder), 2);
+  EXPECT_EQ(folderOf(files), (Folder{{"Activity.001", log}, {"WHO.RIP", complete}}));
 
-MemoryFileSystem folderWith(const OldFiles& old) {
-  MemoryFileSystem files;
-  files.addFile("Activity.001", "log");
-  for (const auto& [name, bytes] : old.files) files.addFile(name, bytes);
-  return files;
-}
-
-TEST(FaultMatrixForTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas) {
-  const int lines = 5 * kLinesPerBlock;  // five blocks for each file, written in turn
-  enum Kind { kGeneral, kCreate, kFlush };
-  struct Site {
-    const char* call;
-    FileCall kind;
-    int occurrence;
-    Kind errors;
-    const char* file;  // the file the error names
-  } sites[] = {
-      {"looking for copies of WHO.RIP", FileCall::kFindEntries, 1, kGeneral, "WHO.RIP"},
-      {"looking for copies of WHO.BBS", FileCall::kFindEntries, 2, kGeneral, "WHO.BBS"},
-      {"creating WHO.TMP", FileCall::kCreateNew, 1, kCreate, "WHO.RIP"},
-      {"creating WHO.TMB", FileCall::kCreateNew, 2, kCreate, "WHO.BBS"},
-      {"the first write of WHO.TMP", FileCall::kWrite, 1, kGeneral, "WHO.RIP"},
-      {"the first write of WHO.TMB", FileCall::kWrite, 2, kGeneral, "WHO.BBS"},
-      {"the last write of WHO.TMP", FileCall::kWrite, 9, kGeneral, "WHO.RIP"},
-      {"the last write of WHO.TMB", FileCall::kWrite, 10, kGeneral, "WHO.BBS"},
-      {"flushing WHO.TMP to disk", FileCall::kFlushToDisk, 1, kFlush, "WHO.RIP"},
-      {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, kFlush, "WHO.BBS"},
-      {"renaming WHO.TMP over WHO.RIP", FileCall::kRename, 1, kGeneral, "WHO.RIP"},
+  auto runAndExit = [&] {
+    installInterruptHandlers();
+    LockCutShortBySigterm signalled;
+    signalled.addFile("Activity.001", log);
+    const Folder before = folderOf(signalled);
+    InProcessRun stopped = run(signalled);
+    if (folderOf(signalled) != before || !stopped.notices.empty()) std::_Exit(99);
+    std::_Exit(stopped.exitCode);
   };
-  for (const Site& site : sites) {
-    for (const ErrorsOf& errors : kErrors) {
-      for (const OldFiles& old : kOldFiles) {
-        SCOPED_TRACE(std::string(site.call) + ": " + std::string(fileFailureName(errors.failure)) +
-                     ", " + old.what);
-        MemoryFileSystem files = folderWith(old);
-        const Folder before = folderOf(files);
-        files.failCall(site.kind, errors.failure, site.occurrence);
-        ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
-        ASSERT_TRUE(outcome.error);
-        int error = site.errors == kGeneral  ? errors.general
-                    : site.errors == kCreate ? errors.create
-                                             : 57;
-        EXPECT_EQ(errorNumber(outcome.error->error), error);
-        EXPECT_EQ(outcome.error->file, site.file);
-        EXPECT_EQ(outcome.error->systemError, systemErrorOf(errors.failure));
-        EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
-        EXPECT_EQ(files.openHandles(), 0);
-      }
-    }
-  }
-}
-
-TEST(FaultMatrixForTwoFiles, ADiskThatFillsNamesTheFileThatDidNotFit) {
-  const int lines = 5 * kLinesPerBlock;
-  struct Case {
-    size_t room;
-    const char* file;
-  } cases[] = {
-      {0, "WHO.RIP"}, {kChannelBufferSize, "WHO.BBS"}, {2 * 5 * kChannelBufferSize - 1, "WHO.BBS"}};
-  for (const Case& c : cases) {
-    for (const OldFiles& old : kOldFiles) {
-      SCOPED_TRACE(std::to_string(c.room) + " bytes free, " + old.what);
-      MemoryFileSystem files = folderWith(old);
-      const Folder before = folderOf(files);
-      files.setFreeSpace(c.room);
-      ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
-      ASSERT_TRUE(outcome.error);
-      EXPECT_EQ(outcome.error->error, RunError::kDiskFull);
-      EXPECT_EQ(outcome.error->file, c.file);
-      EXPECT_EQ(folderOf(files), before);
-    }
-  }
-}
-
-// Past the point of no return the run goes through: the new bulletin stands,
-// the old WHO.BBS stays whole, and the line says why.
-TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewWhoRipAndTheOldWhoBbs) {
-  const int lines = 5 * kLinesPerBlock;
-  for (const ErrorsOf& errors : kErrors) {
-    for (const char* oldBbs : {"", "WHO.BBS", "who.bbs"}) {
-      SCOPED_TRACE(std::string(fileFailureName(errors.failure)) + ", old WHO.BBS " + oldBbs);
-      MemoryFileSystem files;
-      files.addFile("who.rip", "old bulletin");
-      if (*oldBbs) files.addFile(oldBbs, "old WHO.BBS");
-      files.failCall(FileCall::kRename, errors.failure, 2);
-      ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
-      EXPECT_FALSE(outcome.error);
-      EXPECT_EQ(outcome.warnings,
-                std::vector<std::string>{"voxmere: WHO.BBS: " +
-                                         std::string(std::strerror(systemErrorOf(errors.failure))) +
-                                         "; not replaced"});
-      Folder expected = {{"WHO.RIP", newContentsOf(kTestRip, lines)}};
-      if (*oldBbs) expected[oldBbs] = "old WHO.BBS";
-      EXPECT_EQ(folderOf(files), expected) << "no WHO.TMB, the old who.rip gone";
-      EXPECT_EQ(files.openHandles(), 0);
-    }
-  }
-  MemoryFileSystem files;
-  files.addFile("WHO.BBS", "old WHO.BBS");
-  files.failCall(FileCall::kRename, FileFailure::kAccessRefused, 2);
-  files.failCall(FileCall::kRemoveEntry, FileFailure::kDeviceFailure, 3);  // after the stale ones
-  ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
-  EXPECT_EQ(outcome.warnings, (std::vector<std::string>{
-                                  "voxmere: WHO.BBS: Permission denied; not replaced",
-                                  "voxmere: WHO.TMB: Input/output error; not removed",
-                              }));
-  EXPECT_EQ(files.contents("WHO.BBS"), "old WHO.BBS");
-  EXPECT_EQ(files.contents("WHO.RIP"), newContentsOf(kTestRip, lines));
-}
-
-// A signal before the first rename ends it with the folder as it was; one
-// that comes after it, between the two renames or later, waits until both
-// files are in place.
-TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
-  const int lines = 5 * kLinesPerBlock;
-  const SignalSite sites[] = {
-      {"a write of WHO.TMP", FileCall::kWrite, 3, true},
-      {"the last write of WHO.TMB", FileCall::kWrite, 10, true},
-      {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, true},
-      {"the first rename", FileCall::kRename, 1, false},
-      {"the second rename", FileCall::kRename, 2, false},
-      {"flushing the folder", FileCall::kFlushFolder, 1, false},
-  };
-  for (const SignalSite& site : sites) {
-    expectTheSignalAt(site, [&](SignalAfterCall& signalled) {
-      signalled.addFile("who.rip", "old bulletin");
-      signalled.addFile("WHO.BBS", "old WHO.BBS");
-      const Folder before = folderOf(signalled);
-      ReplacementOutcome outcome = replaceFiles(signalled, kRipAndBbs, lines);
-      const Folder after = {{"WHO.BBS", newContentsOf(kTestBbs, lines)},
-                            {"WHO.RIP", newContentsOf(kTestRip, lines)}};
-      bool right = site.beforeTheRename
-                       ? outcome.signal == SIGTERM && folderOf(signalled) == before
-                       : outcome.signal == 0 && !outcome.error && folderOf(signalled) == after &&
-                             ProcessInterrupts().pending() == SIGTERM;
-      return SignalledRun{right, outcome.signal == 0 ? 0 : 128 + outcome.signal};
-    });
-  }
+  EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGTERM), "");
 }
 
 // The log is there for the start-up check and gone when it is opened.
@@ -882,19 +887,17 @@ TEST(FaultMatrixWithBbs, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas)
   const std::string log = callerLines(static_cast<int>(3 * kChannelBufferSize / 80));
   const TwoFiles complete = completeTwoFiles(log);
   ASSERT_GE(complete.bbsWrites, 3);
-  enum Kind { kGeneral, kCreate, kFlush };
+  enum Kind { kGeneral, kCreate, kFlush, kListing };
   struct Site {
     const char* call;
     FileCall kind;
     const char* name;  // of the call
     int occurrence;
     Kind errors;
-    const char* file;  // named on standard error
+    const char* file;  // named on standard error, but for a listing
   } sites[] = {
-      {"looking for old copies of WHO.RIP", FileCall::kFindEntries, "WHO.RIP", 1, kGeneral,
-       "WHO.RIP"},
-      {"looking for old copies of WHO.BBS", FileCall::kFindEntries, "WHO.BBS", 1, kGeneral,
-       "WHO.BBS"},
+      {"looking for old copies of WHO.RIP", FileCall::kFindEntries, "WHO.RIP", 1, kListing, ""},
+      {"looking for old copies of WHO.BBS", FileCall::kFindEntries, "WHO.BBS", 1, kListing, ""},
       {"creating WHO.TMP", FileCall::kCreateNew, "WHO.TMP", 1, kCreate, "WHO.RIP"},
       {"creating WHO.TMB", FileCall::kCreateNew, "WHO.TMB", 1, kCreate, "WHO.BBS"},
       {"a write of WHO.TMP", FileCall::kWrite, "WHO.TMP", 2, kGeneral, "WHO.RIP"},
@@ -915,12 +918,15 @@ TEST(FaultMatrixWithBbs, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas)
         for (const auto& [name, bytes] : old.files) files.addFile(name, bytes);
         const Folder before = folderOf(files);
         InProcessRun outcome = runWithBbs(files);
-        const int error = site.errors == kGeneral  ? errors.general
-                          : site.errors == kCreate ? errors.create
-                                                   : 57;
+        const int error = site.errors == kGeneral   ? errors.general
+                          : site.errors == kCreate  ? errors.create
+                          : site.errors == kListing ? errors.listing
+                                                    : 57;
         EXPECT_EQ(outcome.exitCode, 255);
         expectReport(outcome.output, error);
-        EXPECT_EQ(outcome.notices, errorLine(site.file, systemErrorOf(errors.failure)));
+        EXPECT_EQ(outcome.notices, site.errors == kListing
+                                       ? listingFailed(errors.failure)
+                                       : errorLine(site.file, systemErrorOf(errors.failure)));
         EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
         EXPECT_EQ(files.openHandles(), 0);
         EXPECT_FALSE(files.folderLocked());
@@ -947,8 +953,7 @@ TEST(FaultMatrixWithBbs, AFailedSecondRenameLeavesTheNewWhoRipAndTheOldWhoBbs) {
       EXPECT_EQ(outcome.exitCode, 0);
       EXPECT_EQ(outcome.output, "");
       EXPECT_EQ(outcome.notices,
-                "voxmere: WHO.BBS: " + std::string(std::strerror(systemErrorOf(errors.failure))) +
-                    "; not replaced\n");
+                errorLine("WHO.BBS", systemErrorOf(errors.failure), kRunFolder, "; not replaced"));
       EXPECT_EQ(
           folderOf(files),
           (Folder{{"Activity.001", log}, {"WHO.RIP", complete.rip}, {oldName, "old WHO.BBS"}}));

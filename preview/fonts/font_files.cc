@@ -1,0 +1,105 @@
+#include "preview/fonts/font_files.h"
+
+#include "preview/fonts/bgi_font.h"
+#include "runtime/folder_files.h"
+
+namespace voxmere::preview {
+
+const std::array<const char*, kStrokedFonts> kTerminalFontNames = {
+    "TRIP.CHR", "LITT.CHR", "SANS.CHR", "GOTH.CHR", "SCRI.CHR",
+    "SIMP.CHR", "TSCR.CHR", "LCOM.CHR", "EURO.CHR", "BOLD.CHR",
+};
+
+FontFiles debianFontFiles() {
+  const std::string hershey = "/usr/share/hershey-fonts/";
+  const std::string hersheyPackage = "hershey-fonts-data";
+  FontFiles files;
+  files.bitmap = {"/usr/share/consolefonts/Uni2-VGA8.psf.gz", "console-setup-linux"};
+  files.cells = {"/usr/share/consolefonts/Uni2-VGA16.psf.gz", "console-setup-linux"};
+  // Triplex, small, sans serif, gothic, script, simplex, triplex script,
+  // complex, European and bold, by their nearest Hershey fonts.
+  const char* substitutes[kStrokedFonts] = {
+      "rowmant", "futural", "futuram", "gothiceng", "scripts",
+      "rowmans", "timesi",  "timesr",  "futuram",   "timesrb",
+  };
+  for (int i = 0; i < kStrokedFonts; ++i) {
+    files.stroked[i] = {hershey + substitutes[i] + ".jhf", hersheyPackage};
+  }
+  return files;
+}
+
+FontFiles installedFontFiles(const std::string& carriedFolder,
+                             const std::function<bool(const std::string&)>& present) {
+  FontFiles files = debianFontFiles();
+  for (FontFile* font : {&files.bitmap, &files.cells}) {
+    const std::string carried = carriedFolder + "/" + font->path.substr(font->path.rfind('/') + 1);
+    if (present(carried)) *font = {carried, "voxmere-preview"};
+  }
+  return files;
+}
+
+namespace {
+
+// "PATH: reason (from the Debian package NAME)".
+std::string fontError(const FontFile& file, const std::string& reason) {
+  return file.path + ": " + reason + " (from the Debian package " + file.package + ")";
+}
+
+}  // namespace
+
+std::optional<CellFont> loadCellFont(const FontFiles& files, std::string& error) {
+  std::string reason;
+  std::optional<CellFont> font = CellFont::load(files.cells.path, reason);
+  if (!font) {
+    error = fontError(files.cells, reason);
+    return std::nullopt;
+  }
+  // The 16-row console font lacks some of code page 437 (the half blocks,
+  // the card suits ...), which the 8-row one of the same package has.
+  std::optional<BitmapFont> eightRows = BitmapFont::load(files.bitmap.path, reason);
+  if (!eightRows) {
+    error = fontError(files.bitmap, reason);
+    return std::nullopt;
+  }
+  font->fillGapsFrom(*eightRows);
+  return font;
+}
+
+std::optional<Fonts> loadFonts(const FontFiles& files, std::string& error) {
+  auto fail = [&error](const FontFile& file, const std::string& reason) {
+    error = fontError(file, reason);
+    return std::nullopt;
+  };
+  std::string reason;
+  std::optional<BitmapFont> bitmap = BitmapFont::load(files.bitmap.path, reason);
+  if (!bitmap) return fail(files.bitmap, reason);
+  Fonts fonts{*bitmap, {}, {}};
+  for (int i = 0; i < kStrokedFonts; ++i) {
+    std::optional<StrokeFont> font = StrokeFont::loadHershey(files.stroked[i].path, reason);
+    if (!font) return fail(files.stroked[i], reason);
+    fonts.stroked[i] = std::move(*font);
+  }
+  return fonts;
+}
+
+void addTerminalFonts(FileSystem& files, const std::vector<std::string>& folders, Fonts& fonts,
+                      std::vector<std::string>& problems) {
+  if (folders.empty()) return;
+  for (int i = 0; i < kStrokedFonts; ++i) {
+    fonts.missing[i] = true;
+    std::optional<std::string> path = findInFolders(files, folders, kTerminalFontNames[i]);
+    if (!path) continue;
+    std::string reason;
+    std::optional<std::string> bytes = readWhole(files, *path, kLargestBgiFont, reason);
+    std::optional<StrokeFont> font;
+    if (bytes) font = readBgiFont(*bytes, reason);
+    if (font) {
+      fonts.stroked[i] = std::move(*font);
+      fonts.missing[i] = false;
+    } else {
+      problems.push_back(*path + ": " + reason);
+    }
+  }
+}
+
+}  // namespace voxmere::preview

@@ -1,0 +1,66 @@
+// Where the fonts come from: files of Debian packages, read at start-up,
+// and a terminal's own stroked fonts from the folders a sysop names.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "preview/fonts/bitmap_font.h"
+#include "preview/fonts/cell_font.h"
+#include "preview/fonts/stroke_font.h"
+#include "runtime/file_system.h"
+
+namespace voxmere::preview {
+
+struct FontFile {
+  std::string path;
+  std::string package;  // the Debian package that installs it
+};
+
+inline constexpr int kStrokedFonts = 10;
+
+struct FontFiles {
+  FontFile bitmap;                              // font 0
+  std::array<FontFile, kStrokedFonts> stroked;  // the substitutes of fonts 1-10
+  FontFile cells;                               // the 8x16 cells of a text display file
+};
+
+// The console fonts of console-setup-linux and ten Hershey fonts of
+// hershey-fonts-data.
+FontFiles debianFontFiles();
+
+// As debianFontFiles(), but each console font that `present` finds in
+// `carriedFolder`, where the voxmere-preview package carries them, from there.
+FontFiles installedFontFiles(const std::string& carriedFolder,
+                             const std::function<bool(const std::string&)>& present);
+
+// The file names of a terminal's stroked fonts 1-10: TRIP.CHR ... BOLD.CHR.
+extern const std::array<const char*, kStrokedFonts> kTerminalFontNames;
+
+struct Fonts {
+  BitmapFont bitmap;
+  std::array<StrokeFont, kStrokedFonts> stroked;
+  // Fonts whose terminal file was asked for but not found or refused: their
+  // substitute is drawn, and counted.
+  std::array<bool, kStrokedFonts> missing{};
+};
+
+// All the Debian fonts, or nothing and `error` as "PATH: reason (from the
+// Debian package NAME)".
+std::optional<Fonts> loadFonts(const FontFiles& files, std::string& error);
+
+// The terminal's stroked fonts from `folders` (searched in turn, each file
+// name in any letter case) in place of their substitutes. A font no folder
+// has is marked missing; a file that is unreadable or no BGI stroked font
+// is refused, marked missing, and named in `problems` ("DIR/TRIP.CHR: why").
+void addTerminalFonts(FileSystem& files, const std::vector<std::string>& folders, Fonts& fonts,
+                      std::vector<std::string>& problems);
+
+// The font of a text display file's cells, its gaps filled from font 0
+// (CellFont::fillGapsFrom), or nothing and `error` as above.
+std::optional<CellFont> loadCellFont(const FontFiles& files, std::string& error);
+
+}  // namespace voxmere::preview

@@ -1,0 +1,130 @@
+#include "preview/interpreter/interpreter.h"
+
+#include "preview/commands/quiet_commands.h"
+#include "preview/rip/meganum.h"
+
+namespace voxmere::preview {
+namespace {
+
+constexpr std::string_view kPause = "@PAUSE@";
+constexpr std::string_view kClearScreen = "@CLS@";
+
+}  // namespace
+
+Interpreter::Interpreter(const Fonts& fonts, PageSink& pages, IconLibrary* icons)
+    : sink_(pages),
+      painter_(fonts),
+      state_(scene_),
+      shapes_(scene_),
+      images_(scene_, icons),
+      window_(scene_, fonts.bitmap),
+      variables_(scene_, window_),
+      text_(scene_, painter_, variables_),
+      buttons_(scene_, painter_, images_, variables_),
+      copyRegion_(scene_) {
+  commands_.add("*", [this](const RipCommand&, ArgumentReader&) { resetScene(); });
+  state_.enlist(commands_);
+  shapes_.enlist(commands_);
+  images_.enlist(commands_);
+  text_.enlist(commands_);
+  window_.enlist(commands_);
+  variables_.enlist(commands_);
+  buttons_.enlist(commands_);
+  copyRegion_.enlist(commands_);
+  enlistQuietCommands(commands_);
+}
+
+bool Interpreter::line(const Line& line) {
+  if (stopped_) return false;
+  drawnSincePage_ = true;
+  if (line.cut) scene_.tally.add("line cut at 1 MiB");
+  if (line.endsWithLf) {
+    scene_.tally.addNote("lines end in LF only: terminals that need CR show this file as text");
+  }
+  size_t start = scene_.ripscripOn ? commandStart(line.text) : std::string_view::npos;
+  if (start == std::string_view::npos) {
+    textLine(line);
+    return !stopped_;
+  }
+  // Text before a command start that a host put mid-line shows as text;
+  // the commands swallow the line's end.
+  if (start > 0) textLine({line.text.substr(0, start), false, false, false});
+  if (!stopped_) commandLine(line.text.substr(start));
+  return !stopped_;
+}
+
+bool Interpreter::finish() {
+  if (stopped_) return false;
+  if (pages_ == 0 || drawnSincePage_) pause();
+  return !stopped_;
+}
+
+std::string Interpreter::skipped() const {
+  SkipTally all = scene_.tally;
+  all.addFallbacks(painter_.fallbacks());
+  for (int font = 1; font <= kStrokedFonts; ++font) {
+    if (long texts = painter_.substituted()[font]; texts > 0) {
+      all.addNote(std::string(kTerminalFontNames[font - 1]) + " missing: its substitute drew " +
+                  std::to_string(texts) + (texts == 1 ? " text" : " texts"));
+    }
+  }
+  return all.summary();
+}
+
+void Interpreter::pause() {
+  drawnSincePage_ = false;
+  if (!sink_.pageEnds(scene_.canvas, ++pages_)) stopped_ = true;
+}
+
+void Interpreter::resetScene() {
+  scene_.reset();
+  window_.reset();
+}
+
+// ---- text lines: the text window, the board's own codes ----
+
+void Interpreter::textLine(const Line& line) {
+  std::string_view text = line.text;
+  bool onlyCodes = !text.empty();
+  size_t at = 0;
+  while (at < text.size() && !stopped_) {
+    std::string_view rest = text.substr(at);
+    if (rest.starts_with(kPause)) {
+      pause();
+      drawnSincePage_ = at + kPause.size() < text.size();
+      at += kPause.size();
+      continue;
+    }
+    if (rest.starts_with(kClearScreen)) {
+      window_.clearScreen();
+      at += kClearScreen.size();
+      continue;
+    }
+    onlyCodes = false;
+    // The text up to the next board code goes to the window in one piece.
+    size_t next = rest.find('@', 1);
+    if (next == std::string_view::npos) next = rest.size();
+    window_.text(rest.substr(0, next));
+    at += next;
+  }
+  // The board swallows a line that holds only its codes, line end and all.
+  if (line.endsWithCrLf && !onlyCodes && !stopped_) window_.lineEnd();
+}
+
+// ---- command lines ----
+
+void Interpreter::commandLine(std::string_view line) {
+  splitCommands(line, parsed_);
+  for (const RipCommand& command : parsed_) execute(command);
+}
+
+void Interpreter::execute(const RipCommand& command) {
+  ArgumentReader arguments(command.arguments);
+  if (const CommandTable::Handler* handler = commands_.find(command.name)) {
+    (*handler)(command, arguments);
+  } else {
+    scene_.skip(command);
+  }
+}
+
+}  // namespace voxmere::preview

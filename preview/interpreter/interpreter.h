@@ -1,0 +1,85 @@
+// A RIPscrip terminal without a caller: draws the lines of a file on its
+// screen and hands over the screen each time the board would pause.
+//
+// The interpreter itself reads lines, the board's codes (@PAUSE@, @CLS@)
+// and where commands start; each family of commands lives in a room of its
+// own (state_commands, shape_commands, image_commands, text_commands,
+// text_window, button_commands, quiet_commands), which enlists its commands
+// in one command table and shares the scene (the screen and the graphics
+// state).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "preview/commands/button_commands.h"
+#include "preview/commands/copy_region.h"
+#include "preview/commands/image_commands.h"
+#include "preview/commands/scene.h"
+#include "preview/commands/shape_commands.h"
+#include "preview/commands/state_commands.h"
+#include "preview/commands/text_commands.h"
+#include "preview/commands/text_variables.h"
+#include "preview/commands/text_window.h"
+#include "preview/fonts/font_files.h"
+#include "preview/fonts/text_painter.h"
+#include "preview/icons/icon_library.h"
+#include "preview/rip/command_table.h"
+#include "preview/rip/line_reader.h"
+#include "preview/rip/rip_parser.h"
+
+namespace voxmere::preview {
+
+class PageSink {
+ public:
+  virtual ~PageSink() = default;
+  // The screen as page `number` (from 1) ends; false stops the drawing.
+  virtual bool pageEnds(const Canvas& screen, int number) = 0;
+};
+
+class Interpreter {
+ public:
+  // `icons`: where the scene's icons are looked up; none when null.
+  Interpreter(const Fonts& fonts, PageSink& pages, IconLibrary* icons = nullptr);
+  Interpreter(const Interpreter&) = delete;
+  Interpreter& operator=(const Interpreter&) = delete;
+
+  // One line as the board sends it. False once the page sink said stop.
+  bool line(const Line& line);
+  // The input ended: the screen then is the last page, unless nothing came
+  // after the last pause. False when the page sink said stop.
+  bool finish();
+
+  int pages() const { return pages_; }
+  const Canvas& screen() const { return scene_.canvas; }
+  // What was left out so far, as SkipTally::summary() words it.
+  std::string skipped() const;
+
+ private:
+  void commandLine(std::string_view line);
+  void textLine(const Line& line);
+  void execute(const RipCommand& command);
+  void pause();
+  void resetScene();
+
+  PageSink& sink_;
+  Scene scene_;
+  TextPainter painter_;
+  CommandTable commands_;
+  StateCommands state_;
+  ShapeCommands shapes_;
+  ImageCommands images_;
+  TextWindow window_;
+  TextVariables variables_;
+  TextCommands text_;
+  ButtonCommands buttons_;
+  CopyRegion copyRegion_;
+  std::vector<RipCommand> parsed_;
+
+  int pages_ = 0;
+  bool drawnSincePage_ = false;
+  bool stopped_ = false;
+};
+
+}  // namespace voxmere::preview

@@ -1,0 +1,173 @@
+#include "preview/pages/page_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "preview/pages/png_writer.h"
+
+namespace voxmere::preview {
+namespace {
+
+// How many temporary names a page tries before it gives up: others are
+// left by runs of the same process id (killed, or on another machine).
+constexpr int kTemporaryNames = 10;
+// The older pages named in the line at most; the rest are counted.
+constexpr size_t kOlderPagesNamed = 10;
+
+// The folder of `path` to list ("." when it has none), and what goes before
+// an entry's name to reach it.
+std::pair<std::string, std::string> folderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", ""};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(0, slash + 1)};
+}
+
+std::string lastPart(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string reasonOf(const FileError& error) {
+  if (error.systemError != 0) return std::strerror(error.systemError);
+  return std::string(fileFailureName(error.failure));
+}
+
+// N of "STEM-N.png" (N without a leading zero), or nothing.
+std::optional<long long> pageNumberOf(const std::string& name, const std::string& stem) {
+  if (!name.starts_with(stem + "-") || !name.ends_with(".png")) return std::nullopt;
+  std::string digits = name.substr(stem.size() + 1, name.size() - stem.size() - 5);
+  if (digits.empty() || digits[0] == '0' || digits.size() > 18 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  return std::stoll(digits);
+}
+
+}  // namespace
+
+std::string withoutExtension(std::string_view path) {
+  size_t slash = path.rfind('/');
+  size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+  size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || dot <= nameStart) return std::string(path);
+  return std::string(path.substr(0, dot));
+}
+
+std::string pageFileName(std::string_view named, int page) {
+  return withoutExtension(named) + "-" + std::to_string(page) + ".png";
+}
+
+PageFiles::PageFiles(FileSystem& files, SignalHold& signals, PagePlan plan, FileHandle drawn,
+                     long tag)
+    : files_(files), signals_(signals), plan_(std::move(plan)), drawn_(drawn), tag_(tag) {
+  auto [folder, prefix] = folderOf(plan_.exactName ? plan_.named : pageFileName(plan_.named, 1));
+  folderPrefix_ = prefix;
+  // A folder that cannot be listed leaves nothing to refuse ahead: the
+  // rename never goes through a link, and fails on a folder.
+  FileResult<std::vector<DirectoryEntry>> listed = files_.listFolder(folder);
+  for (const DirectoryEntry& entry : listed.value) beforehand_[entry.name] = entry.kind;
+}
+
+bool PageFiles::wantsPage(int number) const {
+  if (plan_.onlyPage) return number == *plan_.onlyPage;
+  return plan_.allPages || number <= kMostPagesByDefault;
+}
+
+bool PageFiles::pageEnds(const PageImage& page, int number) {
+  if (!wantsPage(number)) return true;
+  if (plan_.onlyPage) {
+    write(page, plan_.exactName ? plan_.named : pageFileName(plan_.named, number));
+    return false;  // the one page asked for is done
+  }
+  if (!write(page, pageFileName(plan_.named, number))) return false;
+  lastWritten_ = number;
+  return true;
+}
+
+bool PageFiles::fail(const std::string& path, const std::string& reason) {
+  error_ = path + ": " + reason;
+  return false;
+}
+
+bool PageFiles::write(const PageImage& page, const std::string& path) {
+  if (auto found = beforehand_.find(lastPart(path)); found != beforehand_.end()) {
+    switch (found->second) {
+      case EntryKind::kLink:
+        return fail(path, "is a symbolic link, not replaced");
+      case EntryKind::kDirectory:
+        return fail(path, "is a folder, not replaced");
+      case EntryKind::kOther:
+        return fail(path, "is a FIFO or a device, not replaced");
+      case EntryKind::kReadOnlyFile:
+        return fail(path, "is read-only, not replaced");
+      case EntryKind::kFile:
+        break;
+    }
+  }
+  if (FileResult<bool> same = files_.sameFile(drawn_, path); same.ok() && same.value) {
+    return fail(path, "is the file being drawn");
+  }
+  std::string bytes = encodePng(page);
+  if (bytes.empty()) return fail(path, "out of memory");
+  signals_.hold();
+  bool replaced = replace(path, bytes);
+  signals_.release();
+  if (replaced) ++written_;
+  return replaced;
+}
+
+bool PageFiles::replace(const std::string& path, const std::string& bytes) {
+  std::string temporary;
+  FileResult<FileHandle> created;
+  for (int attempt = 1; attempt <= kTemporaryNames; ++attempt) {
+    temporary = path + "." + std::to_string(tag_) +
+                (attempt == 1 ? "" : "-" + std::to_string(attempt)) + ".tmp";
+    created = files_.createNew(temporary);
+    if (created.ok() || created.error.systemError != EEXIST) break;
+  }
+  if (!created.ok()) return fail(path, reasonOf(created.error));
+
+  FileError error;
+  FileResult<size_t> wrote = files_.write(created.value, bytes.data(), bytes.size());
+  if (!wrote.ok()) {
+    error = wrote.error;
+  } else if (wrote.value < bytes.size()) {
+    error = {FileFailure::kDirectoryFull,
+             wrote.error.systemError ? wrote.error.systemError : ENOSPC};
+  } else {
+    error = files_.flushToDisk(created.value);
+  }
+  files_.close(created.value);
+  if (error.ok()) error = files_.rename(temporary, path);
+  if (!error.ok()) {
+    files_.removeEntry(temporary);
+    return fail(path, reasonOf(error));
+  }
+  return true;
+}
+
+std::string PageFiles::olderPages() const {
+  if (plan_.onlyPage) return "";
+  std::string stem = lastPart(withoutExtension(plan_.named));
+  std::vector<std::pair<long long, std::string>> older;
+  for (const auto& [name, kind] : beforehand_) {
+    std::optional<long long> number = pageNumberOf(name, stem);
+    if (number && *number > lastWritten_) older.emplace_back(*number, folderPrefix_ + name);
+  }
+  if (older.empty()) return "";
+  std::sort(older.begin(), older.end());
+  std::string line;
+  for (size_t i = 0; i < older.size() && i < kOlderPagesNamed; ++i) {
+    line += (i == 0 ? "" : ", ") + older[i].second;
+  }
+  if (older.size() > kOlderPagesNamed) {
+    line += " and " + std::to_string(older.size() - kOlderPagesNamed) + " more";
+  }
+  std::string last = pageFileName(plan_.named, lastWritten_);
+  return line + ": older pages past this drawing's last (" + lastPart(last) + "), left as they are";
+}
+
+}  // namespace voxmere::preview

@@ -1,0 +1,232 @@
+#include "preview/program/command_line.h"
+
+#include <charconv>
+#include <optional>
+
+#include "runtime/file_system.h"
+
+namespace voxmere::preview {
+namespace {
+
+constexpr std::string_view kProgram = "voxmere-preview";
+
+constexpr std::string_view kHelp =
+    "Usage: voxmere-preview [--page N | --all-pages] [--as rip|bbs] FILE [OUTPUT]\n"
+    "       voxmere-preview -h | --help | -V | --version\n"
+    "\n"
+    "Draws FILE as the board's callers see it, one PNG image per page: a RIPscrip\n"
+    "file (WHO.RIP or any other) the way a RIPscrip 1.54 terminal shows it on its\n"
+    "640x350 EGA screen, a text display file (WHO.BBS or any other) the way an\n"
+    "80x25 ANSI terminal shows it, on a 640x400 screen of 8x16 cells with the\n"
+    "board's @XY@ colour codes. A file is RIPscrip when a line in its first 64 KiB\n"
+    "starts with !| or holds Ctrl-A or Ctrl-B before |, a text display file\n"
+    "otherwise; --as says which. A page is the screen when the board pauses at an\n"
+    "@PAUSE@; the last page is the screen at the end of the file. The pages are\n"
+    "written beside FILE, named as FILE without its last extension, then -1.png,\n"
+    "-2.png ...: WHO.RIP gives WHO-1.png, WHO-2.png ... With OUTPUT they are named\n"
+    "after OUTPUT instead (out.png gives out-1.png ...); with --page only page N\n"
+    "is written, to OUTPUT when given. FILE - reads standard input and needs\n"
+    "OUTPUT.\n"
+    "\n"
+    "Each page is written to a temporary file beside it (NAME-N.png.PID.tmp),\n"
+    "flushed and renamed over its name, so a page is whole or not written; one\n"
+    "that cannot be written ends the run, and the pages before it stay. A link,\n"
+    "folder, FIFO, device or read-only file of a page's name is never replaced.\n"
+    "At most 100 pages are written unless --all-pages is given. Files of the\n"
+    "same name with a higher page number than the last one written are named\n"
+    "on standard error and left as they are.\n"
+    "\n"
+    "  --page N       write only page N\n"
+    "  --all-pages    write every page, past the first 100\n"
+    "  --as rip|bbs   draw FILE as RIPscrip or as a text display file\n"
+    "  --icons DIR    look for the scene's icons (.ICN files) in DIR first; given\n"
+    "                 again, in each DIR in turn\n"
+    "  --fonts DIR    draw the stroked fonts 1-10 from the terminal's own font\n"
+    "                 files in DIR (TRIP.CHR ... BOLD.CHR); given again, from\n"
+    "                 each DIR in turn\n"
+    "  -h, --help     show this text (only as the sole argument)\n"
+    "  -V, --version  show the version (only as the sole argument)\n"
+    "  --             ends the options: the rest are FILE and OUTPUT\n"
+    "Any other argument that starts with a dash, and /?, /h or /help, is refused\n"
+    "as an unknown option; a file of such a name follows --.\n"
+    "\n"
+    "Drawn to the pixel as a DOS RIPscrip terminal (RIPterm 1.54) draws them, by\n"
+    "BGI's rules: font-0 cells (the 8x8 console font Uni2-VGA8), pixels, lines,\n"
+    "rectangles, bars, polygons, polylines and Bezier curves (line style, user\n"
+    "pattern, thickness), fill patterns, flood fills, the clipboard and icons in\n"
+    "the five paste modes, copied bands (1G), and buttons in every style (bevel,\n"
+    "chisel, recess, sunken edge, drop shadow, hot key, selected radio and check\n"
+    "boxes), circles, ovals, arcs and pie slices (BGI's steps and the screen's\n"
+    "aspect of 0.775; thick ones to a few pixels). The stroked fonts 1-10 are\n"
+    "the terminal's own with --fonts, in BGI's sizes and places (the baseline\n"
+    "the font's height below the text's top, a text's width its characters'\n"
+    "widths summed, then scaled); without them the Hershey fonts rowmant,\n"
+    "futural, futuram, gothiceng, scripts,\n"
+    "rowmans, timesi, timesr, futuram and timesrb stand in, as high as the\n"
+    "terminal's, in shapes and widths of their own. A terminal font missing from\n"
+    "the --fonts folders, or refused, is counted and its substitute drawn. Text\n"
+    "blocks (1T 1t 1E) are drawn line by line; text outside commands goes to the\n"
+    "text window with its ANSI colours and cursor moves, and ESC[1! and ESC[2!\n"
+    "turn command lines into text and back. Text variables in labels and text\n"
+    "are filled in; those of the caller's clock and mouse with fixed values\n"
+    "(Monday 19 July 1993, 14:38:50; no mouse), those 1D defines with their\n"
+    "offered answer. Font 0's cells are exact, its glyphs the console font's.\n"
+    "Icons (.ICN) are found by bare DOS names only, in the --icons folders, then in\n"
+    "FILE's folder and an ICONS folder beside it, in any letter case. A text display\n"
+    "file's cells are drawn with the console font Uni2-VGA16 (and Uni2-VGA8's glyphs,\n"
+    "rows doubled, for the characters it lacks) in the 16 text-mode colours.\n"
+    "Commands and board codes it does not draw, icons not found and file names\n"
+    "refused are counted in one line on standard error.\n"
+    "\n"
+    "Exit status:\n"
+    "  0      the pages were written\n"
+    "  1      a file could not be read or written, a font file is missing, the\n"
+    "         page asked for does not exist, or --help or --version could not\n"
+    "         write its text\n"
+    "  2      a usage error\n"
+    "  128+N  stopped by signal N\n";
+
+// The options that take a value, with what the value is, and those that
+// stand alone.
+struct OptionName {
+  std::string_view name;   // without its two dashes
+  std::string_view value;  // empty for an option that stands alone
+};
+constexpr OptionName kOptionNames[] = {
+    {"page", "a page number"}, {"all-pages", ""}, {"as", "rip or bbs"}, {"icons", "a folder"},
+    {"fonts", "a folder"},     {"help", ""},      {"version", ""},
+};
+
+// The option that `name` ("--page") names, or null.
+const OptionName* optionNamed(std::string_view name) {
+  if (!name.starts_with("--")) return nullptr;
+  for (const OptionName& option : kOptionNames) {
+    if (name.substr(2) == option.name) return &option;
+  }
+  return nullptr;
+}
+
+std::string tryHelp(std::string_view what) {
+  return programLine(std::string(what) + "; try '" + std::string(kProgram) + " --help'");
+}
+
+// A DOS sysop's way of asking for help.
+bool isSlashHelp(std::string_view argument) {
+  return argument == "/?" || equalsIgnoringAsciiCase(argument, "/h") ||
+         equalsIgnoringAsciiCase(argument, "/help");
+}
+
+bool isOption(std::string_view argument) {
+  return (argument.size() >= 2 && argument[0] == '-') || isSlashHelp(argument);
+}
+
+// The refusal of an option that is not one, with a hint where it looks like
+// a known one mistyped (one dash, other letter case).
+std::string unknownOption(std::string_view argument) {
+  std::string refusal = "unknown option '" + std::string(argument) + "'; ";
+  if (isSlashHelp(argument)) return programLine(refusal + "did you mean '--help'?");
+  std::string_view word = argument.substr(argument.starts_with("--") ? 2 : 1);
+  for (const OptionName& option : kOptionNames) {
+    if (equalsIgnoringAsciiCase(word.substr(0, word.find('=')), option.name)) {
+      return programLine(refusal + "did you mean '--" + std::string(option.name) + "'?");
+    }
+  }
+  return tryHelp(refusal.substr(0, refusal.size() - 2));
+}
+
+std::optional<int> pageNumber(std::string_view text) {
+  int value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+  return value;
+}
+
+PreviewRequest refused(std::string line) {
+  PreviewRequest request;
+  request.action = PreviewRequest::Action::kRefused;
+  request.refusal = std::move(line);
+  return request;
+}
+
+}  // namespace
+
+std::string programLine(std::string_view text) {
+  return std::string(kProgram) + ": " + std::string(text) + "\n";
+}
+
+std::string_view helpText() { return kHelp; }
+
+std::string versionText() { return std::string(kProgram) + " " + VOXMERE_PREVIEW_VERSION + "\n"; }
+
+PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
+  PreviewRequest request;
+  std::vector<std::string> names;
+  bool optionsEnded = false;
+  for (size_t at = 0; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
+    if (optionsEnded || !isOption(argument)) {
+      names.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (argument == "-h" || argument == "--help" || argument == "-V" || argument == "--version") {
+      if (arguments.size() > 1) {
+        bool afterOption = at > 0 && isOption(arguments[0]);
+        return refused(tryHelp(
+            argument + (afterOption ? " cannot follow another option" : " takes no arguments")));
+      }
+      bool help = argument == "-h" || argument == "--help";
+      request.action = help ? PreviewRequest::Action::kHelp : PreviewRequest::Action::kVersion;
+      return request;
+    }
+    std::string_view name = argument;
+    std::optional<std::string> value;
+    if (size_t equals = name.find('='); argument.starts_with("--") && equals != name.npos) {
+      value = argument.substr(equals + 1);
+      name = name.substr(0, equals);
+    }
+    // A value not given after '=' is the next argument.
+    if (const OptionName* option = optionNamed(name); option && !option->value.empty() && !value) {
+      if (at + 1 == arguments.size()) {
+        return refused(tryHelp(std::string(name) + " needs " + std::string(option->value)));
+      }
+      value = arguments[++at];
+    }
+    if (name == "--page") {
+      request.page = pageNumber(*value);
+      if (!request.page) return refused(tryHelp("'" + *value + "' is not a page number"));
+    } else if (name == "--icons") {
+      request.iconFolders.push_back(*value);
+    } else if (name == "--fonts") {
+      request.fontFolders.push_back(*value);
+    } else if (argument == "--all-pages") {
+      request.allPages = true;
+    } else if (name == "--as") {
+      if (equalsIgnoringAsciiCase(*value, "rip")) {
+        request.kind = InputKind::kRipscrip;
+      } else if (equalsIgnoringAsciiCase(*value, "bbs")) {
+        request.kind = InputKind::kDisplayFile;
+      } else {
+        return refused(tryHelp("'" + *value + "' is not rip or bbs"));
+      }
+    } else {
+      return refused(unknownOption(argument));
+    }
+  }
+  if (request.page && request.allPages) {
+    return refused(tryHelp("--page and --all-pages do not go together"));
+  }
+  if (names.empty()) return refused(tryHelp("no file named"));
+  if (names.size() > 2) return refused(tryHelp("too many names: '" + names[2] + "'"));
+  request.input = names[0];
+  if (names.size() == 2) request.output = names[1];
+  if (request.input == "-" && !request.output) {
+    return refused(tryHelp("standard input needs an output name"));
+  }
+  return request;
+}
+
+}  // namespace voxmere::preview

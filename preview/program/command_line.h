@@ -1,0 +1,40 @@
+// voxmere-preview's command line: which file, which pages, which names.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "preview/program/input_kind.h"
+
+namespace voxmere::preview {
+
+// What the arguments ask for.
+struct PreviewRequest {
+  enum class Action { kDraw, kHelp, kVersion, kRefused };
+  Action action = Action::kDraw;
+  std::string refusal;  // for kRefused: the line for standard error, with its line end
+  std::optional<int> page;
+  bool allPages = false;
+  std::optional<InputKind> kind;         // --as; else told by the content
+  std::vector<std::string> iconFolders;  // --icons, in the order given
+  std::vector<std::string> fontFolders;  // --fonts, in the order given
+  std::string input;
+  std::optional<std::string> output;
+};
+
+// Options may stand anywhere before "--"; every argument that starts with
+// "-" (but "-" itself) is one, and so are /?, /h and /help in any letter
+// case. -h, --help, -V and --version stand alone. An unknown option, a
+// missing or bad value and a name too many are refused with one line.
+PreviewRequest parseArguments(const std::vector<std::string>& arguments);
+
+// The text of --help and of --version.
+std::string_view helpText();
+std::string versionText();
+
+// `text` as a line for standard error, after the program's name.
+std::string programLine(std::string_view text);
+
+}  // namespace voxmere::preview

@@ -1,0 +1,484 @@
+#include "preview/program/command_line.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "preview/fonts/test_font_file.h"
+#include "preview/program/run_preview.h"
+#include "preview/program/test_support.h"
+#include "preview/raster/test_support.h"
+#include "runtime/posix_file_system.h"
+#include "runtime/scripted_interrupts.h"
+
+namespace voxmere::preview {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The preview on the real file system, signals never waiting.
+Outcome run(const std::vector<std::string>& arguments, FileHandle input = -1,
+            const FontFiles& fonts = debianFontFiles()) {
+  const ScriptedInterrupts noSignal;
+  PosixFileSystem files(noSignal);
+  CountingSignalHold signals;
+  return runPreview(arguments, {files, input, fonts, signals, 42});
+}
+
+// `path` opened for reading as standard input would be.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY)) {
+    EXPECT_GE(fd_, 0) << path;
+  }
+  ~InputFile() { ::close(fd_); }
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// Each case as the arguments are refused: exit 2 and this one line.
+TEST(CommandLine, RefusedArguments) {
+  const std::string kTry = "; try 'voxmere-preview --help'\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string line;
+  } kCases[] = {
+      {{}, "no file named" + kTry},
+      {{"--"}, "no file named" + kTry},
+      {{"--page"}, "--page needs a page number" + kTry},
+      {{"WHO.RIP", "--icons"}, "--icons needs a folder" + kTry},
+      {{"WHO.RIP", "--fonts"}, "--fonts needs a folder" + kTry},
+      {{"--Fonts=x", "WHO.RIP"}, "unknown option '--Fonts=x'; did you mean '--fonts'?\n"},
+      {{"--page", "0", "WHO.RIP"}, "'0' is not a page number" + kTry},
+      {{"--page=-1", "WHO.RIP"}, "'-1' is not a page number" + kTry},
+      {{"--page", "2x", "WHO.RIP"}, "'2x' is not a page number" + kTry},
+      {{"--page", "99999999999", "WHO.RIP"}, "'99999999999' is not a page number" + kTry},
+      {{"--page=", "WHO.RIP"}, "'' is not a page number" + kTry},
+      {{"--bogus", "WHO.RIP"}, "unknown option '--bogus'" + kTry},
+      {{"-x", "WHO.RIP"}, "unknown option '-x'" + kTry},
+      {{"-hV", "WHO.RIP"}, "unknown option '-hV'" + kTry},
+      {{"WHO.RIP", "-X"}, "unknown option '-X'" + kTry},
+      {{"-help"}, "unknown option '-help'; did you mean '--help'?\n"},
+      {{"-HELP"}, "unknown option '-HELP'; did you mean '--help'?\n"},
+      {{"--Help"}, "unknown option '--Help'; did you mean '--help'?\n"},
+      {{"/?"}, "unknown option '/?'; did you mean '--help'?\n"},
+      {{"/h"}, "unknown option '/h'; did you mean '--help'?\n"},
+      {{"/H"}, "unknown option '/H'; did you mean '--help'?\n"},
+      {{"/help"}, "unknown option '/help'; did you mean '--help'?\n"},
+      {{"WHO.RIP", "/HELP"}, "unknown option '/HELP'; did you mean '--help'?\n"},
+      {{"-version"}, "unknown option '-version'; did you mean '--version'?\n"},
+      {{"-VERSION"}, "unknown option '-VERSION'; did you mean '--version'?\n"},
+      {{"-page", "2", "WHO.RIP"}, "unknown option '-page'; did you mean '--page'?\n"},
+      {{"-page=2", "WHO.RIP"}, "unknown option '-page=2'; did you mean '--page'?\n"},
+      {{"a.rip", "b.png", "c"}, "too many names: 'c'" + kTry},
+      {{"a.rip", "--", "b.png", "c"}, "too many names: 'c'" + kTry},
+      {{"-"}, "standard input needs an output name" + kTry},
+      {{"--page", "1", "-"}, "standard input needs an output name" + kTry},
+      {{"--help", "x"}, "--help takes no arguments" + kTry},
+      {{"-h", "WHO.RIP"}, "-h takes no arguments" + kTry},
+      {{"-V", "-h"}, "-V takes no arguments" + kTry},
+      {{"WHO.RIP", "--version"}, "--version takes no arguments" + kTry},
+      {{"--page", "2", "--help"}, "--help cannot follow another option" + kTry},
+      {{"--help=x"}, "unknown option '--help=x'; did you mean '--help'?\n"},
+      {{"--page", "2", "--all-pages", "WHO.RIP"},
+       "--page and --all-pages do not go together" + kTry},
+      {{"-all-pages", "WHO.RIP"}, "unknown option '-all-pages'; did you mean '--all-pages'?\n"},
+      {{"WHO.BBS", "--as"}, "--as needs rip or bbs" + kTry},
+      {{"--as", "ansi", "WHO.BBS"}, "'ansi' is not rip or bbs" + kTry},
+      {{"--as=", "WHO.BBS"}, "'' is not rip or bbs" + kTry},
+      {{"-as", "bbs", "WHO.BBS"}, "unknown option '-as'; did you mean '--as'?\n"},
+  };
+  for (const auto& c : kCases) {
+    PreviewRequest request = parseArguments(c.arguments);
+    EXPECT_EQ(request.action, PreviewRequest::Action::kRefused) << c.line;
+    EXPECT_EQ(request.refusal, "voxmere-preview: " + c.line);
+  }
+  Outcome outcome = run({"-help"});
+  EXPECT_EQ(outcome.exitCode, kExitUsage);
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: unknown option '-help'; did you mean '--help'?\n");
+  EXPECT_EQ(outcome.standardOutput, "");
+}
+
+TEST(CommandLine, AcceptedArguments) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::optional<int> page;
+    std::string input;
+    std::optional<std::string> output;
+    bool allPages = false;
+    std::optional<InputKind> kind = std::nullopt;
+  } kCases[] = {
+      {{"--all-pages", "WHO.RIP"}, std::nullopt, "WHO.RIP", std::nullopt, true},
+      {{"--as", "bbs", "WHO.TXT"},
+       std::nullopt,
+       "WHO.TXT",
+       std::nullopt,
+       false,
+       InputKind::kDisplayFile},
+      {{"--as=RIP", "-", "out.png"}, std::nullopt, "-", "out.png", false, InputKind::kRipscrip},
+      {{"--as", "rip", "--as", "bbs", "x"},
+       std::nullopt,
+       "x",
+       std::nullopt,
+       false,
+       InputKind::kDisplayFile},
+      {{"WHO.RIP"}, std::nullopt, "WHO.RIP", std::nullopt},
+      {{"WHO.RIP", "out.png"}, std::nullopt, "WHO.RIP", "out.png"},
+      {{"--page", "2", "WHO.RIP"}, 2, "WHO.RIP", std::nullopt},
+      {{"WHO.RIP", "--page=3", "out.png"}, 3, "WHO.RIP", "out.png"},
+      {{"--page", "1", "--page", "4", "WHO.RIP"}, 4, "WHO.RIP", std::nullopt},
+      {{"-", "out.png"}, std::nullopt, "-", "out.png"},
+      {{"--", "-x"}, std::nullopt, "-x", std::nullopt},
+      {{"--", "--help", "/h"}, std::nullopt, "--help", "/h"},
+      {{"./-help"}, std::nullopt, "./-help", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    PreviewRequest request = parseArguments(c.arguments);
+    EXPECT_EQ(request.action, PreviewRequest::Action::kDraw) << request.refusal;
+    EXPECT_EQ(request.page, c.page) << c.input;
+    EXPECT_EQ(request.input, c.input);
+    EXPECT_EQ(request.output, c.output) << c.input;
+    EXPECT_EQ(request.allPages, c.allPages) << c.input;
+    EXPECT_EQ(request.kind, c.kind) << c.input;
+  }
+}
+
+TEST(CommandLine, IconFoldersInTheOrderGiven) {
+  PreviewRequest request = parseArguments({"--icons", "a", "WHO.RIP", "--icons=b/c"});
+  EXPECT_EQ(request.action, PreviewRequest::Action::kDraw) << request.refusal;
+  EXPECT_EQ(request.iconFolders, (std::vector<std::string>{"a", "b/c"}));
+  EXPECT_EQ(request.input, "WHO.RIP");
+}
+
+TEST(CommandLine, FontFoldersInTheOrderGiven) {
+  PreviewRequest request = parseArguments({"--fonts", "a", "WHO.RIP", "--fonts=b/c", "--icons=d"});
+  EXPECT_EQ(request.action, PreviewRequest::Action::kDraw) << request.refusal;
+  EXPECT_EQ(request.fontFolders, (std::vector<std::string>{"a", "b/c"}));
+  EXPECT_EQ(request.iconFolders, (std::vector<std::string>{"d"}));
+}
+
+TEST(CommandLine, HelpAndVersion) {
+  Outcome help = run({"--help"});
+  EXPECT_EQ(help.exitCode, kExitDone);
+  EXPECT_EQ(help.standardError, "");
+  for (const char* part : {
+           "Usage: voxmere-preview [--page N | --all-pages] [--as rip|bbs] FILE [OUTPUT]\n"
+           "       voxmere-preview -h | --help | -V | --version\n",
+           "  --page N       write only page N\n",
+           "  -h, --help     show this text (only as the sole argument)\n",
+           "  -V, --version  show the version (only as the sole argument)\n",
+           "  --             ends the options: the rest are FILE and OUTPUT\n",
+           "  --icons DIR    look for the scene's icons (.ICN files) in DIR first; given\n",
+           "Drawn to the pixel as a DOS RIPscrip terminal (RIPterm 1.54) draws them, by\n"
+           "BGI's rules: font-0 cells (the 8x8 console font Uni2-VGA8), pixels, lines,\n",
+           "  --all-pages    write every page, past the first 100\n",
+           "  --as rip|bbs   draw FILE as RIPscrip or as a text display file\n",
+           "file's cells are drawn with the console font Uni2-VGA16",
+           "  1      a file could not be read or written, a font file is missing, the\n"
+           "         page asked for does not exist, or --help or --version could not\n"
+           "         write its text\n",
+       }) {
+    EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(run({"-h"}).standardOutput, help.standardOutput);
+
+  Outcome version = run({"--version"});
+  EXPECT_EQ(version.exitCode, kExitDone);
+  EXPECT_TRUE(version.standardOutput.starts_with("voxmere-preview 1.")) << version.standardOutput;
+  EXPECT_TRUE(version.standardOutput.ends_with("\n"));
+  EXPECT_EQ(run({"-V"}).standardOutput, version.standardOutput);
+}
+
+class PreviewFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    bulletin = scratch.file("WHO.RIP");
+    fs::copy_file(testDataPath("example_board.rip"), bulletin);
+  }
+  std::string page(int n) const { return scratch.file("WHO-" + std::to_string(n) + ".png"); }
+  std::vector<std::string> pngs() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+      if (entry.path().extension() == ".png") names.push_back(entry.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ScratchDirectory scratch;
+  std::string bulletin;
+};
+
+TEST_F(PreviewFiles, EveryPageBesideTheInput) {
+  Outcome outcome = run({bulletin});
+  EXPECT_EQ(outcome.exitCode, kExitDone);
+  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(pngs(), (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO-3.png"}));
+}
+
+TEST_F(PreviewFiles, OnePageToItsOwnName) {
+  run({bulletin});
+  std::string second = readFile(page(2));
+  fs::remove(page(1));
+  fs::remove(page(2));
+  fs::remove(page(3));
+
+  Outcome named = run({"--page", "2", bulletin, scratch.file("out.png")});
+  EXPECT_EQ(named.exitCode, kExitDone);
+  EXPECT_EQ(pngs(), (std::vector<std::string>{"out.png"}));
+  EXPECT_EQ(readFile(scratch.file("out.png")), second);
+
+  fs::remove(scratch.file("out.png"));
+  EXPECT_EQ(run({"--page=2", bulletin}).exitCode, kExitDone);
+  EXPECT_EQ(pngs(), (std::vector<std::string>{"WHO-2.png"}));
+  EXPECT_EQ(readFile(page(2)), second);
+}
+
+TEST_F(PreviewFiles, AnOutputNameNamesEveryPage) {
+  EXPECT_EQ(run({bulletin, scratch.file("out.png")}).exitCode, kExitDone);
+  EXPECT_EQ(pngs(), (std::vector<std::string>{"out-1.png", "out-2.png", "out-3.png"}));
+}
+
+TEST_F(PreviewFiles, StandardInput) {
+  run({"--page", "3", bulletin, scratch.file("from-file.png")});
+  InputFile input(bulletin);
+  Outcome outcome = run({"--page", "3", "-", scratch.file("from-input.png")}, input.fd());
+  EXPECT_EQ(outcome.exitCode, kExitDone);
+  EXPECT_EQ(readFile(scratch.file("from-input.png")), readFile(scratch.file("from-file.png")));
+}
+
+TEST_F(PreviewFiles, APageOutsideTheFile) {
+  Outcome outcome = run({"--page", "4", bulletin});
+  EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+  EXPECT_EQ(outcome.standardError, "voxmere-preview: " + bulletin + " has 3 pages\n");
+  EXPECT_TRUE(pngs().empty());
+
+  std::ofstream(scratch.file("one.rip")) << "!|c01\r\n";
+  EXPECT_EQ(run({"--page", "2", scratch.file("one.rip")}).standardError,
+            "voxmere-preview: " + scratch.file("one.rip") + " has 1 page\n");
+
+  InputFile input(bulletin);
+  Outcome piped = run({"--page", "7", "-", scratch.file("x.png")}, input.fd());
+  EXPECT_EQ(piped.standardError, "voxmere-preview: standard input has 3 pages\n");
+}
+
+TEST_F(PreviewFiles, FilesThatCannotBeReadOrWritten) {
+  std::ofstream(scratch.file("plain")) << "x";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string error;
+  } kCases[] = {
+      {{scratch.file("missing.rip")}, scratch.file("missing.rip") + ": No such file or directory"},
+      {{scratch.path()}, scratch.path() + ": Is a directory"},
+      {{"--page", "1", bulletin, scratch.file("no/such/dir.png")},
+       scratch.file("no/such/dir.png") + ": No such file or directory"},
+      {{bulletin, scratch.file("plain/out.png")},
+       scratch.file("plain/out-1.png") + ": Not a directory"},
+  };
+  for (const auto& c : kCases) {
+    Outcome outcome = run(c.arguments);
+    EXPECT_EQ(outcome.exitCode, kExitFileFailed) << c.error;
+    EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.error + "\n");
+  }
+  EXPECT_EQ(readFile(bulletin), readFile(testDataPath("example_board.rip")));
+}
+
+TEST_F(PreviewFiles, AMissingFontNamesItsPackage) {
+  FontFiles fonts = debianFontFiles();
+  fonts.stroked[2].path = scratch.file("futuram.jhf");
+  Outcome outcome = run({bulletin}, -1, fonts);
+  EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+  EXPECT_EQ(outcome.standardError, "voxmere-preview: " + scratch.file("futuram.jhf") +
+                                       ": No such file or directory (from the Debian package "
+                                       "hershey-fonts-data)\n");
+  EXPECT_TRUE(pngs().empty());
+}
+
+// The package carries the two console fonts; where a carried one is there,
+// it is read, named as the package's; the rest are console-setup-linux's.
+TEST(InstalledFontFiles, TheCarriedConsoleFontsComeFirst) {
+  const std::string carried = "/opt/vx/share/voxmere-preview/fonts";
+  const struct {
+    std::vector<std::string> present;
+    std::string bitmap, bitmapPackage, cells, cellsPackage;
+  } kCases[] = {
+      {{},
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz",
+       "console-setup-linux",
+       "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
+       "console-setup-linux"},
+      {{carried + "/Uni2-VGA16.psf.gz"},
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz",
+       "console-setup-linux",
+       carried + "/Uni2-VGA16.psf.gz",
+       "voxmere-preview"},
+      {{carried + "/Uni2-VGA8.psf.gz", carried + "/Uni2-VGA16.psf.gz"},
+       carried + "/Uni2-VGA8.psf.gz",
+       "voxmere-preview",
+       carried + "/Uni2-VGA16.psf.gz",
+       "voxmere-preview"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.present));
+    const FontFiles files = installedFontFiles(carried, [&c](const std::string& path) {
+      return std::find(c.present.begin(), c.present.end(), path) != c.present.end();
+    });
+    EXPECT_EQ(files.bitmap.path, c.bitmap);
+    EXPECT_EQ(files.bitmap.package, c.bitmapPackage);
+    EXPECT_EQ(files.cells.path, c.cells);
+    EXPECT_EQ(files.cells.package, c.cellsPackage);
+    for (int i = 0; i < kStrokedFonts; ++i) {
+      EXPECT_EQ(files.stroked[i].path, debianFontFiles().stroked[i].path);
+    }
+  }
+}
+
+TEST_F(PreviewFiles, BadInputIsDrawnAndCounted) {
+  std::string garbage = scratch.file("garbage.rip");
+  std::ofstream(garbage, std::ios::binary)
+      << "!|1U0A\r\n!|L01\\\r\n02\r\n!|Q000102\r\n"
+      << std::string(40000, '\xFE') << std::string("\r\n\x00\x10\x02", 5);
+  Outcome outcome = run({garbage});
+  EXPECT_EQ(outcome.exitCode, kExitDone);
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: " + garbage +
+                ": skipped 1 |1U (truncated), 1 |L (truncated), 1 |Q (truncated); "
+                "fallback glyph for 1 character\n");
+  EXPECT_EQ(pngs(), (std::vector<std::string>{"garbage-1.png"}));
+}
+
+// The installed way: the program itself, its exit status and its files.
+int shell(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(PreviewFiles, IconsFromTheFoldersGivenThenBesideTheScene) {
+  // A 1x1 icon of colour 12 (light red: intensity and red) and one of 9.
+  const std::string red("\0\0\0\0\x80\x80\0\0", 8), blue("\0\0\0\0\x80\0\0\x80", 8);
+  fs::create_directory(scratch.file("mine"));
+  fs::create_directory(scratch.file("Icons"));
+  std::ofstream(scratch.file("mine/DOT.ICN"), std::ios::binary) << red;
+  std::ofstream(scratch.file("Icons/dot.icn"), std::ios::binary) << blue;
+  std::ofstream(scratch.file("Icons/LONE.ICN"), std::ios::binary) << blue;
+  std::string scene = scratch.file("ICONS.RIP");
+  std::ofstream(scene, std::ios::binary) << "!|1I000000010DOT|1I010000010LONE.ICN\r\n";
+
+  auto pixels = [&](const std::vector<std::string>& arguments) {
+    Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.exitCode, kExitDone) << outcome.standardError;
+    std::string error;
+    RgbImage image = readPngColours(scratch.file("ICONS-1.png"), error);
+    EXPECT_EQ(error, "");
+    return std::make_pair(image.pixels.at(0), image.pixels.at(1));
+  };
+  Rgb lightRed = egaColour(defaultPalette()[12]), lightBlue = egaColour(defaultPalette()[9]);
+  EXPECT_EQ(pixels({scene}), std::make_pair(lightBlue, lightBlue));
+  EXPECT_EQ(pixels({"--icons", scratch.file("mine"), scene}), std::make_pair(lightRed, lightBlue));
+
+  Outcome missing = run({"--icons", scratch.file("none"), scene});
+  EXPECT_EQ(missing.exitCode, kExitFileFailed);
+  EXPECT_EQ(missing.standardError,
+            "voxmere-preview: " + scratch.file("none") + ": No such file or directory\n");
+}
+
+TEST_F(PreviewFiles, TerminalFontsFromTheFoldersGiven) {
+  // Font 1 (TRIP.CHR, in lower case) has one glyph, A: a bar from the
+  // baseline 10 units up, drawn at size 4 in light red.
+  BgiTestFont trip;
+  trip.first = 'A';
+  trip.glyphs.push_back({4, {{BgiTestFont::Op::kMove, 1, 0}, {BgiTestFont::Op::kDraw, 1, 10}}});
+  fs::create_directory(scratch.file("fonts"));
+  fs::create_directory(scratch.file("more"));
+  std::ofstream(scratch.file("fonts/trip.chr"), std::ios::binary) << trip.bytes();
+  std::ofstream(scratch.file("fonts/GOTH.CHR"), std::ios::binary) << "PK\x03\x04 a zip archive";
+  std::ofstream(scratch.file("more/TRIP.CHR"), std::ios::binary) << "never read";
+  std::string scene = scratch.file("FONTS.RIP");
+  std::ofstream(scene, std::ios::binary) << "!|c0C|Y01000400|@0000A|Y04000100|@0064A|@0096B\r\n";
+
+  Outcome outcome = run({"--fonts", scratch.file("fonts"), "--fonts", scratch.file("more"), scene});
+  EXPECT_EQ(outcome.exitCode, kExitDone);
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: " + scratch.file("fonts/GOTH.CHR") +
+                ": no BGI stroked font signature (PK 8 8); its substitute is drawn\n"
+                "voxmere-preview: " +
+                scene + ": GOTH.CHR missing: its substitute drew 2 texts\n");
+  std::string error;
+  RgbImage image = readPngColours(scratch.file("FONTS-1.png"), error);
+  ASSERT_EQ(error, "");
+  Points bar;
+  for (int y = 0; y < 100; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      if (image.pixels[y * 640 + x] == egaColour(defaultPalette()[12])) bar.insert({x, y});
+    }
+  }
+  EXPECT_EQ(bar, rectangle({1, 16, 1, 26}));  // the baseline the font's height, 26 rows, down
+
+  // Without the folder, the substitutes, uncounted; a folder that is not
+  // there is refused.
+  EXPECT_EQ(run({scene}).standardError, "");
+  Outcome missing = run({"--fonts", scratch.file("none"), scene});
+  EXPECT_EQ(missing.exitCode, kExitFileFailed);
+  EXPECT_EQ(missing.standardError,
+            "voxmere-preview: " + scratch.file("none") + ": No such file or directory\n");
+}
+
+TEST_F(PreviewFiles, TheProgram) {
+  std::string program = VOXMERE_PREVIEW_BIN;
+  EXPECT_EQ(shell(program + " " + bulletin + " </dev/null"), 0);
+  EXPECT_EQ(pngs(), (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO-3.png"}));
+  std::string errors = scratch.file("errors");
+  EXPECT_EQ(shell(program + " --page 9 " + bulletin + " 2>" + errors), 1);
+  EXPECT_EQ(readFile(errors), "voxmere-preview: " + bulletin + " has 3 pages\n");
+}
+
+// What the program itself prints and exits with, standard output and error
+// going to files (or to a full device).
+TEST_F(PreviewFiles, TheProgramsTextsAndExitCodes) {
+  std::string program = VOXMERE_PREVIEW_BIN;
+  std::string out = scratch.file("out"), err = scratch.file("err");
+  const struct {
+    std::string arguments;
+    std::string output;  // where standard output goes
+    int exitCode;
+    std::string outputStart;
+    std::string errors;
+  } kCases[] = {
+      {"--help", out, 0, "Usage: voxmere-preview", ""},
+      {"-h", out, 0, "Usage: voxmere-preview", ""},
+      {"--version", out, 0, "voxmere-preview 1.", ""},
+      {"-V", out, 0, "voxmere-preview 1.", ""},
+      {"--help", "/dev/full", 1, "", "voxmere-preview: standard output: No space left on device\n"},
+      {"--version", "/dev/full", 1, "",
+       "voxmere-preview: standard output: No space left on device\n"},
+      {"-V x", out, 2, "",
+       "voxmere-preview: -V takes no arguments; try 'voxmere-preview --help'\n"},
+      {"-help", out, 2, "", "voxmere-preview: unknown option '-help'; did you mean '--help'?\n"},
+      {"/?", out, 2, "", "voxmere-preview: unknown option '/?'; did you mean '--help'?\n"},
+      {"--nonsense", out, 2, "",
+       "voxmere-preview: unknown option '--nonsense'; try 'voxmere-preview --help'\n"},
+      {"a b c", out, 2, "", "voxmere-preview: too many names: 'c'; try 'voxmere-preview --help'\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.arguments + " >" + c.output);
+    EXPECT_EQ(shell(program + " " + c.arguments + " >" + c.output + " 2>" + err), c.exitCode);
+    if (c.output == out) {
+      std::string shown = readFile(out);
+      EXPECT_TRUE(c.outputStart.empty() ? shown.empty() : shown.starts_with(c.outputStart))
+          << shown;
+    }
+    EXPECT_EQ(readFile(err), c.errors);
+  }
+}
+
+}  // namespace
+}  // namespace voxmere::preview

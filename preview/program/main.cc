@@ -1,0 +1,50 @@
+// voxmere-preview [--page N | --all-pages] FILE [OUTPUT]: a RIPscrip file as
+// PNG pages.
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "preview/program/run_preview.h"
+#include "runtime/interrupt.h"
+#include "runtime/posix_file_system.h"
+#include "runtime/standard_descriptors.h"
+
+namespace {
+
+// Where the package carries the console fonts: share/voxmere-preview/fonts
+// beside the program's bin folder, under whatever prefix it is installed.
+std::string carriedFontFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "/usr/share/voxmere-preview/fonts";
+  return (program.parent_path().parent_path() / "share/voxmere-preview/fonts").string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace voxmere::preview;
+  voxmere::fillClosedStandardDescriptors();
+  // A closed pipe and a file size limit come back as the write's error,
+  // which names them, rather than ending the program mid-page.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+  // No handler here records an ending signal (each ends the program as its
+  // default does), so a call that a signal cut short is just tried again.
+  const voxmere::ProcessInterrupts interrupts;
+  voxmere::PosixFileSystem files(interrupts);
+  ProcessSignalHold signals;
+  Outcome outcome =
+      runPreview(std::vector<std::string>(argv + 1, argv + argc),
+                 {.files = files,
+                  .standardInput = STDIN_FILENO,
+                  .fontFiles = installedFontFiles(
+                      carriedFontFolder(),
+                      [](const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }),
+                  .signals = signals,
+                  .processId = static_cast<long>(::getpid())});
+  return deliver(outcome, STDOUT_FILENO, STDERR_FILENO);
+}

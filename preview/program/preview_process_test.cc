@@ -1,0 +1,240 @@
+// The program itself on a real folder: what a FIFO, a link, a file size
+// limit and signals in mid-run leave behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <thread>
+
+#include "preview/program/test_support.h"
+#include "preview/raster/test_support.h"
+
+namespace voxmere::preview {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The exit status of a shell command, or -1 when it did not exit.
+int shell(const std::string& command) {
+  int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class PreviewProcess : public ::testing::Test {
+ protected:
+  PreviewProcess() {
+    bulletin = scratch.file("WHO.RIP");
+    fs::copy_file(testDataPath("example_board.rip"), bulletin);
+  }
+  // The names in the folder ending in `suffix`, in order.
+  std::vector<std::string> namesEndingIn(const std::string& suffix) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+      std::string name = entry.path().filename();
+      if (name.ends_with(suffix)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // Every page file in the folder (whose name starts with `prefix`) is a
+  // whole image.
+  void expectWholePages(const std::string& prefix = "") const {
+    for (const std::string& name : namesEndingIn(".png")) {
+      if (!name.starts_with(prefix)) continue;
+      std::string error;
+      readPngColours(scratch.file(name), error);
+      EXPECT_EQ(error, "") << name << " is not a whole image";
+    }
+  }
+  // Runs the preview through the shell (for redirections and limits), with
+  // its errors in a file; a preview that hangs is ended after 20 seconds.
+  int preview(const std::string& arguments, const std::string& before = "") {
+    return shell("cd " + scratch.path() + " && " + before + " timeout 20 " + program + " " +
+                 arguments + " 2>errors");
+  }
+  std::string errors() const { return readFile(scratch.file("errors")); }
+
+  ScratchDirectory scratch;
+  std::string bulletin;
+  std::string program = VOXMERE_PREVIEW_BIN;
+};
+
+TEST_F(PreviewProcess, AFifoOfAPagesNameIsRefusedAtOnce) {
+  ASSERT_EQ(::mkfifo(scratch.file("WHO-2.png").c_str(), 0600), 0);
+  EXPECT_EQ(preview("WHO.RIP"), 1) << "a FIFO must not block the preview";
+  EXPECT_EQ(errors(), "voxmere-preview: WHO-2.png: is a FIFO or a device, not replaced\n");
+  EXPECT_EQ(namesEndingIn(".png"), (std::vector<std::string>{"WHO-1.png", "WHO-2.png"}));
+  EXPECT_TRUE(fs::is_fifo(scratch.file("WHO-2.png")));
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+TEST_F(PreviewProcess, NoPageIsWrittenThroughALink) {
+  std::ofstream(scratch.file("precious")) << "the sysop's own file";
+  fs::create_symlink("precious", scratch.file("WHO-1.png"));
+  fs::create_symlink(scratch.file("created-through-the-link"), scratch.file("out-1.png"));
+  EXPECT_EQ(preview("WHO.RIP"), 1);
+  EXPECT_EQ(errors(), "voxmere-preview: WHO-1.png: is a symbolic link, not replaced\n");
+  EXPECT_EQ(preview("WHO.RIP out.png"), 1);
+  EXPECT_EQ(errors(), "voxmere-preview: out-1.png: is a symbolic link, not replaced\n");
+  EXPECT_EQ(readFile(scratch.file("precious")), "the sysop's own file");
+  EXPECT_FALSE(fs::exists(scratch.file("created-through-the-link")));
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+TEST_F(PreviewProcess, AFileSizeLimitFailsThePageAndLeavesNoPart) {
+  std::ofstream(scratch.file("WHO-1.png")) << "the page before";
+  EXPECT_EQ(preview("WHO.RIP", "ulimit -f 2 &&"), 1);
+  EXPECT_EQ(errors(), "voxmere-preview: WHO-1.png: File too large\n");
+  EXPECT_EQ(readFile(scratch.file("WHO-1.png")), "the page before");
+  EXPECT_EQ(namesEndingIn(".png"), std::vector<std::string>{"WHO-1.png"});
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+// Starts the preview with `arguments`, its standard input from `input` (a
+// descriptor, or -1 for /dev/null), in the scratch folder.
+pid_t start(const std::string& program, const std::string& folder,
+            const std::vector<std::string>& arguments, int input = -1) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    int in = input >= 0 ? input : ::open("/dev/null", O_RDONLY);
+    ::dup2(in, STDIN_FILENO);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  return child;
+}
+
+// A started preview, killed and reaped if a test leaves it running.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) {}
+  ~Child() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  pid_t pid() const { return pid_; }
+
+  // Its status, waiting at most 20 seconds; -1 if it did not end.
+  int wait() {
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         std::chrono::steady_clock::now() < until;) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return status;
+      }
+      std::this_thread::sleep_for(2ms);
+    }
+    return -1;
+  }
+
+ private:
+  pid_t pid_;
+};
+
+// SIGTERM, SIGINT and SIGHUP at random moments of a run that writes many
+// pages (once a random page is there, and a little later): the run ends by
+// that signal, and whatever moment it came, every page file is whole and no
+// temporary file is left.
+TEST_F(PreviewProcess, ASignalInMidRunLeavesWholePagesAndNoTemporaryFile) {
+  std::string many;
+  for (int page = 0; page < 100; ++page) {
+    many += "!|c0" + std::to_string(page % 10) + "\r\nx@PAUSE@\r\n";
+  }
+  std::ofstream(scratch.file("MANY.RIP"), std::ios::binary) << many;
+
+  std::mt19937 random(20261222);
+  int signalled = 0;
+  for (int run = 0; run < 15; ++run) {
+    int signal = std::array{SIGTERM, SIGINT, SIGHUP}[run % 3];
+    std::string named = "run" + std::to_string(run);
+    std::string awaited = scratch.file(
+        named + "-" + std::to_string(std::uniform_int_distribution<int>(1, 80)(random)) + ".png");
+    auto later = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random));
+    Child child(start(program, scratch.path(), {"--all-pages", "MANY.RIP", named + ".png"}));
+    for (int wait = 0; wait < 20000 && !fs::exists(awaited); ++wait) {
+      std::this_thread::sleep_for(100us);
+    }
+    std::this_thread::sleep_for(later);
+    ::kill(child.pid(), signal);
+    int status = child.wait();
+    ASSERT_NE(status, -1) << "the preview did not end";
+    if (WIFSIGNALED(status)) {
+      EXPECT_EQ(WTERMSIG(status), signal);
+      ++signalled;
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_TRUE(namesEndingIn(".tmp").empty()) << "after signal " << signal << " once " << awaited
+                                               << " was there, " << later.count() << " us later";
+    expectWholePages(named + "-");
+  }
+  EXPECT_GT(signalled, 7) << "most signals came in mid-run";
+}
+// Two previews of one file at once write the same page names: each page's
+// temporary file is its run's own, so both succeed and every page is whole.
+TEST_F(PreviewProcess, TwoPreviewsAtOnceNeverMeet) {
+  std::string many;
+  for (int page = 0; page < 60; ++page)
+    many += "!|c0" + std::to_string(page % 10) + "\r\nx@PAUSE@\r\n";
+  std::ofstream(scratch.file("MANY.RIP"), std::ios::binary) << many;
+  for (int round = 0; round < 3; ++round) {
+    Child first(start(program, scratch.path(), {"MANY.RIP"}));
+    Child second(start(program, scratch.path(), {"MANY.RIP"}));
+    int firstStatus = first.wait(), secondStatus = second.wait();
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0);
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0);
+  }
+  EXPECT_EQ(namesEndingIn(".png").size(), 60u);
+  expectWholePages();
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+// A preview waiting for more input on a pipe ends at once on SIGTERM; the
+// page it wrote stays. (The first line tells a RIPscrip file at once.)
+TEST_F(PreviewProcess, ASignalWhileTheInputWaitsEndsTheRun) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  Child child(start(program, scratch.path(), {"-", "piped.png"}, pipe[0]));
+  ::close(pipe[0]);
+  struct Closed {
+    int fd;
+    ~Closed() { ::close(fd); }
+  } writeEnd{pipe[1]};
+  std::string_view page = "!|c01\r\nx@PAUSE@\r\n";
+  ASSERT_EQ(::write(pipe[1], page.data(), page.size()), static_cast<ssize_t>(page.size()));
+  for (int wait = 0; wait < 2000 && !fs::exists(scratch.file("piped-1.png")); ++wait) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(fs::exists(scratch.file("piped-1.png")));
+  ::kill(child.pid(), SIGTERM);
+  int status = child.wait();
+  ASSERT_NE(status, -1) << "the preview did not end";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_EQ(namesEndingIn(".png"), std::vector<std::string>{"piped-1.png"});
+  expectWholePages();
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+}  // namespace
+}  // namespace voxmere::preview

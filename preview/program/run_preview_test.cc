@@ -1,0 +1,330 @@
+// The pages as files, through the file seam's double: what is written,
+// what is refused and what every fault leaves.
+#include "preview/program/run_preview.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "preview/program/test_support.h"
+#include "preview/raster/test_support.h"
+#include "runtime/memory_file_system.h"
+
+namespace voxmere::preview {
+namespace {
+
+// The double, which also checks that files are made, and temporary files
+// renamed and removed, only while signals wait.
+class WatchedFiles : public MemoryFileSystem {
+ public:
+  explicit WatchedFiles(const CountingSignalHold& signals) : signals_(signals) {}
+
+  FileResult<FileHandle> createNew(const std::string& name) override {
+    EXPECT_TRUE(signals_.held) << name << " created while signals do not wait";
+    created.push_back(name);
+    return MemoryFileSystem::createNew(name);
+  }
+  FileError rename(const std::string& from, const std::string& to) override {
+    EXPECT_TRUE(signals_.held || !from.ends_with(".tmp"))
+        << from << " renamed while signals do not wait";
+    return MemoryFileSystem::rename(from, to);
+  }
+  FileError removeEntry(const std::string& name) override {
+    EXPECT_TRUE(signals_.held || !name.ends_with(".tmp"))
+        << name << " removed while signals do not wait";
+    return MemoryFileSystem::removeEntry(name);
+  }
+
+  std::vector<std::string> created;
+
+ private:
+  const CountingSignalHold& signals_;
+};
+
+// "x@PAUSE@" lines: one page each.
+std::string pagesOfText(int pages) {
+  std::string bytes;
+  for (int i = 0; i < pages; ++i) bytes += "x@PAUSE@\r\n";
+  return bytes;
+}
+
+class PagesInMemory : public ::testing::Test {
+ protected:
+  PagesInMemory() { files.addFile("WHO.RIP", readFile(testDataPath("example_board.rip"))); }
+
+  Outcome run(const std::vector<std::string>& arguments) {
+    FileHandle input = -1;
+    if (std::find(arguments.begin(), arguments.end(), "-") != arguments.end()) {
+      input = files.openForReading("input").value;
+    }
+    Outcome outcome = runPreview(arguments, {files, input, debianFontFiles(), signals, 42});
+    EXPECT_FALSE(signals.held);
+    return outcome;
+  }
+  // Every name but those given, which were there before.
+  std::vector<std::string> namesBut(std::initializer_list<std::string> before) const {
+    std::vector<std::string> names = files.names();
+    std::erase_if(names, [&](const std::string& name) {
+      return std::find(before.begin(), before.end(), name) != before.end();
+    });
+    return names;
+  }
+  // The page's file holds a whole image of that page.
+  void expectPage(const std::string& name, int page) {
+    std::optional<std::string> bytes = files.contents(name);
+    ASSERT_TRUE(bytes) << name;
+    std::string error;
+    RgbImage image = decodePngColours(*bytes, error);
+    EXPECT_EQ(error, "") << name;
+    RgbImage golden =
+        readPngColours(testDataPath("example_board-" + std::to_string(page) + ".png"), error);
+    EXPECT_TRUE(image == golden) << name << " is not page " << page;
+  }
+  size_t pageSize(int page) const {
+    return readFile(testDataPath("example_board-" + std::to_string(page) + ".png")).size();
+  }
+
+  CountingSignalHold signals;
+  WatchedFiles files{signals};
+};
+
+TEST_F(PagesInMemory, EachPageIsRenamedOverItsNameFromATemporaryFileOfItsOwn) {
+  files.addFile("WHO-2.png", "yesterday's page");
+  Outcome outcome = run({"WHO.RIP"});
+  EXPECT_EQ(outcome.exitCode, kExitDone);
+  EXPECT_EQ(outcome.standardError, "");
+  EXPECT_EQ(files.names(),
+            (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO-3.png", "WHO.RIP"}));
+  for (int page = 1; page <= 3; ++page) expectPage("WHO-" + std::to_string(page) + ".png", page);
+  EXPECT_EQ(files.created,
+            (std::vector<std::string>{"WHO-1.png.42.tmp", "WHO-2.png.42.tmp", "WHO-3.png.42.tmp"}));
+  EXPECT_EQ(signals.holds, 3);
+  EXPECT_EQ(files.callCount(FileCall::kFlushToDisk), 3);
+  EXPECT_EQ(files.openHandles(), 0);
+}
+
+TEST_F(PagesInMemory, TemporaryNamesLeftByAnotherRunAreNeitherUsedNorTouched) {
+  files.addFile("WHO-1.png.42.tmp", "another run's");
+  files.addFile("WHO-1.png.42-2.tmp", "and another's");
+  EXPECT_EQ(run({"--page", "1", "WHO.RIP"}).exitCode, kExitDone);
+  EXPECT_EQ(files.contents("WHO-1.png.42.tmp"), "another run's");
+  EXPECT_EQ(files.contents("WHO-1.png.42-2.tmp"), "and another's");
+  expectPage("WHO-1.png", 1);
+  EXPECT_EQ(files.created.back(), "WHO-1.png.42-3.tmp");
+}
+
+// A fault of one call: its `occurrence`th fails.
+std::function<void(WatchedFiles&, size_t)> failing(FileCall call, FileFailure failure,
+                                                   int occurrence = 1) {
+  return [=](WatchedFiles& f, size_t) { f.failCall(call, failure, occurrence); };
+}
+
+// Each fault on the way: the pages before it stay, the failing one leaves
+// nothing (an older file of its name stays as it was), the line names it.
+TEST_F(PagesInMemory, AFaultEndsTheRunWithThePagesBeforeIt) {
+  const struct {
+    const char* what;
+    std::function<void(WatchedFiles&, size_t page1)> fault;
+    std::string line;
+    int pagesKept;
+  } kCases[] = {
+      {"the disk fills up inside page 2",
+       [](WatchedFiles& f, size_t page1) { f.setFreeSpace(page1 + 1000); },
+       "WHO-2.png: No space left on device", 1},
+      {"the disk is full from the start", [](WatchedFiles& f, size_t) { f.setFreeSpace(0); },
+       "WHO-1.png: No space left on device", 0},
+      {"the folder is read-only", failing(FileCall::kCreateNew, FileFailure::kAccessRefused),
+       "WHO-1.png: Permission denied", 0},
+      {"the medium is write-protected",
+       failing(FileCall::kCreateNew, FileFailure::kWriteProtected, 2),
+       "WHO-2.png: Read-only file system", 1},
+      {"a write fails", failing(FileCall::kWrite, FileFailure::kDeviceFailure, 3),
+       "WHO-3.png: Input/output error", 2},
+      {"the flush to the disk fails",
+       failing(FileCall::kFlushToDisk, FileFailure::kDeviceFailure, 2),
+       "WHO-2.png: Input/output error", 1},
+      {"the rename fails", failing(FileCall::kRename, FileFailure::kAccessRefused, 3),
+       "WHO-3.png: Permission denied", 2},
+      {"the input cannot be read", failing(FileCall::kRead, FileFailure::kUnreadableMedium),
+       "WHO.RIP: Bad message", 0},
+      {"the input is missing", [](WatchedFiles& f, size_t) { f.removeEntry("WHO.RIP"); },
+       "WHO.RIP: No such file or directory", 0},
+      {"the input is a folder",
+       [](WatchedFiles& f, size_t) {
+         f.removeEntry("WHO.RIP");
+         f.addDirectory("WHO.RIP");
+       },
+       "WHO.RIP: Is a directory", 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CountingSignalHold caseSignals;
+    WatchedFiles caseFiles(caseSignals);
+    caseFiles.addFile("WHO.RIP", readFile(testDataPath("example_board.rip")));
+    caseFiles.addFile("WHO-3.png", "an older third page");
+    c.fault(caseFiles, pageSize(1));
+    Outcome outcome = runPreview({"WHO.RIP"}, {caseFiles, -1, debianFontFiles(), caseSignals, 42});
+    EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+    EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.line + "\n");
+    EXPECT_FALSE(caseSignals.held);
+    std::vector<std::string> expected;
+    for (int page = 1; page <= c.pagesKept; ++page) {
+      expected.push_back("WHO-" + std::to_string(page) + ".png");
+    }
+    if (c.pagesKept < 3) expected.push_back("WHO-3.png");
+    if (caseFiles.contents("WHO.RIP") || caseFiles.findEntries("WHO.RIP").value.size() == 1) {
+      expected.push_back("WHO.RIP");
+    }
+    EXPECT_EQ(caseFiles.names(), expected) << "no temporary file is left";
+    if (c.pagesKept < 3) {
+      EXPECT_EQ(caseFiles.contents("WHO-3.png"), "an older third page");
+    }
+    EXPECT_EQ(caseFiles.openHandles(), 0);
+  }
+}
+
+// A page name taken by what is not an ordinary writable file is refused
+// before anything is written for it; the pages before it stay.
+TEST_F(PagesInMemory, APageNameThatIsNoOrdinaryFileIsRefused) {
+  const struct {
+    const char* what;
+    std::function<void(WatchedFiles&)> put;
+    std::string line;
+  } kCases[] = {
+      {"a link", [](WatchedFiles& f) { f.addLink("WHO-2.png", "victim"); },
+       "WHO-2.png: is a symbolic link, not replaced"},
+      {"a dangling link", [](WatchedFiles& f) { f.addLink("WHO-2.png", "nowhere"); },
+       "WHO-2.png: is a symbolic link, not replaced"},
+      {"a FIFO", [](WatchedFiles& f) { f.addSpecialFile("WHO-2.png"); },
+       "WHO-2.png: is a FIFO or a device, not replaced"},
+      {"a folder", [](WatchedFiles& f) { f.addDirectory("WHO-2.png"); },
+       "WHO-2.png: is a folder, not replaced"},
+      {"a read-only file", [](WatchedFiles& f) { f.addFile("WHO-2.png", "kept", true); },
+       "WHO-2.png: is read-only, not replaced"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CountingSignalHold caseSignals;
+    WatchedFiles caseFiles(caseSignals);
+    caseFiles.addFile("WHO.RIP", readFile(testDataPath("example_board.rip")));
+    caseFiles.addFile("victim", "the sysop's file");
+    c.put(caseFiles);
+    std::vector<std::string> before = caseFiles.names();
+    Outcome outcome = runPreview({"WHO.RIP"}, {caseFiles, -1, debianFontFiles(), caseSignals, 42});
+    EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+    EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.line + "\n");
+    before.insert(before.begin(), "WHO-1.png");
+    EXPECT_EQ(caseFiles.names(), before);
+    EXPECT_EQ(caseFiles.contents("victim"), "the sysop's file");
+    EXPECT_EQ(caseFiles.created, std::vector<std::string>{"WHO-1.png.42.tmp"});
+  }
+}
+
+TEST_F(PagesInMemory, NoPageReplacesTheFileBeingDrawn) {
+  files.addLink("link.rip", "WHO.RIP");
+  std::string bulletin = *files.contents("WHO.RIP");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"--page", "1", "WHO.RIP", "WHO.RIP"},
+        std::vector<std::string>{"--page", "2", "link.rip", "WHO.RIP"}}) {
+    Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+    EXPECT_EQ(outcome.standardError, "voxmere-preview: WHO.RIP: is the file being drawn\n");
+  }
+  EXPECT_EQ(files.contents("WHO.RIP"), bulletin);
+  EXPECT_EQ(files.names(), (std::vector<std::string>{"WHO.RIP", "link.rip"}));
+}
+
+// RIPscrip pages are 640x350, a text display file's 640x400; --as decides
+// against the content.
+TEST_F(PagesInMemory, TheKindIsToldByTheContentOrByAs) {
+  files.addFile("WHO.BBS", "@CLS@@0E@Callers to HARBOR@07@\r\n@PAUSE@\r\n@CLS@more\r\n");
+  files.addFile("input", "@CLS@from standard input\r\n");
+  auto sizes = [&](const std::vector<std::string>& pages) {
+    std::vector<std::pair<int, int>> found;
+    for (const std::string& page : pages) {
+      std::string error;
+      RgbImage image = decodePngColours(files.contents(page).value_or(""), error);
+      EXPECT_EQ(error, "") << page;
+      found.emplace_back(image.width, image.height);
+    }
+    return found;
+  };
+  using Sizes = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(run({"WHO.BBS"}).exitCode, kExitDone);
+  EXPECT_EQ(sizes({"WHO-1.png", "WHO-2.png"}), (Sizes{{640, 400}, {640, 400}}));
+  EXPECT_EQ(run({"--as", "rip", "WHO.BBS", "asRip.png"}).exitCode, kExitDone);
+  EXPECT_EQ(sizes({"asRip-1.png", "asRip-2.png"}), (Sizes{{640, 350}, {640, 350}}));
+  EXPECT_EQ(run({"WHO.RIP", "rip.png"}).exitCode, kExitDone);
+  EXPECT_EQ(sizes({"rip-1.png"}), (Sizes{{640, 350}}));
+  EXPECT_EQ(run({"--as", "bbs", "WHO.RIP", "--page", "1", "asText.png"}).exitCode, kExitDone);
+  EXPECT_EQ(sizes({"asText.png"}), (Sizes{{640, 400}}));
+  EXPECT_EQ(run({"-", "piped.png"}).exitCode, kExitDone);
+  EXPECT_EQ(sizes({"piped-1.png"}), (Sizes{{640, 400}}));
+}
+
+// The font a text display file needs, and only that one, is missing.
+TEST_F(PagesInMemory, AMissingCellFontNamesItsPackage) {
+  files.addFile("WHO.BBS", "hello\r\n");
+  FontFiles fonts = debianFontFiles();
+  fonts.cells.path = "/nonexistent/Uni2-VGA16.psf.gz";
+  Outcome outcome = runPreview({"WHO.BBS"}, {files, -1, fonts, signals, 42});
+  EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: /nonexistent/Uni2-VGA16.psf.gz: No such file or directory (from "
+            "the Debian package console-setup-linux)\n");
+  EXPECT_EQ(runPreview({"WHO.RIP"}, {files, -1, fonts, signals, 42}).exitCode, kExitDone);
+}
+
+TEST_F(PagesInMemory, AtMostAHundredPagesUnlessAllAreAskedFor) {
+  files.addFile("input", pagesOfText(150));
+  Outcome capped = run({"-", "many.png"});
+  EXPECT_EQ(capped.exitCode, kExitDone);
+  EXPECT_EQ(capped.standardError,
+            "voxmere-preview: standard input: 150 pages; wrote 1-100 (--all-pages writes every "
+            "one)\n");
+  EXPECT_EQ(files.names().size(), 102u);
+  EXPECT_TRUE(files.contents("many-100.png"));
+  EXPECT_FALSE(files.contents("many-101.png"));
+
+  Outcome all = run({"--all-pages", "-", "many.png"});
+  EXPECT_EQ(all.exitCode, kExitDone);
+  EXPECT_EQ(all.standardError, "");
+  EXPECT_EQ(files.names().size(), 152u);
+
+  Outcome one = run({"-", "--page", "150", "one.png"});
+  EXPECT_EQ(one.exitCode, kExitDone);
+  EXPECT_EQ(one.standardError, "");
+  EXPECT_TRUE(files.contents("one.png"));
+}
+
+TEST_F(PagesInMemory, OlderPagesPastTheLastOneWrittenAreNamedAndKept) {
+  files.addFile("input", pagesOfText(1));
+  for (const char* name : {"WHO-2.png", "WHO-3.png", "WHO-10.png", "WHO-03.png", "WHO-x.png",
+                           "who-4.png", "WHO-5.png.7.tmp", "WHO-1.png", "OTHER-2.png"}) {
+    files.addFile(name, "old");
+  }
+  files.addLink("WHO-11.png", "elsewhere");
+  std::vector<std::string> before = files.names();
+  Outcome outcome = run({"-", "WHO.png"});
+  EXPECT_EQ(outcome.exitCode, kExitDone);
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: WHO-2.png, WHO-3.png, WHO-10.png, WHO-11.png: older pages past this "
+            "drawing's last (WHO-1.png), left as they are\n");
+  EXPECT_EQ(files.names(), before);
+  EXPECT_NE(files.contents("WHO-1.png"), "old");
+
+  EXPECT_EQ(run({"--page", "1", "-", "WHO.png"}).standardError, "") << "one page asked for";
+
+  files.addDirectory("dir");
+  files.addFile("dir/WHO.RIP", *files.contents("WHO.RIP"));
+  for (int page = 1; page <= 15; ++page)
+    files.addFile("dir/WHO-" + std::to_string(page) + ".png", "");
+  EXPECT_EQ(run({"dir/WHO.RIP"}).standardError,
+            "voxmere-preview: dir/WHO-4.png, dir/WHO-5.png, dir/WHO-6.png, dir/WHO-7.png, "
+            "dir/WHO-8.png, dir/WHO-9.png, dir/WHO-10.png, dir/WHO-11.png, dir/WHO-12.png, "
+            "dir/WHO-13.png and 2 more: older pages past this drawing's last (WHO-3.png), left as "
+            "they are\n");
+}
+
+}  // namespace
+}  // namespace voxmere::preview
