@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/file_system.h"
+
 namespace voxmere::preview {
 
 struct StrokePoint {
@@ -37,7 +39,9 @@ class StrokeFont {
   // The printable ASCII glyphs, 32-126, of a Hershey file's text `source`.
   // On failure, nothing and `error` says why.
   static std::optional<StrokeFont> fromHershey(std::string_view source, std::string& error);
-  static std::optional<StrokeFont> loadHershey(const std::string& path, std::string& error);
+  // The same, the file read through `files`.
+  static std::optional<StrokeFont> loadHershey(FileSystem& files, const std::string& path,
+                                               std::string& error);
 
   Origin origin() const { return origin_; }
   // A terminal font's height from its capitals' top to its descenders'
