@@ -14,6 +14,8 @@
 #include "preview/interpreter/drawing.h"
 #include "preview/pages/png_writer.h"
 #include "runtime/memory_file_system.h"
+#include "runtime/posix_file_system.h"
+#include "runtime/scripted_interrupts.h"
 
 namespace {
 
@@ -22,8 +24,10 @@ using voxmere::fuzz::propertyFailed;
 
 const Fonts& fonts() {
   static const Fonts loaded = [] {
+    const voxmere::ScriptedInterrupts noSignal;
+    voxmere::PosixFileSystem files(noSignal);
     std::string error;
-    std::optional<Fonts> fonts = loadFonts(debianFontFiles(), error);
+    std::optional<Fonts> fonts = loadFonts(files, debianFontFiles(), error);
     if (!fonts) propertyFailed("fonts: " + error);
     return *fonts;
   }();

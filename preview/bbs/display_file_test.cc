@@ -260,7 +260,7 @@ TEST(CellFont, EachCp437ByteShowsTheConsoleFontsGlyph) {
       << "half blocks, smileys";
   EXPECT_EQ(without, (std::set<int>{0x10, 0x11}));
   std::string error;
-  EXPECT_FALSE(CellFont::load(debianFontFiles().bitmap.path, error));
+  EXPECT_FALSE(CellFont::load(diskFiles(), debianFontFiles().bitmap.path, error));
   EXPECT_EQ(error, "glyphs are 8 rows high, not 16");
 }
 

@@ -3,10 +3,9 @@
 //
 // The interpreter itself reads lines, the board's codes (@PAUSE@, @CLS@)
 // and where commands start; each family of commands lives in a room of its
-// own (state_commands, shape_commands, image_commands, text_commands,
-// text_window, button_commands, quiet_commands), which enlists its commands
-// in one command table and shares the scene (the screen and the graphics
-// state).
+// own in preview/commands/, which enlists its commands in one command table
+// and shares the scene (the screen and the graphics state). The rooms are
+// those the constructor enlists.
 #pragma once
 
 #include <string>

@@ -421,7 +421,7 @@ TEST_F(PreviewFiles, TerminalFontsFromTheFoldersGiven) {
       if (image.pixels[y * 640 + x] == egaColour(defaultPalette()[12])) bar.insert({x, y});
     }
   }
-  EXPECT_EQ(bar, rectangle({1, 21, 1, 31}));  // triplex's baseline 31 rows down
+  EXPECT_EQ(bar, rectangle({1, 16, 1, 26}));  // the baseline the font's height, 26 rows, down
 
   // Without the folder, the substitutes, uncounted; a folder that is not
   // there is refused.

@@ -11,6 +11,8 @@
 
 #include "preview/interpreter/drawing.h"
 #include "preview/pages/png_writer.h"
+#include "runtime/interrupt.h"
+#include "runtime/posix_file_system.h"
 
 namespace {
 
@@ -45,15 +47,18 @@ int main(int argc, char** argv) {
     std::fputs("usage: preview_page_timing FILE\n", stderr);
     return 2;
   }
+  const voxmere::ProcessInterrupts interrupts;
+  voxmere::PosixFileSystem files(interrupts);
   std::string error;
-  std::optional<Fonts> fonts = loadFonts(debianFontFiles(), error);
+  std::optional<Fonts> fonts = loadFonts(files, debianFontFiles(), error);
   if (!fonts) {
     std::fprintf(stderr, "preview_page_timing: %s\n", error.c_str());
     return 1;
   }
-  std::FILE* input = std::fopen(argv[1], "rb");
-  if (input == nullptr) {
-    std::fprintf(stderr, "preview_page_timing: %s: %s\n", argv[1], std::strerror(errno));
+  voxmere::FileResult<voxmere::FileHandle> input = files.openForReading(argv[1]);
+  if (!input.ok()) {
+    std::fprintf(stderr, "preview_page_timing: %s: %s\n", argv[1],
+                 std::strerror(input.error.systemError));
     return 1;
   }
   TimedPages pages;
@@ -62,15 +67,16 @@ int main(int argc, char** argv) {
   std::vector<char> buffer(64 * 1024);
   Clock::time_point start = Clock::now();
   pages.pageStart = start;
-  for (size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), input)) > 0;) {
-    drawing.feed({buffer.data(), got});
+  voxmere::FileResult<size_t> got;
+  while ((got = files.read(input.value, buffer.data(), buffer.size())).ok() && got.value > 0) {
+    drawing.feed({buffer.data(), got.value});
   }
   drawing.finish();
   Clock::duration total = Clock::now() - start;
-  bool read = !std::ferror(input);
-  std::fclose(input);
-  if (!read) {
-    std::fprintf(stderr, "preview_page_timing: %s: cannot be read\n", argv[1]);
+  files.close(input.value);
+  if (!got.ok()) {
+    std::fprintf(stderr, "preview_page_timing: %s: %s\n", argv[1],
+                 std::strerror(got.error.systemError));
     return 1;
   }
   auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };

@@ -147,7 +147,7 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   std::optional<Fonts> fonts;
   std::optional<CellFont> cellFont;
   if (kind == InputKind::kRipscrip) {
-    fonts = loadFonts(surroundings.fontFiles, fontError);
+    fonts = loadFonts(files, surroundings.fontFiles, fontError);
     // A terminal font that is missing or refused leaves its substitute.
     std::vector<std::string> problems;
     if (fonts) addTerminalFonts(files, request.fontFolders, *fonts, problems);
@@ -155,7 +155,7 @@ Outcome runPreview(const std::vector<std::string>& arguments,
       outcome.standardError += programLine(problem + "; its substitute is drawn");
     }
   } else {
-    cellFont = loadCellFont(surroundings.fontFiles, fontError);
+    cellFont = loadCellFont(files, surroundings.fontFiles, fontError);
   }
   if (!fonts && !cellFont) return fail(fontError);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "preview/fonts/test_support.h"
 #include "preview/program/test_support.h"
 #include "preview/raster/test_support.h"
 #include "runtime/memory_file_system.h"
@@ -13,11 +14,21 @@
 namespace voxmere::preview {
 namespace {
 
-// The double, which also checks that files are made, and temporary files
-// renamed and removed, only while signals wait.
+// The double, holding the installed fonts, which also checks that files
+// are made, and temporary files renamed and removed, only while signals
+// wait.
 class WatchedFiles : public MemoryFileSystem {
  public:
-  explicit WatchedFiles(const CountingSignalHold& signals) : signals_(signals) {}
+  explicit WatchedFiles(const CountingSignalHold& signals) : signals_(signals) {
+    addInstalledFonts(*this);
+  }
+
+  // Every name but the installed fonts'.
+  std::vector<std::string> names() const {
+    std::vector<std::string> names = MemoryFileSystem::names();
+    std::erase_if(names, isInstalledFont);
+    return names;
+  }
 
   FileResult<FileHandle> createNew(const std::string& name) override {
     EXPECT_TRUE(signals_.held) << name << " created while signals do not wait";
@@ -147,6 +158,20 @@ TEST_F(PagesInMemory, AFaultEndsTheRunWithThePagesBeforeIt) {
        "WHO-3.png: Permission denied", 2},
       {"the input cannot be read", failing(FileCall::kRead, FileFailure::kUnreadableMedium),
        "WHO.RIP: Bad message", 0},
+      {"a font cannot be opened",
+       failing(FileCall::kOpenForReading, FileFailure::kAccessRefused, 2),
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Permission denied (from the Debian package "
+       "console-setup-linux)",
+       0},
+      {"a stroked font cannot be opened",
+       failing(FileCall::kOpenForReading, FileFailure::kNotFound, 3),
+       "/usr/share/hershey-fonts/rowmant.jhf: No such file or directory (from the Debian package "
+       "hershey-fonts-data)",
+       0},
+      {"a font cannot be read", failing(FileCall::kRead, FileFailure::kDeviceFailure, 2),
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Input/output error (from the Debian package "
+       "console-setup-linux)",
+       0},
       {"the input is missing", [](WatchedFiles& f, size_t) { f.removeEntry("WHO.RIP"); },
        "WHO.RIP: No such file or directory", 0},
       {"the input is a folder",
