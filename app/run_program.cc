@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "app/bulletin_replacement.h"
@@ -79,6 +80,8 @@ class Run {
       return endAfterError(raised);
     } catch (const RunInterrupted& interrupted) {
       return endNormally(128 + interrupted.signal);
+    } catch (const std::bad_alloc&) {
+      return endAfterError(outOfMemory());
     }
   }
 
@@ -143,29 +146,68 @@ class Run {
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
-      // Only the files put in place: a WHO.BBS whose rename failed
-      // was named in its own line.
-      std::string inPlace;
-      for (const char* name : replacement_.namesInPlace()) {
-        if (!inPlace.empty()) inPlace += " and ";
-        inPlace += name;
+      try {
+        notice(summary());
+      } catch (const std::bad_alloc&) {
+        // The files are in place; only the count goes untold.
       }
-      std::string summary = "voxmere: " + inPlace + ": " + counted(written_.rows, "row", "rows") +
-                            " on " + counted(written_.pages, "page", "pages");
-      if (!hidden_.empty())
-        summary += "; " + counted(written_.hidden, "log-on", "log-ons") + " hidden";
-      if (leftOut_.count() > 0) {
-        summary += "; " + counted(leftOut_.count(), "line", "lines") + " of " + leftOut_.logName() +
-                   " left out";
-      }
-      notice(summary);
     }
     return exitCode;
   }
 
+  // "voxmere: WHO.RIP: 12 rows on 1 page", and what was hidden and left out.
+  std::string summary() const {
+    // Only the files put in place: a WHO.BBS whose rename failed
+    // was named in its own line.
+    std::string inPlace;
+    for (const char* name : replacement_.namesInPlace()) {
+      if (!inPlace.empty()) inPlace += " and ";
+      inPlace += name;
+    }
+    std::string line = "voxmere: " + inPlace + ": " + counted(written_.rows, "row", "rows") +
+                       " on " + counted(written_.pages, "page", "pages");
+    if (!hidden_.empty()) line += "; " + counted(written_.hidden, "log-on", "log-ons") + " hidden";
+    if (leftOut_.count() > 0) {
+      line += "; " + counted(leftOut_.count(), "line", "lines") + " of " + leftOut_.logName() +
+              " left out";
+    }
+    return line;
+  }
+
+  // The error of a std::bad_alloc: error 7, raised where it was caught.
+  static RaisedRunError outOfMemory(SourcePlace where = SourcePlace::current()) {
+    return RaisedRunError{RunError::kOutOfMemory, ErrorPlace::of(where), ENOMEM, {}, {}};
+  }
+
+  // Past the point of no return the new files stand: what stopped the run
+  // is told, without asking for memory (which may be what ran out), and the
+  // run ends as a normal one does.
+  int endAfterTheReplacement(const RaisedRunError& raised) {
+    try {
+      releaseFiles();
+    } catch (const RaisedRunError&) {
+      // Nothing of the run's own is open any more.
+    }
+    screen_->shutDownWindows();
+    for (const std::string& warning : warnings_) notice(warning);
+    const std::string_view reason = runErrorReason(raised);
+    char line[256];
+    int length = std::snprintf(line, sizeof line,
+                               "voxmere: %s: %.*s after it took its place; older copies in other "
+                               "letter cases may be left\n",
+                               kRipName, static_cast<int>(reason.size()), reason.data());
+    writeFully(surroundings_.noticeFd,
+               std::string_view(line, std::min(sizeof line - 1, static_cast<size_t>(length))));
+    leftOut_.report(surroundings_.noticeFd);
+    return kExitNormal;
+  }
+
   // The windows go down first, so the report stays readable on the screen
-  // that comes back; then the line that says which file and why.
+  // that comes back; then the line that says which file and why. Past the
+  // point of no return the new files stand: the run ends normally, saying
+  // what stopped it.
   int endAfterError(RaisedRunError raised) {
+    if (replacement_.committed()) return endAfterTheReplacement(raised);
     screen_->shutDownWindows();
     for (;;) {
       writeRunErrorReport(surroundings_.outputFd, raised.error, raised.place);
@@ -226,7 +268,10 @@ int showText(const RunSurroundings& surroundings, std::string_view text) {
 
 }  // namespace
 
-int runProgram(const std::vector<std::string>& arguments, const RunSurroundings& surroundings) {
+namespace {
+
+int runWithArguments(const std::vector<std::string>& arguments,
+                     const RunSurroundings& surroundings) {
   CommandLine command = parseCommandLine(arguments);
   switch (command.action) {
     case CommandLine::Action::kHelp:
@@ -265,6 +310,20 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
   return Run(joinArguments(command.nameArguments), command.withBbs,
              HiddenCallers(command.hiddenNames), surroundings)
       .go();
+}
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& arguments, const RunSurroundings& surroundings) {
+  try {
+    return runWithArguments(arguments, surroundings);
+  } catch (const std::bad_alloc&) {
+    // Before the run's own ending can take it: nothing is open yet.
+    writeRunErrorReport(surroundings.outputFd, RunError::kOutOfMemory,
+                        ErrorPlace::of(SourcePlace::current()));
+    writeFully(surroundings.noticeFd, "voxmere: starting up: Cannot allocate memory\n");
+    return kExitRunError;
+  }
 }
 
 }  // namespace voxmere

@@ -41,6 +41,8 @@ RunError runErrorFor(FileFailure failure) {
       return RunError::kDiskMediaError;
     case FileFailure::kDeviceFailure:
       return RunError::kDeviceIoError;
+    case FileFailure::kOutOfMemory:
+      return RunError::kOutOfMemory;
   }
   return RunError::kDeviceIoError;
 }
@@ -73,6 +75,8 @@ RunError errorForInputOpen(FileFailure failure) {
       return RunError::kPermissionDenied;
     case FileFailure::kAccessRefused:
       return RunError::kPathFileAccessError;
+    case FileFailure::kOutOfMemory:
+      return RunError::kOutOfMemory;
     default:
       return RunError::kFileNotFound;
   }
@@ -225,6 +229,9 @@ void FileChannels::openFile(std::string_view name, int number, FileMode mode,
   }
 
   std::string shown(namedInErrors.empty() ? name : namedInErrors);
+  // Made before the file is opened or created: memory that runs out leaves
+  // nothing open and nothing new on the disk.
+  auto channel = std::make_unique<Channel>();
   FileHandle handle;
   if (mode == FileMode::kInput) {
     FileResult<std::string> found = files_.findFile(std::string(name));
@@ -251,7 +258,6 @@ void FileChannels::openFile(std::string_view name, int number, FileMode mode,
     handle = created.value;
   }
 
-  auto channel = std::make_unique<Channel>();
   channel->mode = mode;
   channel->resolvedName = std::move(resolved);
   channel->namedInErrors = std::move(shown);

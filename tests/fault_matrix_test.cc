@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -216,6 +217,71 @@ TEST(FaultMatrix, ALineOverTheTextLimitIsLeftOut) {
   EXPECT_EQ(result.err, "voxmere: Activity.001:26: left out: longer than 32,767 bytes\n");
   const std::string written = board.read("WHO.RIP");
   EXPECT_EQ(written, onDate(completeBulletin(before + after), dateWrittenBy(result, written)));
+}
+
+// Under a limit on its address space, from the lowest at which the program
+// starts up to where every run succeeds, each run ends well: its files
+// written whole, or error 7 (14 for a text) reported with the folder as it
+// was; never an abort. Some limit meets the program short of memory.
+TEST(FaultMatrix, RunningOutOfMemoryAnywhereIsANumberedError) {
+#if defined(VOXMERE_UNDER_SANITIZERS)
+  GTEST_SKIP() << "the sanitizers reserve far more address space than any limit here leaves";
+#elif defined(VOXMERE_UNDER_EMULATION)
+  GTEST_SKIP() << "under qemu-user the limit binds the emulator's own address space";
+#endif
+  const std::string log = callerLines(40);
+  const std::vector<std::string> arguments = {"--bbs", "HARBOR"};
+  auto runUnder = [&](rlim_t kib, const ScratchBoard& board) {
+    RunOptions options;
+    options.beforeStart = [kib] {
+      const rlimit limit{kib * 1024, kib * 1024};
+      ::setrlimit(RLIMIT_AS, &limit);
+    };
+    return board.run(arguments, options);
+  };
+  ScratchBoard cleanBoard;
+  cleanBoard.write("Activity.001", log);
+  ASSERT_EQ(cleanBoard.run(arguments).exitCode, 0);
+  const Folder clean = folderOf(cleanBoard);
+  // Below some limit the loader cannot map the libraries, or make room for
+  // them, and ends the process with 127 (an exit code the program never
+  // gives) before the program starts.
+  auto loaderFails = [](const ProgramResult& result) {
+    return result.exitCode == 127 && result.out.empty();
+  };
+  rlim_t low = 256, high = 1024 * 1024;
+  while (high - low > 8) {
+    const rlim_t middle = (low + high) / 2;
+    (loaderFails(runUnder(middle, cleanBoard)) ? low : high) = middle;
+  }
+  int errors = 0;
+  for (rlim_t kib = high, succeeded = 0; succeeded < 64; kib += 8) {
+    ASSERT_LT(kib, high + 64 * 1024) << "no run succeeds";
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    ScratchBoard board;
+    board.write("Activity.001", log);
+    board.write("WHO.RIP", "old bulletin");
+    const Folder before = folderOf(board);
+    const ProgramResult result = runUnder(kib, board);
+    EXPECT_EQ(result.signal, 0) << result.err;
+    succeeded = result.exitCode == 0 ? succeeded + 1 : 0;
+    if (result.exitCode == 0) {
+      const std::string written = board.read("WHO.RIP");
+      const std::string date = dateWrittenBy(result, written);
+      EXPECT_EQ(folderOf(board), (Folder{{"Activity.001", log},
+                                         {"WHO.BBS", onDate(clean.at("WHO.BBS"), date)},
+                                         {"WHO.RIP", onDate(clean.at("WHO.RIP"), date)}}));
+    } else if (!loaderFails(result)) {
+      ++errors;
+      EXPECT_EQ(result.exitCode, 255) << result.err;
+      const int error = result.out.find("Out of memory") != std::string::npos ? 7 : 14;
+      expectReport(result.out, error);
+      EXPECT_NE(result.err.find("memory"), std::string::npos) << result.err;
+      EXPECT_EQ(folderOf(board), before);
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(errors, 0) << "no limit met the program short of memory";
 }
 
 // A tmpfs of a few KiB mounted on a scratch folder while it lives (root only).
@@ -740,6 +806,86 @@ TEST_F(FaultMatrixWithTheDouble, TheProbeTheStaleFileAndTheLock) {
     EXPECT_EQ(unlocked.notices,
               "voxmere: this folder cannot be locked; going on without waiting for other runs\n");
     EXPECT_EQ(bulletin(), complete);
+  }
+}
+
+// The double, whose `occurrence`-th call of one kind finds no memory.
+class OutOfMemoryAtCall : public MemoryFileSystem {
+ public:
+  OutOfMemoryAtCall(FileCall call, int occurrence) : call_(call), occurrence_(occurrence) {}
+  FileResult<std::string> findFile(const std::string& name) override {
+    due(FileCall::kFindFile);
+    return MemoryFileSystem::findFile(name);
+  }
+  FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) override {
+    due(FileCall::kFindEntries);
+    return MemoryFileSystem::findEntries(name);
+  }
+  FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override {
+    due(FileCall::kRead);
+    return MemoryFileSystem::read(handle, buffer, size);
+  }
+  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
+    due(FileCall::kWrite);
+    return MemoryFileSystem::write(handle, data, size);
+  }
+  FileError flushFolder() override {
+    due(FileCall::kFlushFolder);
+    return MemoryFileSystem::flushFolder();
+  }
+
+ private:
+  void due(FileCall call) {
+    if (call == call_ && ++seen_ == occurrence_) throw std::bad_alloc();
+  }
+  FileCall call_;
+  int occurrence_;
+  int seen_ = 0;
+};
+
+// Memory that runs out before the rename is error 7, the folder as it was;
+// after it, the new bulletin stands, the line says what may be left, and the
+// run succeeds.
+TEST_F(FaultMatrixWithTheDouble, RunningOutOfMemoryAtEachStep) {
+  const std::string log = callerLines(kFiveBlocksOfLines);
+  const std::string complete = completeInMemory(log);
+  struct Site {
+    const char* step;
+    FileCall call;
+    int occurrence;
+    const char* named;  // before the rename; nullptr after it
+  } sites[] = {
+      {"the probe", FileCall::kFindFile, 1, "starting up"},
+      {"a read in mid-log", FileCall::kRead, 3, "writing the bulletin"},
+      {"a write", FileCall::kWrite, 2, "writing the bulletin"},
+      {"flushing the folder", FileCall::kFlushFolder, 1, nullptr},
+      {"looking for older copies", FileCall::kFindEntries, 2, nullptr},
+  };
+  for (const Site& site : sites) {
+    SCOPED_TRACE(site.step);
+    OutOfMemoryAtCall starved(site.call, site.occurrence);
+    starved.addFile("Activity.001", log);
+    starved.addFile("who.rip", "old bulletin");
+    const Folder before = folderOf(starved);
+    InProcessRun outcome = run(starved);
+    if (site.named != nullptr) {
+      EXPECT_EQ(outcome.exitCode, 255);
+      expectReport(outcome.output, 7);
+      EXPECT_EQ(outcome.notices,
+                "voxmere: " + std::string(site.named) + ": " + std::strerror(ENOMEM) + "\n");
+      EXPECT_EQ(folderOf(starved), before);
+    } else {
+      EXPECT_EQ(outcome.exitCode, 0);
+      EXPECT_EQ(outcome.output, "");
+      EXPECT_EQ(outcome.notices, "voxmere: WHO.RIP: " + std::string(std::strerror(ENOMEM)) +
+                                     " after it took its place; older copies in other letter "
+                                     "cases may be left\n");
+      EXPECT_EQ(
+          folderOf(starved),
+          (Folder{{"Activity.001", log}, {"WHO.RIP", complete}, {"who.rip", "old bulletin"}}));
+    }
+    EXPECT_EQ(starved.openHandles(), 0);
+    EXPECT_FALSE(starved.folderLocked());
   }
 }
 
