@@ -125,14 +125,10 @@ TEST(LogRules, EachSentenceOfTheListHoldsForItsLog) {
        "voxmere: Activity.001:5: the log ends at a 0x1A byte; 17 bytes after it are not read\n"},
       {"A line gives rows only if its third byte is",
        "21:00 EVENT RUNNER [SYSOP] - HOME at 33600bps\r\n21:01 EVENT\r\n"
-       "21:02 JANE Q [VISITOR] - TOWN at 2400bps\r\n",
+       "21:02 JANE Q [VISITOR] - TOWN at 2400bps\r\n1:00 EVENT\r\n12-00 JO [V] - T at 2400bps\r\n"
+       "12:00 logged off\r\nab\r\n\r\n12:00 Event at 2400 BPS\r\n",
        {eventRow("21:00"), row("21:00", "SYSOP", "EVENT RUNNER", "HOME", "33600"),
         eventRow("21:01"), row("21:02", "VISITOR", "JANE Q", "TOWN", "2400")},
-       ""},
-      {"Any other line is passed over without a word",
-       "1:00 EVENT\r\n12-00 JO [V] - T at 2400bps\r\n12:00 logged off\r\nab\r\n\r\n"
-       "12:00 Event at 2400 BPS\r\n",
-       {},
        ""},
       {"A caller row's time is the first 5 bytes",
        "08:05xJANE Q PUBLIC [VISITOR] - SMALLTOWN, IN THE VALLEY at 2400bps\r\n"
@@ -141,20 +137,18 @@ TEST(LogRules, EachSentenceOfTheListHoldsForItsLog) {
         row("08:06", "V", "JO", "HOME", " at 9600")},
        ""},
       {"A caller line whose cut cannot be made",
-       "12:00 JOE [U - T at 2400bps\r\n12:0 [V] - T at 2400bps\r\n12:00 JO ]V[ - T at 2400bps\r\n"
-       "12:00 JO [V] - at 2400bps\r\n12:00 JO [V] - T bps at 2400\r\n12:00 JO [V] T at 2400bps\r\n",
-       {},
-       leftOut(1) + leftOut(2) + leftOut(3) + leftOut(4) + leftOut(5) + leftOut(6)},
-      {"A line over 32,767 bytes",
-       "12:00 EVENT" + std::string(32767, 'x') + "\r\n08:05 " + std::string(32730, 'N') +
-           " [U] - T at 2400bps\r\n",
-       {},
-       "voxmere: Activity.001:1: left out: longer than 32,767 bytes\n"
-       "voxmere: Activity.001:2: left out: its row would be longer than 32,767 bytes\n"},
-      {"A 0x1A followed by more than line ends",
-       "09:00 EVENT\r\n09:01 EVENT\x1A\r\n09:02 EVENT\r\n",
-       {eventRow("09:00"), eventRow("09:01")},
-       "voxmere: Activity.001:2: the log ends at a 0x1A byte; 15 bytes after it are not read\n"},
+       "12:00 JOE [U - T at 2400bps\r\n12:0 [V] - T at 2400bps\r\n"
+       "12:00 JO ]V [X] - T at 2400bps\r\n12:00 JO [V] - at 2400bps\r\n"
+       "12:00 JO [V] - T bps at 2400\r\n12:00 JO [V] T at 2400bps\r\n"
+       "12:00 EVENT" +
+           std::string(32767, 'x') + "\r\n08:05 " + std::string(32730, 'N') +
+           " [U] - T at 2400bps\r\n09:00 EVENT\x1A\r\n09:01 EVENT\r\n",
+       {eventRow("09:00")},
+       leftOut(1) + leftOut(2) + leftOut(3) + leftOut(4) + leftOut(5) + leftOut(6) +
+           "voxmere: Activity.001:7: left out: longer than 32,767 bytes\n"
+           "voxmere: Activity.001:8: left out: its row would be longer than 32,767 bytes\n"
+           "voxmere: Activity.001:9: the log ends at a 0x1A byte; 15 bytes after it are not "
+           "read\n"},
   };
   const std::vector<std::string> sentences = readmeSentences();
   ASSERT_EQ(sentences.size(), std::size(rules)) << "a sentence without its log, or a log too many";
