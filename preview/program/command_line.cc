@@ -81,8 +81,8 @@ constexpr std::string_view kHelp =
     "Exit status:\n"
     "  0      the pages were written\n"
     "  1      a file could not be read or written, a font file is missing, the\n"
-    "         page asked for does not exist, or --help or --version could not\n"
-    "         write its text\n"
+    "         page asked for does not exist, memory ran out, or --help or\n"
+    "         --version could not write its text\n"
     "  2      a usage error\n"
     "  128+N  stopped by signal N\n";
 

@@ -184,8 +184,8 @@ TEST(CommandLine, HelpAndVersion) {
            "  --as rip|bbs   draw FILE as RIPscrip or as a text display file\n",
            "file's cells are drawn with the console font Uni2-VGA16",
            "  1      a file could not be read or written, a font file is missing, the\n"
-           "         page asked for does not exist, or --help or --version could not\n"
-           "         write its text\n",
+           "         page asked for does not exist, memory ran out, or --help or\n"
+           "         --version could not write its text\n",
        }) {
     EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
   }
