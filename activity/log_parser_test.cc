@@ -311,9 +311,18 @@ TEST_F(ReadActivityLogTest, A0x1ABeforeMoreThanPaddingIsToldWithItsLine) {
       {"ending the last line", caller + "\x1A", 1, std::nullopt},
       {"repeated as padding", caller + "\r\n\x1A\x1A\x1A\x1A", 1, std::nullopt},
       {"before line ends", caller + "\x1A\r\n\x1A\n", 1, std::nullopt},
-      {"in mid-line", caller + "\r\n" + caller + "\x1A" "\r\n09:00 EVENT\r\n", 2, {{2, 15}}},
+      {"in mid-line",
+       caller + "\r\n" + caller +
+           "\x1A"
+           "\r\n09:00 EVENT\r\n",
+       2,
+       {{2, 15}}},
       {"at a line's start", caller + "\r\n\x1A" + caller, 1, {{2, 32}}},
-      {"after a CR alone", caller + "\r\x1A" "x", 1, {{2, 1}}},
+      {"after a CR alone",
+       caller + "\r\x1A"
+                "x",
+       1,
+       {{2, 1}}},
       {"first", "\x1A" + caller + "\r\n", 0, {{1, 34}}},
   };
   for (const Case& c : cases) {

@@ -106,11 +106,11 @@ void LeftOutLines::report(int fd) const {
   }
   if (endsEarly_) {
     const auto [lineNumber, bytes] = *endsEarly_;
-    int length = std::snprintf(
-        notice, sizeof notice,
-        "voxmere: %s:%" PRId64 ": the log ends at a 0x1A byte; %" PRId64 " %s after it %s not read\n",
-        logName_.c_str(), lineNumber, bytes, bytes == 1 ? "byte" : "bytes",
-        bytes == 1 ? "is" : "are");
+    int length = std::snprintf(notice, sizeof notice,
+                               "voxmere: %s:%" PRId64 ": the log ends at a 0x1A byte; %" PRId64
+                               " %s after it %s not read\n",
+                               logName_.c_str(), lineNumber, bytes, bytes == 1 ? "byte" : "bytes",
+                               bytes == 1 ? "is" : "are");
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }

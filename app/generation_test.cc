@@ -429,7 +429,9 @@ TEST_F(GenerationTest, A0x1AInMidLogIsToldInOneLine) {
   EXPECT_EQ(fromCron.notices, told);
 
   files = MemoryFileSystem();
-  EXPECT_EQ(runOnLog(callerLine(1) + "\x1A" "x").notices,
+  EXPECT_EQ(runOnLog(callerLine(1) + "\x1A"
+                                     "x")
+                .notices,
             "voxmere: Activity.001:1: the log ends at a 0x1A byte; 1 byte after it is not read\n"
             "voxmere: WHO.RIP: 1 row on 1 page\n");
 }

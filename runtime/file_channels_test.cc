@@ -150,10 +150,19 @@ TEST_F(FileChannelsTest, WhatFollowsTheEndOfData) {
       {"0x1A ending the last line", "ab\x1A", AfterEndOfData{0, true, true}},
       {"padding of 0x1A", "ab\r\n\x1A\x1A\x1A", AfterEndOfData{2, true, false}},
       {"line ends after it", "ab\x1A\r\n\n\r\x1A", AfterEndOfData{5, true, true}},
-      {"a line after it", "ab\r\n\x1A" "cd\r\n", AfterEndOfData{4, false, false}},
+      {"a line after it",
+       "ab\r\n\x1A"
+       "cd\r\n",
+       AfterEndOfData{4, false, false}},
       {"NUL after it", "ab\x1A\0"s, AfterEndOfData{1, false, true}},
-      {"0x1A after a CR alone", "ab\r\x1A" "c", AfterEndOfData{1, false, false}},
-      {"0x1A first", "\x1A" "ab", AfterEndOfData{2, false, false}},
+      {"0x1A after a CR alone",
+       "ab\r\x1A"
+       "c",
+       AfterEndOfData{1, false, false}},
+      {"0x1A first",
+       "\x1A"
+       "ab",
+       AfterEndOfData{2, false, false}},
       {"bytes past the block", "ab\x1A" + std::string(2 * kBlock, '\r') + "x",
        AfterEndOfData{static_cast<int64_t>(2 * kBlock + 1), false, true}},
   };
