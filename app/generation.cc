@@ -66,13 +66,16 @@ class GenerationSink : public RowSink {
 
 StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail) {
   if (boardName(commandTail).empty()) {
-    screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
+    screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT", "");
     return StartupCheck::kNoBoardName;
   }
   const FileResult<bool> log = fileExists(files, kActivityLogName);
   if (!log.ok()) raiseListingFailure(files, kActivityLogName, log.error);
   if (!log.value) {
-    screen.showMessageBox("No Activity File Found.");
+    // The box keeps its words; a line on standard error (a mail from cron)
+    // says where it looked.
+    screen.showMessageBox("No Activity File Found.",
+                          "(no ACTIVITY.001 in " + files.folderPathOf(kActivityLogName) + ")");
     return StartupCheck::kNoActivityLog;
   }
   return StartupCheck::kPassed;
@@ -93,9 +96,8 @@ void LeftOutLines::report(int fd) const {
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
   if (const int64_t unnamed = count_ - static_cast<int64_t>(named_.size()); unnamed > 0) {
-    int length =
-        std::snprintf(notice, sizeof notice, "voxmere: %s: %" PRId64 " more lines left out\n",
-                      logName_.c_str(), unnamed);
+    int length = std::snprintf(notice, sizeof notice, "voxmere: %s: %" PRId64 " more %s left out\n",
+                               logName_.c_str(), unnamed, unnamed == 1 ? "line" : "lines");
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }

@@ -29,8 +29,9 @@ inline constexpr int kBbsChannel = 3;
 enum class StartupCheck { kPassed, kNoBoardName, kNoActivityLog };
 
 // The two checks before anything is touched: a board name, and a log. A
-// failed check shows its message box and says which check failed; a folder
-// that cannot be read is a run-time error.
+// failed check shows its message box and says which check failed (where the
+// box is a line, the missing log's with the folder's path); a folder that
+// cannot be read is a run-time error.
 StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail);
 
 // The log lines that gave no row, for the sysop once the windows are down:

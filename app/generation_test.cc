@@ -39,7 +39,9 @@ class RecordingScreen : public Screen {
   void setStatusLine(StatusLine line, const Text& text) override {
     calls.push_back("Label" + std::to_string(static_cast<int>(line) + 4) + "=" + text);
   }
-  void showMessageBox(const Text& message) override { calls.push_back("box=" + message); }
+  void showMessageBox(const Text& message, std::string_view lineDetail) override {
+    calls.push_back("box=" + message + "|" + std::string(lineDetail));
+  }
   void shutDownWindows() override {}
   void errorKeyPrompt() override {}
   std::vector<std::string> calls;
@@ -269,11 +271,11 @@ TEST_F(GenerationTest, StartupChecksTouchNothingAndTellFailureByTheExitCode) {
   for (const char* tail : {"", "   "}) {
     InProcessRun outcome = run(tail);
     EXPECT_EQ(outcome.exitCode, 2) << "no board name";
-    EXPECT_EQ(screen.calls.back(), "box=Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
+    EXPECT_EQ(screen.calls.back(), "box=Please use following syntax: VOXMERE HARBOR LIGHT DEPOT|");
   }
   files.addDirectory("Activity.001");
   EXPECT_EQ(run("BOARD").exitCode, 1) << "no activity log";
-  EXPECT_EQ(screen.calls.back(), "box=No Activity File Found.");
+  EXPECT_EQ(screen.calls.back(), "box=No Activity File Found.|(no ACTIVITY.001 in /srv/bbs)");
   EXPECT_EQ(std::count(screen.calls.begin(), screen.calls.end(), "show"), 0)
       << "the status window is never shown";
   EXPECT_EQ(bulletin(), "old bulletin");
@@ -304,7 +306,9 @@ TEST_F(GenerationTest, AReadOnlyOldBulletinOfAnyLetterCaseIsError75AndStays) {
     EXPECT_EQ(outcome.error(), 75);
     EXPECT_TRUE(
         outcome.output.starts_with("\r\nPath/File access error in module QUIL     at address "));
-    EXPECT_EQ(outcome.notices, "voxmere: " + std::string(name) + ": Permission denied\n");
+    EXPECT_EQ(outcome.notices, "voxmere: " + std::string(name) +
+                                   ": read-only; make it writable (chmod u+w " + name +
+                                   ") or remove it\n");
     EXPECT_EQ(files.contents(name), "old bulletin");
     EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", name}));
   }
@@ -496,7 +500,7 @@ TEST_F(GenerationTest, HiddenCallersLeaveNoRowAndNoGap) {
   EXPECT_EQ(lacking.exitCode, 2);
   EXPECT_EQ(lacking.notices,
             "voxmere: the name after --hide holds '\xE2\x82\xAC' (U+20AC), which code page 437 "
-            "lacks\n");
+            "lacks; leave it out\n");
 }
 
 // With --bbs the same pass over the log writes WHO.BBS beside WHO.RIP, and
@@ -522,9 +526,11 @@ TEST_F(GenerationTest, TheSummaryNamesOnlyTheFilesPutInPlace) {
   InProcessRun outcome =
       runInProcess(files, std::vector<std::string>{"--bbs", "harbor light depot"}, &screen);
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.notices,
-            "voxmere: WHO.BBS: Permission denied; not replaced\n"
-            "voxmere: WHO.RIP: 1 row on 1 page\n");
+  EXPECT_EQ(
+      outcome.notices,
+      "voxmere: WHO.BBS: Permission denied; not replaced; make the folder /srv/bbs writable for "
+      "this user, then run again\n"
+      "voxmere: WHO.RIP: 1 row on 1 page\n");
   EXPECT_EQ(files.contents("WHO.BBS"), "the old WHO.BBS");
 }
 
@@ -745,14 +751,14 @@ TEST_F(GenerationTest, AnOldBulletinThatCannotBeRemovedIsToldAndTheNewOneStands)
   EXPECT_EQ(bulletin(), readTestData("no_rows.rip"));
   EXPECT_EQ(files.contents("who.rip"), "old");
   EXPECT_EQ(outcome.notices,
-            "voxmere: who.rip: Device or resource busy; not removed\n"
+            "voxmere: who.rip: Device or resource busy; remove it by hand\n"
             "voxmere: WHO.RIP: 0 rows on 1 page\n");
 }
 
 TEST_F(GenerationTest, AFolderThatCannotBeFlushedIsToldUnlessItCannotBeAtAll) {
   files.failCall(FileCall::kFlushFolder, FileFailure::kDeviceFailure);
   EXPECT_EQ(runOnLog("").notices,
-            "voxmere: flushing the board folder to disk: Input/output error\n"
+            "voxmere: /srv/bbs: Input/output error while flushing the folder to disk; run sync\n"
             "voxmere: WHO.RIP: 0 rows on 1 page\n");
   files = MemoryFileSystem();
   files.failCall(FileCall::kFlushFolder, FileError{FileFailure::kDeviceFailure, EINVAL});
@@ -771,7 +777,9 @@ TEST_F(GenerationTest, AFailureBeforeTheRenameLeavesTheFolderAsItWas) {
   InProcessRun outcome = run("HARBOR LIGHT DEPOT");
   EXPECT_EQ(outcome.exitCode, 255);
   EXPECT_EQ(outcome.error(), 57);
-  EXPECT_EQ(outcome.notices, "voxmere: Activity.001: Input/output error\n");
+  EXPECT_EQ(outcome.notices,
+            "voxmere: Activity.001: Input/output error; the disk's errors are in the system's log "
+            "(dmesg)\n");
   EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
   EXPECT_EQ(bulletin(), "yesterday");
   EXPECT_EQ(files.openHandles(), 0);
@@ -787,7 +795,8 @@ TEST_F(GenerationTest, AFailureStillNamesTheLinesLeftOutBeforeIt) {
   InProcessRun outcome = run("HARBOR LIGHT DEPOT");
   EXPECT_EQ(outcome.error(), 57);
   EXPECT_EQ(outcome.notices,
-            "voxmere: Activity.001: Input/output error\n"
+            "voxmere: Activity.001: Input/output error; the disk's errors are in the system's log "
+            "(dmesg)\n"
             "voxmere: Activity.001:1: left out: not a caller line of the expected shape\n");
 }
 
@@ -795,9 +804,8 @@ TEST_F(GenerationTest, RunsTakeTurnsInAFolder) {
   files.lockElsewhere();
   InProcessRun waited = runOnLog("");
   EXPECT_EQ(waited.exitCode, 0);
-  EXPECT_EQ(
-      waited.notices,
-      "voxmere: waiting for another run in this folder\nvoxmere: WHO.RIP: 0 rows on 1 page\n");
+  EXPECT_EQ(waited.notices,
+            "voxmere: waiting for another run in /srv/bbs\nvoxmere: WHO.RIP: 0 rows on 1 page\n");
 
   files = MemoryFileSystem();
   files.refuseLocks();
@@ -805,8 +813,10 @@ TEST_F(GenerationTest, RunsTakeTurnsInAFolder) {
   InProcessRun unlocked = runOnLog("");
   EXPECT_EQ(unlocked.exitCode, 255) << "without the lock a WHO.TMP is not known to be stale";
   EXPECT_EQ(unlocked.notices,
-            "voxmere: this folder cannot be locked; going on without waiting for other runs\n"
-            "voxmere: WHO.TMP: File exists\n");
+            "voxmere: /srv/bbs cannot be locked; going on without waiting for other runs (keep "
+            "runs there from overlapping)\n"
+            "voxmere: WHO.TMP: File exists; remove it if no other run is writing it, then run "
+            "again\n");
   EXPECT_EQ(files.contents("WHO.TMP"), "another run's, maybe");
 }
 
