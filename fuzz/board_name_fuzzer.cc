@@ -11,6 +11,8 @@
 #include "bulletin/rip_text.h"
 #include "fuzz/property.h"
 #include "runtime/cp437.h"
+#include "runtime/file_channels.h"
+#include "runtime/memory_file_system.h"
 #include "testing/bulletin_forms.h"
 #include "ui/display_rule.h"
 
@@ -102,13 +104,15 @@ void checkInertText(const std::string& text) {
 // and its control bytes as spaces; the line keeps to the table's 73
 // columns with the date at the right, and forms no code of its own.
 void checkTextTitle(const std::string& name) {
-  std::string title;
-  BbsWriter writer(
-      [&](std::string_view line) {
-        if (title.empty()) title = line;
-      },
-      name, "12-22-2026");
+  MemoryFileSystem files;
+  FileChannels channels(files);
+  constexpr int kChannel = 3;
+  channels.openFile("WHO.TMB", kChannel, FileMode::kAppend);
+  BbsWriter writer(channels, kChannel, name, "12-22-2026");
   writer.writeLastPage();
+  channels.closeFiles();
+  const std::string written = files.contents("WHO.TMB").value_or("");
+  const std::string title = written.substr(0, written.find("\r\n"));
   std::string shown;
   for (char c : name.substr(0, 51)) {
     auto byte = static_cast<unsigned char>(c);
