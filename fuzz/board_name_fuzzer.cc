@@ -141,8 +141,9 @@ void checkInertText(const std::string& text) {
 void checkTextTitle(const std::string& name) {
   MemoryFileSystem files;
   FileChannels channels(files);
-  channels.openFile("WHO.TMB", 3, FileMode::kAppend);
-  BbsWriter writer(channels, 3, name, "12-22-2026");
+  constexpr int kChannel = 3;
+  channels.openFile("WHO.TMB", kChannel, FileMode::kAppend);
+  BbsWriter writer(channels, kChannel, name, "12-22-2026");
   writer.writeLastPage();
   channels.closeFiles();
   const std::string written = files.contents("WHO.TMB").value_or("");
