@@ -49,6 +49,10 @@ class GenerationSink : public RowSink {
     leftOut_.add(lineNumber, reason);
   }
 
+  void logEndsEarly(int64_t lineNumber, int64_t bytesNotRead) override {
+    leftOut_.setEndsEarly(lineNumber, bytesNotRead);
+  }
+
   int64_t hiddenRows() const { return hiddenRows_; }
 
  private:
@@ -98,6 +102,15 @@ void LeftOutLines::report(int fd) const {
   if (const int64_t unnamed = count_ - static_cast<int64_t>(named_.size()); unnamed > 0) {
     int length = std::snprintf(notice, sizeof notice, "voxmere: %s: %" PRId64 " more %s left out\n",
                                logName_.c_str(), unnamed, unnamed == 1 ? "line" : "lines");
+    writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
+  }
+  if (endsEarly_) {
+    const auto [lineNumber, bytes] = *endsEarly_;
+    int length = std::snprintf(notice, sizeof notice,
+                               "voxmere: %s:%" PRId64 ": the log ends at a 0x1A byte; %" PRId64
+                               " %s after it %s not read\n",
+                               logName_.c_str(), lineNumber, bytes, bytes == 1 ? "byte" : "bytes",
+                               bytes == 1 ? "is" : "are");
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }

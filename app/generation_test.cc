@@ -411,6 +411,31 @@ TEST_F(GenerationTest, ALineLeftOutGivesNoRowInWhoBbsEither) {
   EXPECT_EQ(files.contents("WHO.BBS"), expectedBbs);
 }
 
+// A 0x1A in mid-log ends the reading there, as DOS's rule has it, and the
+// rest is told in one line, with or without a terminal; the bulletin is that
+// of the lines before it, and the run succeeds.
+TEST_F(GenerationTest, A0x1AInMidLogIsToldInOneLine) {
+  const std::string rest = "\r\n" + callerLine(3) + "\r\n";
+  const std::string log = callerLine(1) + "\r\n" + callerLine(2) + "\x1A" + rest;
+  const std::string told = "voxmere: ACTIVITY.001:2: the log ends at a 0x1A byte; " +
+                           std::to_string(rest.size()) + " bytes after it are not read\n";
+  files.addFile("ACTIVITY.001", log);
+  InProcessRun onATerminal = run("HARBOR LIGHT DEPOT");
+  EXPECT_EQ(onATerminal.exitCode, 0);
+  EXPECT_EQ(onATerminal.notices, told + "voxmere: WHO.RIP: 2 rows on 1 page\n");
+  EXPECT_EQ(bulletin(), expectedBulletin({callerRow(1), callerRow(2)}));
+  InProcessRun fromCron = runInProcess(files, "HARBOR LIGHT DEPOT");
+  EXPECT_EQ(fromCron.exitCode, 0);
+  EXPECT_EQ(fromCron.notices, told);
+
+  files = MemoryFileSystem();
+  EXPECT_EQ(runOnLog(callerLine(1) + "\x1A"
+                                     "x")
+                .notices,
+            "voxmere: Activity.001:1: the log ends at a 0x1A byte; 1 byte after it is not read\n"
+            "voxmere: WHO.RIP: 1 row on 1 page\n");
+}
+
 TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
   std::string log;
   for (int i = 0; i < 250; ++i) log += "12:00 JOE [U - T at 2400bps\r\n";
