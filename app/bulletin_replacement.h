@@ -70,6 +70,9 @@ class BulletinReplacement {
   };
   const std::vector<LeftBehind>& leftBehind() const { return left_; }
 
+  // Whether the first file took its place: the point of no return.
+  bool committed() const { return committed_; }
+
   // The names of the files that commit put in place, in order: the first
   // one, and those of the others whose rename did not fail.
   std::vector<const char*> namesInPlace() const;

@@ -23,6 +23,7 @@ enum class FileFailure {
   kDriveNotReady,
   kUnreadableMedium,
   kDeviceFailure,
+  kOutOfMemory,
 };
 
 std::string_view fileFailureName(FileFailure failure);

@@ -32,6 +32,8 @@ int systemErrorOf(FileFailure failure) {
       return EBADMSG;
     case FileFailure::kDeviceFailure:
       return EIO;
+    case FileFailure::kOutOfMemory:
+      return ENOMEM;
   }
   return EIO;
 }

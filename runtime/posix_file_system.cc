@@ -47,6 +47,8 @@ FileFailure failureFromErrno(int error) {
     case ESTALE:
     case ETIMEDOUT:
       return FileFailure::kDriveNotReady;
+    case ENOMEM:
+      return FileFailure::kOutOfMemory;
     case EMEDIUMTYPE:
     case EBADMSG:
     case EUCLEAN:

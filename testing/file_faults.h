@@ -32,6 +32,7 @@ inline constexpr ErrorsOf kErrors[] = {
     {FileFailure::kDriveNotReady, 71, 53, 71, 71},
     {FileFailure::kUnreadableMedium, 72, 53, 72, 72},
     {FileFailure::kDeviceFailure, 57, 53, 57, 57},
+    {FileFailure::kOutOfMemory, 7, 7, 7, 7},
 };
 
 // The old files a folder may hold before a run that replaces both WHO.RIP
