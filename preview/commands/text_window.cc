@@ -115,7 +115,6 @@ void TextWindow::text(std::string_view bytes) {
   }
 }
 
-void TextWindow::lineEnd() { text("\r\n"); }
 
 void TextWindow::sequence(char final) {
   std::vector<int> values = numbers(parameters_);
