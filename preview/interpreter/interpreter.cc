@@ -70,6 +70,25 @@ std::string Interpreter::skipped() const {
   return all.summary();
 }
 
+void Interpreter::limitWorkPerPage(uint64_t pixels) {
+  workPerPage_ = pixels;
+  startBudget();
+}
+
+void Interpreter::startBudget() {
+  const uint64_t done = scene_.canvas.work();
+  scene_.canvas.limitWork(
+      workPerPage_ == 0 || done > UINT64_MAX - workPerPage_ ? UINT64_MAX : done + workPerPage_);
+}
+
+bool Interpreter::cutForWork(std::string_view what) {
+  if (!scene_.canvas.pastWorkLimit()) return false;
+  workCut_ = WorkCut{pages_ + 1, std::string(what)};
+  pause();
+  stopped_ = true;
+  return true;
+}
+
 bool Interpreter::pageGoesOn() {
   if (drawnSincePage_) return true;
   drawnSincePage_ = true;
@@ -82,6 +101,7 @@ bool Interpreter::pageGoesOn() {
 void Interpreter::pause() {
   drawnSincePage_ = false;
   if (!sink_.pageEnds(scene_.canvas, ++pages_)) stopped_ = true;
+  startBudget();
 }
 
 void Interpreter::resetScene() {
@@ -105,6 +125,7 @@ void Interpreter::textLine(const Line& line) {
     }
     if (rest.starts_with(kClearScreen)) {
       window_.clearScreen();
+      if (cutForWork(kClearScreen)) return;
       at += kClearScreen.size();
       continue;
     }
@@ -113,17 +134,27 @@ void Interpreter::textLine(const Line& line) {
     size_t next = rest.find('@', 1);
     if (next == std::string_view::npos) next = rest.size();
     window_.text(rest.substr(0, next));
+    if (cutForWork("the text window")) return;
     at += next;
   }
   // The board swallows a line that holds only its codes, line end and all.
-  if (line.endsWithCrLf && !onlyCodes && !stopped_) window_.lineEnd();
+  if (line.endsWithCrLf && !onlyCodes && !stopped_) {
+    window_.lineEnd();
+    cutForWork("the text window");
+  }
 }
 
 // ---- command lines ----
 
 void Interpreter::commandLine(std::string_view line) {
   splitCommands(line, parsed_);
-  for (const RipCommand& command : parsed_) execute(command);
+  for (const RipCommand& command : parsed_) {
+    execute(command);
+    if (scene_.canvas.pastWorkLimit()) {
+      cutForWork("|" + std::string(command.name));
+      return;
+    }
+  }
 }
 
 void Interpreter::execute(const RipCommand& command) {
