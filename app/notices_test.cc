@@ -127,6 +127,10 @@ TEST(Notices, EveryLineNamesItsFileOrFolderAndWhatToDo) {
          }
          return lines + "voxmere: Activity.001: 1 more line left out\n";
        }()},
+      {"a 0x1A in mid-log",
+       {"HARBOR"},
+       [](MemoryFileSystem& files) { files.addFile("Activity.001", kCaller + "\x1A" + kCaller); },
+       "voxmere: Activity.001:2: the log ends at a 0x1A byte; 34 bytes after it are not read\n"},
       {"the summary on a terminal",
        {"--hide", "ANN", "HARBOR"},
        [](MemoryFileSystem& files) {
