@@ -15,6 +15,7 @@
 #include "runtime/memory_file_system.h"
 #include "runtime/run_error.h"
 #include "testing/file_faults.h"
+#include "testing/in_process_run.h"
 #include "testing/replacement_steps.h"
 
 namespace voxmere {
@@ -87,7 +88,8 @@ TEST(BulletinReplacement, AReadOnlyCopyOfEitherNameStopsItWithNothingTouched) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->error, RunError::kPathFileAccessError);
     EXPECT_EQ(outcome.error->file, readOnly);
-    EXPECT_EQ(runErrorReason(*outcome.error), std::strerror(EACCES));
+    EXPECT_EQ(runErrorReason(*outcome.error),
+              "read-only; make it writable (chmod u+w " + std::string(readOnly) + ") or remove it");
     EXPECT_EQ(files.snapshot(), before) << "not even the stale temporary files go";
     EXPECT_EQ(files.openHandles(), 0);
   }
@@ -248,7 +250,8 @@ TEST(BulletinReplacement, ACopyThatCannotBeComparedIsKept) {
   files.failCall(FileCall::kSameFile, FileFailure::kDeviceFailure);
   ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, kLines);
   EXPECT_EQ(outcome.warnings,
-            std::vector<std::string>{"voxmere: who.rip: Input/output error; not removed"});
+            std::vector<std::string>{
+                "voxmere: who.rip: Input/output error; not removed, as it may be WHO.RIP itself"});
   EXPECT_EQ(files.contents("who.rip"), "old bulletin");
   EXPECT_EQ(files.names(), (std::vector<std::string>{"WHO.BBS", "WHO.RIP", "who.rip"}));
 }
@@ -346,10 +349,10 @@ TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewWhoRipAndTheOldWh
       files.failCall(FileCall::kRename, errors.failure, 2);
       ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
       EXPECT_FALSE(outcome.error);
-      EXPECT_EQ(outcome.warnings,
-                std::vector<std::string>{"voxmere: WHO.BBS: " +
-                                         std::string(std::strerror(systemErrorOf(errors.failure))) +
-                                         "; not replaced"});
+      // The line without its line end.
+      const std::string line =
+          errorLine("WHO.BBS", systemErrorOf(errors.failure), kRunFolder, "; not replaced");
+      EXPECT_EQ(outcome.warnings, std::vector<std::string>{line.substr(0, line.size() - 1)});
       Snapshot expected = {{"WHO.RIP", newContentsOf(kTestRip, lines)}};
       if (*oldBbs) expected[oldBbs] = "old WHO.BBS";
       EXPECT_EQ(files.snapshot(), expected) << "no WHO.TMB, the old who.rip gone";
@@ -362,7 +365,8 @@ TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewWhoRipAndTheOldWh
   files.failCall(FileCall::kRemoveEntry, FileFailure::kDeviceFailure, 3);  // after the stale ones
   ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
   EXPECT_EQ(outcome.warnings, (std::vector<std::string>{
-                                  "voxmere: WHO.BBS: Permission denied; not replaced",
+                                  "voxmere: WHO.BBS: Permission denied; not replaced; make the "
+                                  "folder /srv/bbs writable for this user, then run again",
                                   "voxmere: WHO.TMB: Input/output error; remove it by hand",
                               }));
   EXPECT_EQ(files.contents("WHO.BBS"), "old WHO.BBS");

@@ -49,6 +49,10 @@ class GenerationSink : public RowSink {
     leftOut_.add(lineNumber, reason);
   }
 
+  void logEndsEarly(int64_t lineNumber, int64_t bytesNotRead) override {
+    leftOut_.setEndsEarly(lineNumber, bytesNotRead);
+  }
+
   int64_t hiddenRows() const { return hiddenRows_; }
 
  private:
@@ -66,13 +70,16 @@ class GenerationSink : public RowSink {
 
 StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail) {
   if (boardName(commandTail).empty()) {
-    screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
+    screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT", "");
     return StartupCheck::kNoBoardName;
   }
   const FileResult<bool> log = fileExists(files, kActivityLogName);
   if (!log.ok()) raiseListingFailure(files, kActivityLogName, log.error);
   if (!log.value) {
-    screen.showMessageBox("No Activity File Found.");
+    // The box keeps its words; a line on standard error (a mail from cron)
+    // says where it looked.
+    screen.showMessageBox("No Activity File Found.",
+                          "(no ACTIVITY.001 in " + files.folderPathOf(kActivityLogName) + ")");
     return StartupCheck::kNoActivityLog;
   }
   return StartupCheck::kPassed;
@@ -93,9 +100,17 @@ void LeftOutLines::report(int fd) const {
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
   if (const int64_t unnamed = count_ - static_cast<int64_t>(named_.size()); unnamed > 0) {
-    int length =
-        std::snprintf(notice, sizeof notice, "voxmere: %s: %" PRId64 " more lines left out\n",
-                      logName_.c_str(), unnamed);
+    int length = std::snprintf(notice, sizeof notice, "voxmere: %s: %" PRId64 " more %s left out\n",
+                               logName_.c_str(), unnamed, unnamed == 1 ? "line" : "lines");
+    writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
+  }
+  if (endsEarly_) {
+    const auto [lineNumber, bytes] = *endsEarly_;
+    int length = std::snprintf(notice, sizeof notice,
+                               "voxmere: %s:%" PRId64 ": the log ends at a 0x1A byte; %" PRId64
+                               " %s after it %s not read\n",
+                               logName_.c_str(), lineNumber, bytes, bytes == 1 ? "byte" : "bytes",
+                               bytes == 1 ? "is" : "are");
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string_view>
 
 #include "app/bulletin_replacement.h"
 #include "app/command_tail.h"
+#include "app/error_advice.h"
 #include "app/generation.h"
 #include "app/options.h"
 #include "runtime/cp437.h"
@@ -50,7 +52,8 @@ class Run {
         hidden_(std::move(hidden)),
         channels_(surroundings.files),
         replacement_(surroundings.files, channels_, replacedFiles(withBbs)),
-        screen_(surroundings.openScreen(surroundings.interrupts)) {}
+        screen_(surroundings.openScreen(surroundings.interrupts)),
+        folder_(surroundings.files.folderPathOf(kRipName)) {}
 
   int go() {
     try {
@@ -102,14 +105,16 @@ class Run {
       lock = files.lockFolder(false);
     }
     if (lock == FolderLock::kBusy) {
-      notice("voxmere: waiting for another run in this folder");
+      notice("voxmere: waiting for another run in " + folder_);
       do {
         surroundings_.interrupts.stopIfInterrupted();
         lock = files.lockFolder(true);
       } while (lock == FolderLock::kInterrupted || lock == FolderLock::kBusy);
     }
     if (lock == FolderLock::kUnsupported) {
-      notice("voxmere: this folder cannot be locked; going on without waiting for other runs");
+      notice("voxmere: " + folder_ +
+             " cannot be locked; going on without waiting for other runs (keep runs there from "
+             "overlapping)");
     }
     locked_ = lock == FolderLock::kTaken;
   }
@@ -194,7 +199,7 @@ class Run {
     char line[256];
     int length = std::snprintf(line, sizeof line,
                                "voxmere: %s: %.*s after it took its place; older copies in other "
-                               "letter cases may be left\n",
+                               "letter cases may be left: remove any by hand\n",
                                kRipName, static_cast<int>(reason.size()), reason.data());
     writeFully(surroundings_.noticeFd,
                std::string_view(line, std::min(sizeof line - 1, static_cast<size_t>(length))));
@@ -213,12 +218,17 @@ class Run {
       writeRunErrorReport(surroundings_.outputFd, raised.error, raised.place);
       std::string_view subject = raised.file.empty() ? step_ : std::string_view(raised.file);
       std::string_view reason = runErrorReason(raised);
-      char line[256];
-      int length = std::snprintf(line, sizeof line, "voxmere: %.*s: %.*s\n",
-                                 static_cast<int>(subject.size()), subject.data(),
-                                 static_cast<int>(reason.size()), reason.data());
+      // Without allocating: the error may be one for want of memory.
+      char room[4608];
+      std::string_view advice = errorAdvice(raised, {folder_, leftOut_.logName()}, std::span(room));
+      char line[8192];
+      int length = std::snprintf(
+          line, sizeof line, "voxmere: %.*s: %.*s%s%.*s", static_cast<int>(subject.size()),
+          subject.data(), static_cast<int>(reason.size()), reason.data(),
+          advice.empty() ? "" : "; ", static_cast<int>(advice.size()), advice.data());
       writeFully(surroundings_.noticeFd,
                  std::string_view(line, std::min(sizeof line - 1, static_cast<size_t>(length))));
+      writeFully(surroundings_.noticeFd, "\n");
       try {
         releaseFiles();
         break;
@@ -243,6 +253,8 @@ class Run {
   FileChannels channels_;
   BulletinReplacement replacement_;
   std::unique_ptr<Screen> screen_;
+  // The board folder's path, for the notices that name it.
+  const std::string folder_;
   LeftOutLines leftOut_;
   std::vector<std::string> warnings_;
   std::string_view step_ = "starting up";
@@ -299,8 +311,9 @@ int runWithArguments(const std::vector<std::string>& arguments,
         if (converted.missing != 0) {
           char line[160];
           std::snprintf(
-              line, sizeof line, "voxmere: %s holds '%s' (U+%04X), which code page 437 lacks\n",
-              what, utf8Of(converted.missing).c_str(), static_cast<unsigned>(converted.missing));
+              line, sizeof line,
+              "voxmere: %s holds '%s' (U+%04X), which code page 437 lacks; leave it out\n", what,
+              utf8Of(converted.missing).c_str(), static_cast<unsigned>(converted.missing));
           return usageError(surroundings, line);
         }
         if (converted.text) argument = std::move(*converted.text);
@@ -321,7 +334,8 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
     // Before the run's own ending can take it: nothing is open yet.
     writeRunErrorReport(surroundings.outputFd, RunError::kOutOfMemory,
                         ErrorPlace::of(SourcePlace::current()));
-    writeFully(surroundings.noticeFd, "voxmere: starting up: Cannot allocate memory\n");
+    writeFully(surroundings.noticeFd,
+               "voxmere: starting up: Cannot allocate memory; free some memory, then run again\n");
     return kExitRunError;
   }
 }

@@ -137,6 +137,11 @@ struct FileChannels::Channel {
   size_t position = 0;  // input: next byte; append: bytes waiting
   size_t filled = 0;    // input: bytes the last fill delivered
   bool dataLeft = true;
+  // Input: the data ended at a 0x1A, which stands at `position` (until what
+  // follows it is read), and whether in the last line read.
+  bool endedAtMark = false;
+  bool markInLastLine = false;
+  std::optional<AfterEndOfData> afterMark;
 };
 
 FileChannels::FileChannels(FileSystem& files) : files_(files) {}
@@ -203,6 +208,7 @@ int FileChannels::getByte(Channel& channel) {
     char byte = channel.buffer[channel.position];
     if (byte == kEndOfData) {
       channel.dataLeft = false;
+      channel.endedAtMark = true;
       return kNoByte;
     }
     ++channel.position;
@@ -295,6 +301,8 @@ std::optional<std::string_view> FileChannels::readLine(int number, Text& storage
     const char byte = channel.buffer[channel.position];
     if (byte == kEndOfData) {
       channel.dataLeft = false;
+      channel.endedAtMark = true;
+      channel.markInLastLine = true;
       break;
     }
     ++channel.position;
@@ -318,6 +326,33 @@ bool FileChannels::atEndOfFile(int number) {
   if (getByte(channel) == kNoByte) return true;
   --channel.position;
   return false;
+}
+
+std::optional<AfterEndOfData> FileChannels::afterEndOfData(int number) {
+  Channel& channel = openChannel(number);
+  if (channel.mode != FileMode::kInput) raiseRunError(RunError::kBadFileMode);
+  if (!channel.endedAtMark || channel.afterMark) return channel.afterMark;
+  AfterEndOfData after{0, true, channel.markInLastLine};
+  auto take = [&after](const char* bytes, size_t count) {
+    after.bytes += static_cast<int64_t>(count);
+    after.onlyPadding = after.onlyPadding && std::all_of(bytes, bytes + count, [](char byte) {
+                          return byte == '\r' || byte == '\n' || byte == kEndOfData;
+                        });
+  };
+  take(channel.buffer.data() + channel.position + 1, channel.filled - channel.position - 1);
+  for (;;) {
+    FileResult<size_t> count =
+        files_.read(channel.handle, channel.buffer.data(), channel.buffer.size());
+    if (!count.ok()) {
+      raiseFileError(runErrorFor(count.error.failure), channel.namedInErrors,
+                     count.error.systemError);
+    }
+    if (count.value == 0) break;
+    take(channel.buffer.data(), count.value);
+  }
+  channel.position = channel.filled = 0;
+  channel.afterMark = after;
+  return after;
 }
 
 // Whenever the buffer is full, it is written out and the rest goes on into

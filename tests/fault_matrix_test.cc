@@ -148,22 +148,26 @@ TEST(FaultMatrix, FaultsOnDiskLeaveTheFolderAsItWas) {
   } cases[] = {
       {"a read-only old bulletin", true, false,
        [](const ScratchBoard& board) { ::chmod((board.path() / "WHO.RIP").c_str(), 0444); }, 75,
-       "voxmere: WHO.RIP: Permission denied\n"},
+       "voxmere: WHO.RIP: read-only; make it writable (chmod u+w WHO.RIP) or remove it\n"},
       {"a board directory that is not writable", false, true,
        [](const ScratchBoard& board) { ::chmod(board.path().c_str(), 0555); }, 75,
-       "voxmere: WHO.RIP: Permission denied\n"},
+       "voxmere: WHO.RIP: Permission denied; make the folder FOLDER writable for this user, then "
+       "run again\n"},
       {"a board directory that is not writable, with an old bulletin", true, true,
        [](const ScratchBoard& board) { ::chmod(board.path().c_str(), 0555); }, 75,
-       "voxmere: WHO.RIP: Permission denied\n"},
+       "voxmere: WHO.RIP: Permission denied; make the folder FOLDER writable for this user, then "
+       "run again\n"},
       {"an Activity.001 that cannot be read", true, true,
        [](const ScratchBoard& board) { ::chmod((board.path() / "Activity.001").c_str(), 0); }, 75,
-       "voxmere: Activity.001: Permission denied\n"},
+       "voxmere: Activity.001: Permission denied; make it readable for this user, then run "
+       "again\n"},
       {"a folder named WHO.TMP", true, false,
        [](const ScratchBoard& board) { fs::create_directory(board.path() / "WHO.TMP"); }, 75,
        "voxmere: WHO.TMP: is a folder in the way; remove it\n"},
       {"a board directory that cannot be listed", true, true,
        [](const ScratchBoard& board) { ::chmod(board.path().c_str(), 0333); }, 70,
-       "voxmere: BOARD: Permission denied while listing the folder\n"},
+       "voxmere: FOLDER: Permission denied while listing the folder; make it readable for this "
+       "user, then run again\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -177,11 +181,7 @@ TEST(FaultMatrix, FaultsOnDiskLeaveTheFolderAsItWas) {
     ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"}, options);
     EXPECT_EQ(result.exitCode, 255);
     expectReport(result.out, c.error);
-    std::string reason = c.reason;
-    if (size_t at = reason.find("BOARD"); at != std::string::npos) {
-      reason.replace(at, 5, fs::canonical(board.path()).string());
-    }
-    EXPECT_EQ(result.err, reason);
+    EXPECT_EQ(result.err, board.inFolder(c.reason));
     ::chmod(board.path().c_str(), 0755);
     EXPECT_EQ(folderOf(board), before);
   }
@@ -340,7 +340,8 @@ TEST_F(FaultMatrixWithTheDouble, DiskFullWhileWriting) {
       ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
       EXPECT_EQ(result.exitCode, 255);
       expectReport(result.out, 61);
-      EXPECT_EQ(result.err, "voxmere: WHO.RIP: No space left on device\n");
+      EXPECT_EQ(result.err, board.inFolder("voxmere: WHO.RIP: No space left on device; free some "
+                                           "space on the disk of FOLDER, then run again\n"));
       EXPECT_EQ(folderOf(board), before);
     } else {
       SCOPED_TRACE("disk full made by the in-memory file system: cannot mount a tmpfs here");
@@ -371,7 +372,8 @@ TEST(FaultMatrix, AWriteProtectedMediumIsError70) {
   ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
   EXPECT_EQ(result.exitCode, 255);
   expectReport(result.out, 70);
-  EXPECT_EQ(result.err, "voxmere: WHO.RIP: Read-only file system\n");
+  EXPECT_EQ(result.err, board.inFolder("voxmere: WHO.RIP: Read-only file system; mount the disk of "
+                                       "FOLDER writable, then run again\n"));
   EXPECT_EQ(folderOf(board), before);
 }
 
@@ -530,8 +532,7 @@ TEST(FaultMatrix, AListingThatFailsPartWayIsAFailure) {
       FailingFolderCalls calls(plan);
       Folder after;
       const InProcessRun outcome = runWith(calls, before, after, folder);
-      const std::string failed =
-          "voxmere: " + folder + ": " + std::strerror(plan.error) + " while listing the folder";
+      const std::string failed = errorLine(folder, plan.error, folder, " while listing the folder");
       if (!calls.failed()) {
         EXPECT_EQ(outcome.exitCode, cleanRun.exitCode);
         EXPECT_EQ(outcome.notices, cleanRun.notices);
@@ -539,13 +540,14 @@ TEST(FaultMatrix, AListingThatFailsPartWayIsAFailure) {
       } else if (plan.listing != setup.cleanUp) {
         EXPECT_EQ(outcome.exitCode, 255);
         expectReport(outcome.output, plan.error == EACCES ? 70 : 57);
-        EXPECT_EQ(outcome.notices, failed + "\n");
+        EXPECT_EQ(outcome.notices, failed);
         EXPECT_EQ(after, before);
       } else {
         EXPECT_EQ(outcome.exitCode, 0);
         EXPECT_EQ(outcome.output, "");
-        EXPECT_EQ(outcome.notices,
-                  failed + "; older copies of WHO.RIP in other letter cases may be left\n");
+        EXPECT_EQ(outcome.notices, "voxmere: " + folder + ": " + std::strerror(plan.error) +
+                                       " while listing the folder; older copies of WHO.RIP in "
+                                       "other letter cases may be left: remove any by hand\n");
         Folder expected = cleanAfter;
         expected[setup.oldCopy] = before.at(setup.oldCopy);
         EXPECT_EQ(after, expected) << "the new files, and the old copy left";
@@ -560,8 +562,8 @@ TEST(FaultMatrix, AListingThatFailsPartWayIsAFailure) {
 
 // The reason line of a listing of the double's folder that failed.
 std::string listingFailed(FileFailure failure) {
-  return "voxmere: " + std::string(kMemoryFolderPath) + ": " +
-         std::strerror(systemErrorOf(failure)) + " while listing the folder";
+  return errorLine(kMemoryFolderPath, systemErrorOf(failure), kRunFolder,
+                   " while listing the folder");
 }
 
 // Before the new bulletin takes the old one's place, every failure is a
@@ -616,10 +618,8 @@ TEST_F(FaultMatrixWithTheDouble, EveryFailureOfEveryFileCallBeforeTheRename) {
         EXPECT_EQ(outcome.exitCode, 255);
         EXPECT_EQ(outcome.error(), error);
         expectReport(outcome.output, error);
-        EXPECT_EQ(outcome.notices, (listing ? listingFailed(errors.failure)
-                                            : "voxmere: " + std::string(site.file) + ": " +
-                                                  std::strerror(systemErrorOf(errors.failure))) +
-                                       "\n");
+        EXPECT_EQ(outcome.notices, listing ? listingFailed(errors.failure)
+                                           : errorLine(site.file, systemErrorOf(errors.failure)));
         EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
         EXPECT_EQ(files.openHandles(), 0) << "every file is closed";
         EXPECT_FALSE(files.folderLocked());
@@ -636,11 +636,15 @@ TEST_F(FaultMatrixWithTheDouble, FailuresAfterTheRenameAreToldAndTheRunSucceeds)
     const char* call;
     FileCall kind;
     int occurrence;
-    const char* told;  // what the line names, but for the listing
+    const char* named;  // the file or folder the line names
+    const char* after;  // the words after the reason
   } sites[] = {
-      {"flushing the folder", FileCall::kFlushFolder, 1, "flushing the board folder to disk"},
-      {"looking for older copies", FileCall::kFindEntries, 2, ""},
-      {"removing an older copy", FileCall::kRemoveEntry, 2, "who.rip"},
+      {"flushing the folder", FileCall::kFlushFolder, 1, kMemoryFolderPath,
+       " while flushing the folder to disk; run sync"},
+      {"looking for older copies", FileCall::kFindEntries, 2, kMemoryFolderPath,
+       " while listing the folder; older copies of WHO.RIP in other letter cases may be left: "
+       "remove any by hand"},
+      {"removing an older copy", FileCall::kRemoveEntry, 2, "who.rip", "; remove it by hand"},
   };
   for (const Site& site : sites) {
     for (const ErrorsOf& errors : kErrors) {
@@ -652,14 +656,9 @@ TEST_F(FaultMatrixWithTheDouble, FailuresAfterTheRenameAreToldAndTheRunSucceeds)
       InProcessRun outcome = run();
       EXPECT_EQ(outcome.exitCode, 0);
       EXPECT_EQ(outcome.output, "");
-      std::string told = "voxmere: " + std::string(site.told) + ": " +
-                         std::strerror(systemErrorOf(errors.failure));
-      if (site.kind == FileCall::kRemoveEntry) told += "; not removed";
-      if (site.kind == FileCall::kFindEntries) {
-        told = listingFailed(errors.failure) +
-               "; older copies of WHO.RIP in other letter cases may be left";
-      }
-      EXPECT_EQ(outcome.notices, told + "\n");
+      EXPECT_EQ(outcome.notices, "voxmere: " + std::string(site.named) + ": " +
+                                     std::strerror(systemErrorOf(errors.failure)) + site.after +
+                                     "\n");
       EXPECT_EQ(bulletin(), complete);
       EXPECT_EQ(files.contents("WHO.TMP"), std::nullopt);
       EXPECT_EQ(files.contents("who.rip").has_value(), site.kind != FileCall::kFlushFolder)
@@ -720,7 +719,7 @@ TEST_F(FaultMatrixWithTheDouble, ATemporaryFileThatCannotBeRemovedAtTheEndIsName
   InProcessRun outcome = run();
   EXPECT_EQ(outcome.exitCode, 255);
   expectReport(outcome.output, 57);
-  EXPECT_EQ(outcome.notices, "voxmere: WHO.RIP: Input/output error\n" + left);
+  EXPECT_EQ(outcome.notices, errorLine("WHO.RIP", EIO) + left);
   EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP", "WHO.TMP"}));
   EXPECT_EQ(files.contents("WHO.RIP"), "old bulletin");
 
@@ -771,10 +770,10 @@ TEST_F(FaultMatrixWithTheDouble, TheProbeTheStaleFileAndTheLock) {
     EXPECT_EQ(probe.exitCode, notFound ? 1 : 255);
     if (notFound) {
       EXPECT_EQ(probe.output, "");
-      EXPECT_EQ(probe.notices, "voxmere: No Activity File Found.\n");
+      EXPECT_EQ(probe.notices, "voxmere: No Activity File Found. (no ACTIVITY.001 in /srv/bbs)\n");
     } else {
       expectReport(probe.output, errors.listing);
-      EXPECT_EQ(probe.notices, listingFailed(errors.failure) + "\n")
+      EXPECT_EQ(probe.notices, listingFailed(errors.failure))
           << "a folder that cannot be read is not a log that is missing";
     }
     EXPECT_EQ(folderOf(files), before);
@@ -788,7 +787,7 @@ TEST_F(FaultMatrixWithTheDouble, TheProbeTheStaleFileAndTheLock) {
     InProcessRun removal = run();
     if (notFound) {
       EXPECT_EQ(removal.exitCode, 255) << "WHO.TMP, still there, is in the way";
-      EXPECT_EQ(removal.notices, "voxmere: WHO.TMP: File exists\n");
+      EXPECT_EQ(removal.notices, errorLine("WHO.TMP", EEXIST));
     } else {
       EXPECT_EQ(removal.exitCode, 255);
       expectReport(removal.output, errors.general);
@@ -804,7 +803,8 @@ TEST_F(FaultMatrixWithTheDouble, TheProbeTheStaleFileAndTheLock) {
     InProcessRun unlocked = run();
     EXPECT_EQ(unlocked.exitCode, 0);
     EXPECT_EQ(unlocked.notices,
-              "voxmere: this folder cannot be locked; going on without waiting for other runs\n");
+              "voxmere: /srv/bbs cannot be locked; going on without waiting for other runs (keep "
+              "runs there from overlapping)\n");
     EXPECT_EQ(bulletin(), complete);
   }
 }
@@ -871,15 +871,14 @@ TEST_F(FaultMatrixWithTheDouble, RunningOutOfMemoryAtEachStep) {
     if (site.named != nullptr) {
       EXPECT_EQ(outcome.exitCode, 255);
       expectReport(outcome.output, 7);
-      EXPECT_EQ(outcome.notices,
-                "voxmere: " + std::string(site.named) + ": " + std::strerror(ENOMEM) + "\n");
+      EXPECT_EQ(outcome.notices, errorLine(site.named, ENOMEM));
       EXPECT_EQ(folderOf(starved), before);
     } else {
       EXPECT_EQ(outcome.exitCode, 0);
       EXPECT_EQ(outcome.output, "");
       EXPECT_EQ(outcome.notices, "voxmere: WHO.RIP: " + std::string(std::strerror(ENOMEM)) +
                                      " after it took its place; older copies in other letter "
-                                     "cases may be left\n");
+                                     "cases may be left: remove any by hand\n");
       EXPECT_EQ(
           folderOf(starved),
           (Folder{{"Activity.001", log}, {"WHO.RIP", complete}, {"who.rip", "old bulletin"}}));
@@ -1070,11 +1069,9 @@ TEST(FaultMatrixWithBbs, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas)
                                                     : 57;
         EXPECT_EQ(outcome.exitCode, 255);
         expectReport(outcome.output, error);
-        EXPECT_EQ(outcome.notices,
-                  (site.errors == kListing ? listingFailed(errors.failure)
-                                           : "voxmere: " + std::string(site.file) + ": " +
-                                                 std::strerror(systemErrorOf(errors.failure))) +
-                      "\n");
+        EXPECT_EQ(outcome.notices, site.errors == kListing
+                                       ? listingFailed(errors.failure)
+                                       : errorLine(site.file, systemErrorOf(errors.failure)));
         EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
         EXPECT_EQ(files.openHandles(), 0);
         EXPECT_FALSE(files.folderLocked());
@@ -1101,8 +1098,7 @@ TEST(FaultMatrixWithBbs, AFailedSecondRenameLeavesTheNewWhoRipAndTheOldWhoBbs) {
       EXPECT_EQ(outcome.exitCode, 0);
       EXPECT_EQ(outcome.output, "");
       EXPECT_EQ(outcome.notices,
-                "voxmere: WHO.BBS: " + std::string(std::strerror(systemErrorOf(errors.failure))) +
-                    "; not replaced\n");
+                errorLine("WHO.BBS", systemErrorOf(errors.failure), kRunFolder, "; not replaced"));
       EXPECT_EQ(
           folderOf(files),
           (Folder{{"Activity.001", log}, {"WHO.RIP", complete.rip}, {oldName, "old WHO.BBS"}}));
@@ -1156,7 +1152,8 @@ TEST(FaultMatrixWithBbs, FaultsOnDisk) {
     ProgramResult result = board.run({"--bbs", "HARBOR", "LIGHT", "DEPOT"});
     EXPECT_EQ(result.exitCode, 255);
     expectReport(result.out, 75);
-    EXPECT_EQ(result.err, "voxmere: WHO.BBS: Permission denied\n");
+    EXPECT_EQ(result.err,
+              "voxmere: WHO.BBS: read-only; make it writable (chmod u+w WHO.BBS) or remove it\n");
     EXPECT_EQ(folderOf(board), before);
   }
   for (bool oldFiles : {false, true}) {
@@ -1176,8 +1173,9 @@ TEST(FaultMatrixWithBbs, FaultsOnDisk) {
     ProgramResult result = board.run({"--bbs", "HARBOR", "LIGHT", "DEPOT"});
     EXPECT_EQ(result.exitCode, 255);
     expectReport(result.out, 61);
-    EXPECT_TRUE(result.err == "voxmere: WHO.RIP: No space left on device\n" ||
-                result.err == "voxmere: WHO.BBS: No space left on device\n")
+    const std::string canonical = std::filesystem::canonical(board.path()).string();
+    EXPECT_TRUE(result.err == errorLine("WHO.RIP", ENOSPC, canonical) ||
+                result.err == errorLine("WHO.BBS", ENOSPC, canonical))
         << result.err;
     EXPECT_EQ(folderOf(board), before);
   }

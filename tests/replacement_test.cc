@@ -183,7 +183,7 @@ void expectPairsOfRunsTakeTurns(const ScratchBoard& board, const std::string& lo
   const std::string harbor = bulletinOf(log, "HARBOR");
   const std::string depot = bulletinOf(log, "DEPOT");
   ASSERT_NE(harbor, depot);
-  const std::string waiting = "voxmere: waiting for another run in this folder\n";
+  const std::string waiting = board.inFolder("voxmere: waiting for another run in FOLDER\n");
   for (int pair = 0; pair < pairs; ++pair) {
     SCOPED_TRACE("pair " + std::to_string(pair));
     ProgramResult second;
@@ -341,7 +341,7 @@ TEST(ReplacementIgnoringLetterCase, TwoRunsAtOnceTakeTurns) {
   const std::string log = numberedCallerLines(300);
   const std::string harbor = bulletinInMemory(log, "HARBOR");
   const std::string depot = bulletinInMemory(log, "DEPOT");
-  const std::string waiting = "voxmere: waiting for another run in this folder\n";
+  const std::string waiting = "voxmere: waiting for another run in /srv/bbs\n";
   for (LetterCase letterCase : {LetterCase::kIgnored, LetterCase::kIgnoredKeepingTheOldName}) {
     SCOPED_TRACE(letterCase == LetterCase::kIgnored ? "giving new names" : "keeping old names");
     MemoryFileSystem folder(letterCase);

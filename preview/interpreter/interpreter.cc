@@ -35,8 +35,7 @@ Interpreter::Interpreter(const Fonts& fonts, PageSink& pages, IconLibrary* icons
 }
 
 bool Interpreter::line(const Line& line) {
-  if (stopped_) return false;
-  drawnSincePage_ = true;
+  if (stopped_ || !pageGoesOn()) return false;
   if (line.cut) scene_.tally.add("line cut at 1 MiB");
   if (line.endsWithLf) {
     scene_.tally.addNote("lines end in LF only: terminals that need CR show this file as text");
@@ -71,6 +70,15 @@ std::string Interpreter::skipped() const {
   return all.summary();
 }
 
+bool Interpreter::pageGoesOn() {
+  if (drawnSincePage_) return true;
+  drawnSincePage_ = true;
+  if (sink_.wantsPagesFrom(pages_ + 1)) return true;
+  stopped_ = true;
+  pagesLeftOut_ = true;
+  return false;
+}
+
 void Interpreter::pause() {
   drawnSincePage_ = false;
   if (!sink_.pageEnds(scene_.canvas, ++pages_)) stopped_ = true;
@@ -91,8 +99,8 @@ void Interpreter::textLine(const Line& line) {
     std::string_view rest = text.substr(at);
     if (rest.starts_with(kPause)) {
       pause();
-      drawnSincePage_ = at + kPause.size() < text.size();
       at += kPause.size();
+      if (at < text.size()) pageGoesOn();
       continue;
     }
     if (rest.starts_with(kClearScreen)) {

@@ -35,6 +35,9 @@ class PageSink {
   virtual ~PageSink() = default;
   // The screen as page `number` (from 1) ends; false stops the drawing.
   virtual bool pageEnds(const Canvas& screen, int number) = 0;
+  // Whether any page from `number` on is wanted: when none is, the drawing
+  // stops before that page.
+  virtual bool wantsPagesFrom(int /*number*/) const { return true; }
 };
 
 class Interpreter {
@@ -51,6 +54,8 @@ class Interpreter {
   bool finish();
 
   int pages() const { return pages_; }
+  // The drawing stopped before a page after pages() that no one wanted.
+  bool pagesLeftOut() const { return pagesLeftOut_; }
   const Canvas& screen() const { return scene_.canvas; }
   // What was left out so far, as SkipTally::summary() words it.
   std::string skipped() const;
@@ -60,6 +65,9 @@ class Interpreter {
   void textLine(const Line& line);
   void execute(const RipCommand& command);
   void pause();
+  // Something is drawn after a page ended: false, and the drawing stops,
+  // when no page from the next on is wanted.
+  bool pageGoesOn();
   void resetScene();
 
   PageSink& sink_;
@@ -79,6 +87,7 @@ class Interpreter {
   int pages_ = 0;
   bool drawnSincePage_ = false;
   bool stopped_ = false;
+  bool pagesLeftOut_ = false;
 };
 
 }  // namespace voxmere::preview

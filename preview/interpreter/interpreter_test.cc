@@ -12,18 +12,25 @@
 namespace voxmere::preview {
 namespace {
 
+// `stopAfter`: the page after which it says stop; `wantedUpTo`: the last
+// page it wants (0: every one).
 class KeptPages : public PageSink {
  public:
-  explicit KeptPages(int stopAfter = 0) : stopAfter_(stopAfter) {}
+  explicit KeptPages(int stopAfter = 0, int wantedUpTo = 0)
+      : stopAfter_(stopAfter), wantedUpTo_(wantedUpTo) {}
   bool pageEnds(const Canvas& screen, int number) override {
     EXPECT_EQ(number, static_cast<int>(pages.size()) + 1);
     pages.push_back(screen);
     return stopAfter_ == 0 || number < stopAfter_;
   }
+  bool wantsPagesFrom(int number) const override {
+    return wantedUpTo_ == 0 || number <= wantedUpTo_;
+  }
   std::vector<Canvas> pages;
 
  private:
   int stopAfter_;
+  int wantedUpTo_;
 };
 
 struct Drawn {
@@ -133,6 +140,32 @@ TEST(Interpreter, ThePageSinkCanStopTheDrawing) {
   EXPECT_FALSE(interpreter.line({"!|*", true, false}));
   EXPECT_FALSE(interpreter.finish());
   EXPECT_TRUE(pixelsOf(interpreter.screen(), 9).empty());
+}
+
+// Once the last page wanted has ended, nothing more is drawn; the drawing
+// tells whether a page was left out.
+TEST(Interpreter, NothingIsDrawnPastTheLastPageWanted) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool leftOut;
+  } kCases[] = {
+      {"a third page", "!|S010C|B00000909\r\n@PAUSE@\r\n@PAUSE@\r\n!|S0109|B0A0A1010\r\n", true},
+      {"an empty line after the second", "@PAUSE@\r\n@PAUSE@\r\n\r\n", true},
+      {"text after the second pause", "@PAUSE@\r\n@PAUSE@x\r\n", true},
+      {"two pages and no more", "@PAUSE@\r\n!|S010C|B00000909\r\n@PAUSE@\r\n", false},
+      {"two pages, the last at the end", "@PAUSE@\r\n!|S010C|B00000909\r\n", false},
+  };
+  for (const auto& c : kCases) {
+    KeptPages sink(0, 2);
+    Interpreter interpreter(testFonts(), sink);
+    drawBytes(c.bytes, interpreter);
+    EXPECT_EQ(sink.pages.size(), 2u) << c.name;
+    EXPECT_EQ(interpreter.pages(), 2) << c.name;
+    EXPECT_EQ(interpreter.pagesLeftOut(), c.leftOut) << c.name;
+    EXPECT_TRUE(pixelsOf(interpreter.screen(), 9).empty()) << c.name;
+    EXPECT_TRUE(pixelsOf(interpreter.screen(), 7).empty()) << c.name;
+  }
 }
 
 TEST(Interpreter, FormFeedAndClsClearTheScreen) {

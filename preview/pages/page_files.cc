@@ -76,6 +76,11 @@ bool PageFiles::wantsPage(int number) const {
   return plan_.allPages || number <= kMostPagesByDefault;
 }
 
+bool PageFiles::wantsPagesFrom(int number) const {
+  if (plan_.onlyPage) return number <= *plan_.onlyPage;
+  return plan_.allPages || number <= kMostPagesByDefault;
+}
+
 bool PageFiles::pageEnds(const PageImage& page, int number) {
   if (!wantsPage(number)) return true;
   if (plan_.onlyPage) {

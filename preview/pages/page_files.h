@@ -45,6 +45,7 @@ class PageFiles : public PageImageSink {
   // may stop: the one page asked for is written, or a page failed.
   // Only the page asked for, or the first 100 unless all are.
   bool wantsPage(int number) const override;
+  bool wantsPagesFrom(int number) const override;
   bool pageEnds(const PageImage& page, int number) override;
 
   // "NAME: reason" for the page that failed; empty while none did.

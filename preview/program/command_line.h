@@ -26,12 +26,14 @@ struct PreviewRequest {
 
 // Options may stand anywhere before "--"; every argument that starts with
 // "-" (but "-" itself) is one, and so are /?, /h and /help in any letter
-// case. -h, --help, -V and --version stand alone. An unknown option, a
+// case. The options are those of the table (options.h), a value after the
+// option's name or after '=' (--page=2); those that stand alone (-h,
+// --help, -V, --version) may not have company. An unknown option, a
 // missing or bad value and a name too many are refused with one line.
 PreviewRequest parseArguments(const std::vector<std::string>& arguments);
 
 // The text of --help and of --version.
-std::string_view helpText();
+std::string helpText();
 std::string versionText();
 
 // `text` as a line for standard error, after the program's name.

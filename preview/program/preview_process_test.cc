@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +152,75 @@ class Child {
  private:
   pid_t pid_;
 };
+
+// The preview's wait status under a limit of `kib` KiB on its address
+// space, in the scratch folder, its standard error in the file "errors".
+int previewUnder(const std::string& program, const std::string& folder, rlim_t kib,
+                 const std::vector<std::string>& arguments) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+    ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+    ::dup2(::open("errors", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const rlimit limit{kib * 1024, kib * 1024};
+    ::setrlimit(RLIMIT_AS, &limit);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  Child running(child);
+  return running.wait();
+}
+
+// Under a limit on its address space, from the lowest at which the program
+// starts up to where every run succeeds, each run writes its page or ends
+// with one line and exit 1, never an abort, and leaves no temporary file.
+// Some limit meets it short of memory.
+TEST_F(PreviewProcess, RunningOutOfMemoryIsALineAndExit1) {
+#if defined(VOXMERE_UNDER_SANITIZERS)
+  GTEST_SKIP() << "the sanitizers reserve far more address space than any limit here leaves";
+#elif defined(VOXMERE_UNDER_EMULATION)
+  GTEST_SKIP() << "under qemu-user the limit binds the emulator's own address space";
+#endif
+  const std::vector<std::string> arguments = {"--page", "1", "WHO.RIP"};
+  // Below some limit the loader cannot map the libraries, or make room for
+  // them, and ends the process with 127 before the program starts.
+  auto loaderFails = [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 127; };
+  rlim_t low = 256, high = 1024 * 1024;
+  while (high - low > 32) {
+    const rlim_t middle = (low + high) / 2;
+    (loaderFails(previewUnder(program, scratch.path(), middle, arguments)) ? low : high) = middle;
+  }
+  int shortOfMemory = 0;
+  for (rlim_t kib = high, succeeded = 0; succeeded < 24; kib += 32) {
+    ASSERT_LT(kib, high + 64 * 1024) << "no run succeeds";
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    fs::remove(scratch.file("WHO-1.png"));
+    const int status = previewUnder(program, scratch.path(), kib, arguments);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "; " << errors();
+    succeeded = WEXITSTATUS(status) == 0 ? succeeded + 1 : 0;
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(namesEndingIn(".png"), std::vector<std::string>{"WHO-1.png"});
+      expectWholePages();
+    } else if (!loaderFails(status)) {
+      ++shortOfMemory;
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      const std::string said = errors();
+      EXPECT_TRUE(said.find("out of memory") != std::string::npos ||
+                  said.find("Cannot allocate memory") != std::string::npos)
+          << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+      EXPECT_TRUE(namesEndingIn(".png").empty());
+    }
+    EXPECT_TRUE(namesEndingIn(".tmp").empty());
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(shortOfMemory, 0) << "no limit met the preview short of memory";
+}
 
 // SIGTERM, SIGINT and SIGHUP at random moments of a run that writes many
 // pages (once a random page is there, and a little later): the run ends by

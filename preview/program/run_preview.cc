@@ -33,6 +33,7 @@ class RipPages : public PageSink {
   bool pageEnds(const Canvas& screen, int number) override {
     return files_.pageEnds(pageImage(screen), number);
   }
+  bool wantsPagesFrom(int number) const override { return files_.wantsPagesFrom(number); }
 
  private:
   PageImageSink& files_;
@@ -166,11 +167,13 @@ Outcome runPreview(const std::vector<std::string>& arguments,
                    .allPages = request.allPages},
                   opened.value, surroundings.processId);
   int count = 0;
+  bool pagesLeftOut = false;
   std::string skipped;
   if (cellFont) {
     DisplayFile display(*cellFont, pages);
     input.drawAll(display);
     count = display.pages();
+    pagesLeftOut = display.pagesLeftOut();
     skipped = display.skipped();
   } else {
     RipPages sink(pages);
@@ -186,6 +189,7 @@ Outcome runPreview(const std::vector<std::string>& arguments,
     RipDrawing drawing(interpreter);
     input.drawAll(drawing);
     count = interpreter.pages();
+    pagesLeftOut = interpreter.pagesLeftOut();
     skipped = interpreter.skipped();
   }
 
@@ -197,10 +201,10 @@ Outcome runPreview(const std::vector<std::string>& arguments,
     return fail(shownInput + " has " + counted(count, "page", "pages"));
   }
   if (!skipped.empty()) outcome.standardError += programLine(shownInput + ": " + skipped);
-  if (!request.page && !request.allPages && count > kMostPagesByDefault) {
-    outcome.standardError +=
-        programLine(shownInput + ": " + counted(count, "page", "pages") + "; wrote 1-" +
-                    std::to_string(kMostPagesByDefault) + " (--all-pages writes every one)");
+  if (!request.page && pagesLeftOut) {
+    outcome.standardError += programLine(
+        shownInput + ": more than " + std::to_string(kMostPagesByDefault) + " pages; wrote 1-" +
+        std::to_string(kMostPagesByDefault) + " (--all-pages writes every one)");
   }
   if (std::string older = pages.olderPages(); !older.empty())
     outcome.standardError += programLine(older);

@@ -305,8 +305,8 @@ TEST_F(PagesInMemory, AtMostAHundredPagesUnlessAllAreAskedFor) {
   Outcome capped = run({"-", "many.png"});
   EXPECT_EQ(capped.exitCode, kExitDone);
   EXPECT_EQ(capped.standardError,
-            "voxmere-preview: standard input: 150 pages; wrote 1-100 (--all-pages writes every "
-            "one)\n");
+            "voxmere-preview: standard input: more than 100 pages; wrote 1-100 (--all-pages writes "
+            "every one)\n");
   EXPECT_EQ(files.names().size(), 102u);
   EXPECT_TRUE(files.contents("many-100.png"));
   EXPECT_FALSE(files.contents("many-101.png"));
@@ -320,6 +320,20 @@ TEST_F(PagesInMemory, AtMostAHundredPagesUnlessAllAreAskedFor) {
   EXPECT_EQ(one.exitCode, kExitDone);
   EXPECT_EQ(one.standardError, "");
   EXPECT_TRUE(files.contents("one.png"));
+
+  // A hundred pages, RIPscrip or text, are all there are: no line.
+  for (const std::string kind : {"bbs", "rip"}) {
+    files.addFile("input", pagesOfText(100));
+    Outcome hundred = run({"--as", kind, "-", kind + ".png"});
+    EXPECT_EQ(hundred.exitCode, kExitDone) << kind;
+    EXPECT_EQ(hundred.standardError, "") << kind;
+    EXPECT_TRUE(files.contents(kind + "-100.png")) << kind;
+    files.addFile("input", pagesOfText(100) + "!|S010C|B00000909\r\n");
+    EXPECT_EQ(run({"--as", kind, "-", kind + ".png"}).standardError,
+              "voxmere-preview: standard input: more than 100 pages; wrote 1-100 (--all-pages "
+              "writes every one)\n")
+        << kind;
+  }
 }
 
 TEST_F(PagesInMemory, OlderPagesPastTheLastOneWrittenAreNamedAndKept) {
