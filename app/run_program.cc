@@ -334,7 +334,8 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
     // Before the run's own ending can take it: nothing is open yet.
     writeRunErrorReport(surroundings.outputFd, RunError::kOutOfMemory,
                         ErrorPlace::of(SourcePlace::current()));
-    writeFully(surroundings.noticeFd, "voxmere: starting up: Cannot allocate memory\n");
+    writeFully(surroundings.noticeFd,
+               "voxmere: starting up: Cannot allocate memory; free some memory, then run again\n");
     return kExitRunError;
   }
 }
