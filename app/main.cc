@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
     if (!terminatingForWantOfMemory()) std::abort();
     writeRunErrorReport(STDOUT_FILENO, RunError::kOutOfMemory,
                         ErrorPlace::of(SourcePlace::current()));
-    writeFully(STDERR_FILENO, "voxmere: out of memory\n");
+    writeFully(STDERR_FILENO, "voxmere: out of memory; free some memory, then run again\n");
     std::_Exit(kExitRunError);
   });
   installInterruptHandlers();

@@ -2,7 +2,11 @@
 // about: the line names its file, or its folder by the full path, and says
 // what to do where there is something to do. (A --help or --version that
 // cannot be written is "voxmere: standard output: REASON", tested with the
-// run's descriptors in run_program_test.cc.)
+// run's descriptors in run_program_test.cc; memory that runs out before a
+// run has its own ending is "voxmere: starting up: Cannot allocate memory;
+// free some memory, then run again", and where not even an exception can
+// be made, main's "voxmere: out of memory; free some memory, then run
+// again".)
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -127,6 +131,10 @@ TEST(Notices, EveryLineNamesItsFileOrFolderAndWhatToDo) {
          }
          return lines + "voxmere: Activity.001: 1 more line left out\n";
        }()},
+      {"a 0x1A byte before the log's end",
+       {"HARBOR"},
+       [](MemoryFileSystem& files) { files.addFile("Activity.001", kCaller + "\x1A" + kCaller); },
+       "voxmere: Activity.001:2: the log ends at a 0x1A byte; 34 bytes after it are not read\n"},
       {"the summary on a terminal",
        {"--hide", "ANN", "HARBOR"},
        [](MemoryFileSystem& files) {

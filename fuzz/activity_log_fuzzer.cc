@@ -289,8 +289,8 @@ ModelRun modelRun(const std::string& log) {
     }
   }
   if (leftOut > 100) {
-    model.notices +=
-        "voxmere: Activity.001: " + std::to_string(leftOut - 100) + " more lines left out\n";
+    model.notices += "voxmere: Activity.001: " + std::to_string(leftOut - 100) +
+                     (leftOut == 101 ? " more line left out\n" : " more lines left out\n");
   }
   model.notices += endOfDataNotice(log);
   writePage(kLastPageRegion);

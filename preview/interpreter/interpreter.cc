@@ -76,6 +76,25 @@ std::string Interpreter::skipped() const {
   return all.summary();
 }
 
+void Interpreter::limitWorkPerPage(uint64_t pixels) {
+  workPerPage_ = pixels;
+  startBudget();
+}
+
+void Interpreter::startBudget() {
+  const uint64_t done = scene_.canvas.work();
+  scene_.canvas.limitWork(
+      workPerPage_ == 0 || done > UINT64_MAX - workPerPage_ ? UINT64_MAX : done + workPerPage_);
+}
+
+bool Interpreter::cutForWork(std::string_view what) {
+  if (!scene_.canvas.pastWorkLimit()) return false;
+  workCut_ = WorkCut{pages_ + 1, std::string(what)};
+  pause();
+  stopped_ = true;
+  return true;
+}
+
 bool Interpreter::pageGoesOn() {
   if (drawnSincePage_) return true;
   drawnSincePage_ = true;
@@ -88,6 +107,7 @@ bool Interpreter::pageGoesOn() {
 void Interpreter::pause() {
   drawnSincePage_ = false;
   if (!sink_.pageEnds(scene_.canvas, ++pages_)) stopped_ = true;
+  startBudget();
 }
 
 void Interpreter::resetScene() {
@@ -111,6 +131,7 @@ void Interpreter::textLine(const Line& line) {
     }
     if (rest.starts_with(kClearScreen)) {
       window_.clearScreen();
+      if (cutForWork(kClearScreen)) return;
       at += kClearScreen.size();
       continue;
     }
@@ -119,10 +140,14 @@ void Interpreter::textLine(const Line& line) {
     size_t next = rest.find('@', 1);
     if (next == std::string_view::npos) next = rest.size();
     window_.text(rest.substr(0, next));
+    if (cutForWork("the text window")) return;
     at += next;
   }
   // The board swallows a line that holds only its codes, line end and all.
-  if (!onlyCodes && !stopped_) window_.text(lineEndBytes(line.end));
+  if (!onlyCodes && !stopped_) {
+    window_.text(lineEndBytes(line.end));
+    cutForWork("the text window");
+  }
 }
 
 // ---- command lines ----
@@ -132,7 +157,13 @@ void Interpreter::commandLine(std::string_view line, bool ended) {
   // A command is carried out once its end comes: a line that the input cut
   // short loses its last one.
   if (!ended && !parsed_.empty() && !line.ends_with('|')) parsed_.pop_back();
-  for (const RipCommand& command : parsed_) execute(command);
+  for (const RipCommand& command : parsed_) {
+    execute(command);
+    if (scene_.canvas.pastWorkLimit()) {
+      cutForWork("|" + std::string(command.name));
+      return;
+    }
+  }
 }
 
 void Interpreter::execute(const RipCommand& command) {

@@ -8,6 +8,8 @@
 // those the constructor enlists.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,12 @@ class PageSink {
   virtual bool wantsPagesFrom(int /*number*/) const { return true; }
 };
 
+// Where a page's drawing passed its work budget.
+struct WorkCut {
+  int page = 0;
+  std::string command;  // "|I", "@CLS@" or "the text window"
+};
+
 class Interpreter {
  public:
   // `icons`: where the scene's icons are looked up; none when null.
@@ -52,6 +60,13 @@ class Interpreter {
   // The input ended: the screen then is the last page, unless nothing came
   // after the last pause. False when the page sink said stop.
   bool finish();
+
+  // Each page's drawing stops once it has touched more than `pixels`
+  // pixels (Canvas::work() since the page began); no bound when 0. The page
+  // is then handed over as far as it was drawn, and nothing more is drawn.
+  void limitWorkPerPage(uint64_t pixels);
+  // Where the drawing passed the budget; none while it did not.
+  const std::optional<WorkCut>& workCut() const { return workCut_; }
 
   int pages() const { return pages_; }
   // The drawing stopped before a page after pages() that no one wanted.
@@ -68,6 +83,11 @@ class Interpreter {
   // Something is drawn after a page ended: false, and the drawing stops,
   // when no page from the next on is wanted.
   bool pageGoesOn();
+  // The page began or ended: its budget from here on.
+  void startBudget();
+  // True, after the page is handed over as drawn, when the drawing passed
+  // its budget in `what`.
+  bool cutForWork(std::string_view what);
   void resetScene();
 
   PageSink& sink_;
@@ -88,6 +108,8 @@ class Interpreter {
   bool drawnSincePage_ = false;
   bool stopped_ = false;
   bool pagesLeftOut_ = false;
+  uint64_t workPerPage_ = 0;
+  std::optional<WorkCut> workCut_;
 };
 
 }  // namespace voxmere::preview

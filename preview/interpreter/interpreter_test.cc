@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 
@@ -171,6 +172,48 @@ TEST(Interpreter, NothingIsDrawnPastTheLastPageWanted) {
     EXPECT_EQ(interpreter.pagesLeftOut(), c.leftOut) << c.name;
     EXPECT_TRUE(pixelsOf(interpreter.screen(), 9).empty()) << c.name;
     EXPECT_TRUE(pixelsOf(interpreter.screen(), 7).empty()) << c.name;
+  }
+}
+
+// A page whose drawing passes its budget is handed over as far as it was
+// drawn, and the drawing ends there; each page has a budget of its own.
+TEST(Interpreter, APageStopsAtItsWorkBudget) {
+  const std::string fullBar = "|B0000HZ9Q";  // 224,000 pixels
+  const struct {
+    const char* name;
+    uint64_t budget;
+    std::string bytes;
+    size_t pages;
+    std::optional<WorkCut> cut;
+    uint8_t lastColour;  // of the last page's top-left pixel
+  } kCases[] = {
+      {"the third bar of page 2", 500'000,
+       "!|S010C|B00000909\r\n@PAUSE@\r\n!|S010C" + fullBar + "|S0109" + fullBar + "|S010E" +
+           fullBar + "|S010A" + fullBar + "\r\n!|B00000909\r\n",
+       2, WorkCut{2, "|B"}, 9},
+      {"each page within its own", 300'000,
+       "!|S010C" + fullBar + "\r\n@PAUSE@\r\n!|S0109" + fullBar + "\r\n", 2, std::nullopt, 9},
+      {"no bound", 0, "!|S010C" + fullBar + fullBar + fullBar + "\r\n", 1, std::nullopt, 12},
+      {"a clear screen", 1000, "!|S010C|B00000909\r\n@CLS@x\r\n", 1, WorkCut{1, "@CLS@"}, 12},
+      // The first character's cell, drawn over the bar, is within the budget.
+      {"text", 100, "!|S010C|B00000101\r\nsome text\r\n", 1, WorkCut{1, "the text window"}, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    KeptPages sink;
+    Interpreter interpreter(testFonts(), sink);
+    interpreter.limitWorkPerPage(c.budget);
+    drawBytes(c.bytes, interpreter);
+    ASSERT_EQ(sink.pages.size(), c.pages);
+    EXPECT_EQ(interpreter.pages(), static_cast<int>(c.pages));
+    EXPECT_EQ(interpreter.workCut().has_value(), c.cut.has_value());
+    if (c.cut && interpreter.workCut()) {
+      EXPECT_EQ(interpreter.workCut()->page, c.cut->page);
+      EXPECT_EQ(interpreter.workCut()->command, c.cut->command);
+    }
+    EXPECT_EQ(sink.pages.back().pixel(0, 0), c.lastColour);
+    EXPECT_TRUE(pixelsOf(sink.pages.back(), 14).empty()) << "nothing past the budget";
+    EXPECT_FALSE(c.cut && interpreter.line({"!|*", LineEnd::kCr}));
   }
 }
 

@@ -72,9 +72,10 @@ constexpr std::string_view kAfterTheOptions =
     "\n"
     "Exit status:\n"
     "  0      the pages were written\n"
-    "  1      a file could not be read or written, a font file is missing, the\n"
-    "         page asked for does not exist, memory ran out, or --help or\n"
-    "         --version could not write its text\n"
+    "  1      a file could not be read or written, a font file is missing, a\n"
+    "         page's drawing passed its budget, the page asked for does not\n"
+    "         exist, memory ran out, or --help or --version could not write\n"
+    "         its text\n"
     "  2      a usage error\n"
     "  128+N  stopped by signal N\n";
 
@@ -121,8 +122,10 @@ std::string unknownOption(std::string_view argument) {
   return tryHelp(refusal);
 }
 
-std::optional<int> pageNumber(std::string_view text) {
-  int value = 0;
+// `text` as a whole number from 1 up that `Number` holds, digits alone.
+template <typename Number>
+std::optional<Number> positiveNumber(std::string_view text) {
+  Number value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
   return value;
@@ -190,7 +193,7 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
         request.action = PreviewRequest::Action::kVersion;
         return request;
       case PreviewOption::kPage:
-        request.page = pageNumber(*value);
+        request.page = positiveNumber<int>(*value);
         if (!request.page) return refused(tryHelp("'" + *value + "' is not a page number"));
         break;
       case PreviewOption::kAllPages:
@@ -210,6 +213,15 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
         break;
       case PreviewOption::kFonts:
         request.fontFolders.push_back(*value);
+        break;
+      case PreviewOption::kWorkBudget:
+        if (equalsIgnoringAsciiCase(*value, "none")) {
+          request.workBudget = 0;
+        } else if (std::optional<uint64_t> pixels = positiveNumber<uint64_t>(*value)) {
+          request.workBudget = *pixels;
+        } else {
+          return refused(tryHelp("'" + *value + "' is not a number of pixels or none"));
+        }
         break;
     }
   }

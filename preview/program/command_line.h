@@ -1,6 +1,7 @@
 // voxmere-preview's command line: which file, which pages, which names.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 
 namespace voxmere::preview {
 
+// The pixels a RIPscrip page's drawing may touch unless --work-budget says
+// otherwise: many times what the densest real art needs.
+inline constexpr uint64_t kDefaultWorkBudget = 500'000'000;
+
 // What the arguments ask for.
 struct PreviewRequest {
   enum class Action { kDraw, kHelp, kVersion, kRefused };
@@ -17,9 +22,10 @@ struct PreviewRequest {
   std::string refusal;  // for kRefused: the line for standard error, with its line end
   std::optional<int> page;
   bool allPages = false;
-  std::optional<InputKind> kind;         // --as; else told by the content
-  std::vector<std::string> iconFolders;  // --icons, in the order given
-  std::vector<std::string> fontFolders;  // --fonts, in the order given
+  std::optional<InputKind> kind;             // --as; else told by the content
+  std::vector<std::string> iconFolders;      // --icons, in the order given
+  std::vector<std::string> fontFolders;      // --fonts, in the order given
+  uint64_t workBudget = kDefaultWorkBudget;  // --work-budget; 0 for none
   std::string input;
   std::optional<std::string> output;
 };

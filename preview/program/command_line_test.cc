@@ -98,6 +98,9 @@ TEST(CommandLine, RefusedArguments) {
       {{"--as", "ansi", "WHO.BBS"}, "'ansi' is not rip or bbs" + kTry},
       {{"--as=", "WHO.BBS"}, "'' is not rip or bbs" + kTry},
       {{"-as", "bbs", "WHO.BBS"}, "unknown option '-as'; did you mean '--as'?\n"},
+      {{"WHO.RIP", "--work-budget"}, "--work-budget needs a number of pixels or none" + kTry},
+      {{"--Work-Budget", "9", "WHO.RIP"},
+       "unknown option '--Work-Budget'; did you mean '--work-budget'?\n"},
   };
   for (const auto& c : kCases) {
     PreviewRequest request = parseArguments(c.arguments);
@@ -152,6 +155,42 @@ TEST(CommandLine, AcceptedArguments) {
     EXPECT_EQ(request.output, c.output) << c.input;
     EXPECT_EQ(request.allPages, c.allPages) << c.input;
     EXPECT_EQ(request.kind, c.kind) << c.input;
+  }
+}
+
+TEST(CommandLine, AWorkBudgetIsAPixelCountOrNone) {
+  const struct {
+    std::string value;
+    std::optional<uint64_t> budget;  // none: refused
+  } kCases[] = {
+      {"none", 0},
+      {"NONE", 0},
+      {"1", 1},
+      {"18446744073709551615", UINT64_MAX},
+      {"18446744073709551616", std::nullopt},
+      {"0", std::nullopt},
+      {"-5", std::nullopt},
+      {"5e8", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    PreviewRequest request = parseArguments({"--work-budget=" + c.value, "WHO.RIP"});
+    if (c.budget) {
+      EXPECT_EQ(request.action, PreviewRequest::Action::kDraw) << request.refusal;
+      EXPECT_EQ(request.workBudget, *c.budget) << c.value;
+    } else {
+      EXPECT_EQ(request.refusal, "voxmere-preview: '" + c.value +
+                                     "' is not a number of pixels or none; try 'voxmere-preview "
+                                     "--help'\n");
+    }
+  }
+  EXPECT_EQ(parseArguments({"WHO.RIP"}).workBudget, kDefaultWorkBudget);
+  // The help gives the default as it is.
+  for (const OptionRow<PreviewOption>& row : previewOptions()) {
+    if (row.key == PreviewOption::kWorkBudget) {
+      EXPECT_NE(row.help.find("(" + std::to_string(kDefaultWorkBudget) + " "), std::string::npos)
+          << row.help;
+    }
   }
 }
 
@@ -219,6 +258,7 @@ TEST(OptionTable, TheParserTakesEveryOption) {
       if (!row.alone) {
         if (row.key == PreviewOption::kPage) arguments.emplace_back("2");
         if (row.key == PreviewOption::kAs) arguments.emplace_back("bbs");
+        if (row.key == PreviewOption::kWorkBudget) arguments.emplace_back("none");
         if (row.key == PreviewOption::kIcons || row.key == PreviewOption::kFonts) {
           arguments.emplace_back("folder");
         }

@@ -13,6 +13,9 @@ constexpr OptionRow<PreviewOption> kOptions[] = {
     {PreviewOption::kFonts, "--fonts", "", "DIR", "a folder",
      "draw the stroked fonts 1-10 from the terminal's own font files in DIR (TRIP.CHR ... "
      "BOLD.CHR); given again, from each DIR in turn"},
+    {PreviewOption::kWorkBudget, "--work-budget", "", "N|none", "a number of pixels or none",
+     "stop a RIPscrip page's drawing once it has touched N pixels (500000000 unless given, "
+     "many times what real files need); none draws without a bound"},
     {PreviewOption::kHelp, "--help", "-h", "", "", "show this text (only as the sole argument)",
      true},
     {PreviewOption::kVersion, "--version", "-V", "", "",

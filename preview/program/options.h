@@ -8,7 +8,17 @@
 
 namespace voxmere::preview {
 
-enum class PreviewOption { kPage, kAllPages, kAs, kIcons, kFonts, kHelp, kVersion, kEndOfOptions };
+enum class PreviewOption {
+  kPage,
+  kAllPages,
+  kAs,
+  kIcons,
+  kFonts,
+  kWorkBudget,
+  kHelp,
+  kVersion,
+  kEndOfOptions
+};
 
 // Every option, in the order --help lists them.
 std::span<const OptionRow<PreviewOption>> previewOptions();

@@ -168,6 +168,7 @@ Outcome runPreview(const std::vector<std::string>& arguments,
                   opened.value, surroundings.processId);
   int count = 0;
   bool pagesLeftOut = false;
+  std::optional<WorkCut> workCut;
   std::string skipped;
   if (cellFont) {
     DisplayFile display(*cellFont, pages);
@@ -186,16 +187,32 @@ Outcome runPreview(const std::vector<std::string>& arguments,
     }
     IconLibrary icons(files, iconFolders);
     Interpreter interpreter(*fonts, sink, &icons);
+    interpreter.limitWorkPerPage(request.workBudget);
     RipDrawing drawing(interpreter);
     input.drawAll(drawing);
     count = interpreter.pages();
     pagesLeftOut = interpreter.pagesLeftOut();
+    workCut = interpreter.workCut();
     skipped = interpreter.skipped();
   }
 
   if (!pages.error().empty()) return fail(pages.error());
   if (!input.error().ok()) {
     return fail(shownInput + ": " + std::strerror(input.error().systemError));
+  }
+  if (workCut) {
+    // The pages so far are written, the cut one as far as it was drawn.
+    outcome.exitCode = kExitFileFailed;
+    if (!skipped.empty()) outcome.standardError += programLine(shownInput + ": " + skipped);
+    outcome.standardError += programLine(
+        shownInput + ": page " + std::to_string(workCut->page) + " stopped at " + workCut->command +
+        ", its drawing past " + std::to_string(request.workBudget) + " pixels" +
+        (pages.wantsPage(workCut->page) ? "; written as far as drawn" : "") +
+        " (--work-budget N raises the bound, none lifts it)");
+    if (std::string older = pages.olderPages(); !older.empty()) {
+      outcome.standardError += programLine(older);
+    }
+    return outcome;
   }
   if (request.page && pages.written() == 0) {
     return fail(shownInput + " has " + counted(count, "page", "pages"));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "preview/fonts/test_support.h"
 #include "preview/program/test_support.h"
@@ -334,6 +335,52 @@ TEST_F(PagesInMemory, AtMostAHundredPagesUnlessAllAreAskedFor) {
               "writes every one)\n")
         << kind;
   }
+}
+
+// A page whose drawing passes the budget ends the run: the pages before it
+// are written, it is written as far as it was drawn, and the line says
+// where it stopped and how to go on.
+TEST_F(PagesInMemory, APagePastTheWorkBudgetIsWrittenAsFarAsItWasDrawn) {
+  const std::string fullBar = "|B0000HZ9Q";  // 224,000 pixels
+  files.addFile("BARS.RIP", "!|S010C|B00000909\r\n@PAUSE@\r\n!|S0109" + fullBar + fullBar +
+                                "|S010E" + fullBar + "\r\n@PAUSE@\r\n!|B00000909\r\n");
+  // The palette entries a page shows.
+  auto entries = [&](const std::string& page) {
+    std::string error;
+    RgbImage image = decodePngColours(files.contents(page).value_or(""), error);
+    EXPECT_EQ(error, "") << page;
+    std::set<int> shown;
+    for (int entry = 0; entry < 16; ++entry) {
+      const Rgb colour = egaColour(defaultPalette()[entry]);
+      if (std::find(image.pixels.begin(), image.pixels.end(), colour) != image.pixels.end()) {
+        shown.insert(entry);
+      }
+    }
+    return shown;
+  };
+
+  Outcome cut = run({"--work-budget", "500000", "BARS.RIP"});
+  EXPECT_EQ(cut.exitCode, kExitFileFailed);
+  EXPECT_EQ(cut.standardError,
+            "voxmere-preview: BARS.RIP: page 2 stopped at |B, its drawing past 500000 pixels; "
+            "written as far as drawn (--work-budget N raises the bound, none lifts it)\n");
+  EXPECT_EQ(files.names(),
+            (std::vector<std::string>{"BARS-1.png", "BARS-2.png", "BARS.RIP", "WHO.RIP"}));
+  EXPECT_EQ(entries("BARS-1.png"), (std::set<int>{0, 12}));
+  EXPECT_EQ(entries("BARS-2.png"), std::set<int>{9});
+
+  Outcome asked = run({"--work-budget=500000", "--page", "3", "BARS.RIP", "third.png"});
+  EXPECT_EQ(asked.exitCode, kExitFileFailed);
+  EXPECT_EQ(asked.standardError,
+            "voxmere-preview: BARS.RIP: page 2 stopped at |B, its drawing past 500000 pixels "
+            "(--work-budget N raises the bound, none lifts it)\n");
+  EXPECT_FALSE(files.contents("third.png"));
+
+  Outcome whole = run({"--work-budget", "none", "BARS.RIP"});
+  EXPECT_EQ(whole.exitCode, kExitDone);
+  EXPECT_EQ(whole.standardError, "");
+  EXPECT_TRUE(files.contents("BARS-3.png"));
+  EXPECT_EQ(run({"BARS.RIP"}).exitCode, kExitDone) << "far within the default";
 }
 
 TEST_F(PagesInMemory, OlderPagesPastTheLastOneWrittenAreNamedAndKept) {
