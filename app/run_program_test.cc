@@ -47,6 +47,9 @@ class RealFiles : public FileSystem {
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override {
     return real_.sameFile(handle, name);
   }
+  FileResult<std::optional<EntryKind>> entryKind(const std::string& name) override {
+    return real_.entryKind(name);
+  }
   FileResult<FileHandle> openForReading(const std::string& name) override {
     return real_.openForReading(name);
   }

@@ -63,6 +63,7 @@ class PosixFileSystem final : public FileSystem {
   FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) override;
   std::string folderPathOf(const std::string& name) override;
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override;
+  FileResult<std::optional<EntryKind>> entryKind(const std::string& name) override;
   FileResult<FileHandle> openForReading(const std::string& name) override;
   FileResult<FileHandle> createNew(const std::string& name) override;
   FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override;

@@ -306,5 +306,43 @@ TEST_F(PreviewProcess, ASignalWhileTheInputWaitsEndsTheRun) {
   EXPECT_TRUE(namesEndingIn(".tmp").empty());
 }
 
+// A read-only file of a page's name that appears after the preview listed
+// the folder (here while it waits for the rest of its input) is refused as
+// one there from the start: left as it is, and the run ends with its line.
+TEST_F(PreviewProcess, AReadOnlyPageThatAppearsInMidRunIsRefused) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  std::string errors = scratch.file("errors");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe[1]);
+    ::dup2(pipe[0], STDIN_FILENO);
+    int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err, STDERR_FILENO);
+    if (::chdir(scratch.path().c_str()) != 0) ::_exit(126);
+    ::execl(program.c_str(), program.c_str(), "-", "piped.png", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  Child child(pid);
+  ::close(pipe[0]);
+  std::string_view first = "!|c01\r\nx@PAUSE@\r\n";
+  ASSERT_EQ(::write(pipe[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  for (int wait = 0; wait < 2000 && !fs::exists(scratch.file("piped-1.png")); ++wait) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(fs::exists(scratch.file("piped-1.png")));
+  std::ofstream(scratch.file("piped-2.png")) << "the sysop's own";
+  fs::permissions(scratch.file("piped-2.png"), fs::perms::owner_read | fs::perms::group_read);
+  std::string_view second = "y@PAUSE@\r\nz\r\n";
+  ASSERT_EQ(::write(pipe[1], second.data(), second.size()), static_cast<ssize_t>(second.size()));
+  ::close(pipe[1]);
+  int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(readFile(errors), "voxmere-preview: piped-2.png: is read-only, not replaced\n");
+  EXPECT_EQ(readFile(scratch.file("piped-2.png")), "the sysop's own");
+  EXPECT_EQ(namesEndingIn(".png"), (std::vector<std::string>{"piped-1.png", "piped-2.png"}));
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
 }  // namespace
 }  // namespace voxmere::preview

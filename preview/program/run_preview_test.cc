@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "preview/fonts/test_support.h"
@@ -34,7 +35,9 @@ class WatchedFiles : public MemoryFileSystem {
   FileResult<FileHandle> createNew(const std::string& name) override {
     EXPECT_TRUE(signals_.held) << name << " created while signals do not wait";
     created.push_back(name);
-    return MemoryFileSystem::createNew(name);
+    FileResult<FileHandle> made = MemoryFileSystem::createNew(name);
+    if (whileCreating) whileCreating(name);
+    return made;
   }
   FileError rename(const std::string& from, const std::string& to) override {
     EXPECT_TRUE(signals_.held || !from.ends_with(".tmp"))
@@ -48,6 +51,8 @@ class WatchedFiles : public MemoryFileSystem {
   }
 
   std::vector<std::string> created;
+  // Called as each file is created, as another program might act then.
+  std::function<void(const std::string&)> whileCreating;
 
  private:
   const CountingSignalHold& signals_;
@@ -243,6 +248,44 @@ TEST_F(PagesInMemory, APageNameThatIsNoOrdinaryFileIsRefused) {
     EXPECT_EQ(caseFiles.names(), before);
     EXPECT_EQ(caseFiles.contents("victim"), "the sysop's file");
     EXPECT_EQ(caseFiles.created, std::vector<std::string>{"WHO-1.png.42.tmp"});
+  }
+}
+
+// The same for an entry that takes the page's name while the page is
+// written, after the folder was listed: it is refused, not replaced.
+TEST_F(PagesInMemory, APageNameTakenWhileThePageIsWrittenIsRefused) {
+  const struct {
+    const char* what;
+    std::function<void(WatchedFiles&)> put;
+    std::string line;
+  } kCases[] = {
+      {"a read-only file", [](WatchedFiles& f) { f.addFile("WHO-2.png", "kept", true); },
+       "WHO-2.png: is read-only, not replaced"},
+      {"a link", [](WatchedFiles& f) { f.addLink("WHO-2.png", "victim"); },
+       "WHO-2.png: is a symbolic link, not replaced"},
+      {"a FIFO", [](WatchedFiles& f) { f.addSpecialFile("WHO-2.png"); },
+       "WHO-2.png: is a FIFO or a device, not replaced"},
+      {"a folder", [](WatchedFiles& f) { f.addDirectory("WHO-2.png"); },
+       "WHO-2.png: is a folder, not replaced"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CountingSignalHold caseSignals;
+    WatchedFiles caseFiles(caseSignals);
+    caseFiles.addFile("WHO.RIP", readFile(testDataPath("example_board.rip")));
+    caseFiles.addFile("victim", "the sysop's file");
+    caseFiles.whileCreating = [&](const std::string& name) {
+      if (name == "WHO-2.png.42.tmp") c.put(caseFiles);
+    };
+    Outcome outcome = runPreview({"WHO.RIP"}, {caseFiles, -1, debianFontFiles(), caseSignals, 42});
+    EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+    EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.line + "\n");
+    EXPECT_EQ(caseFiles.names(),
+              (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO.RIP", "victim"}));
+    EXPECT_EQ(caseFiles.contents("victim"), "the sysop's file");
+    if (std::string(c.what) == "a read-only file") {
+      EXPECT_EQ(caseFiles.contents("WHO-2.png"), "kept");
+    }
   }
 }
 
