@@ -27,8 +27,8 @@ enum class LineEnd {
 struct Line {
   std::string_view text;  // without its line end and the bytes dropped
   LineEnd end = LineEnd::kCrLf;
-  bool lfDropped = false;  // its command part lost an LF without a CR before it
-  bool cut = false;        // longer than the reader's limit; the rest was dropped
+  bool lfDropped = false;       // its command part lost an LF without a CR before it
+  bool cut = false;             // longer than the reader's limit; the rest was dropped
   bool afterEndOfFile = false;  // a 0x1A came before or in it
 };
 
@@ -57,10 +57,10 @@ class LineReader {
   size_t limit_;
   std::string current_;
   bool cut_ = false;
-  bool started_ = false;      // bytes seen since the last line ended
-  char lastByte_ = 0;         // the last byte of the line, kept or not
-  bool command_ = false;      // a command start was read in this line
-  bool escaped_ = false;      // the line's last byte is an unpaired backslash
+  bool started_ = false;  // bytes seen since the last line ended
+  char lastByte_ = 0;     // the last byte of the line, kept or not
+  bool command_ = false;  // a command start was read in this line
+  bool escaped_ = false;  // the line's last byte is an unpaired backslash
   bool lfDropped_ = false;
   bool textCr_ = false;  // a text line's CR, waiting to see whether an LF follows
   bool crRead_ = false;  // a CR ended a command line or joined one: an LF now is its own

@@ -64,9 +64,10 @@ TEST(CommandStart, BangCtrlAOrCtrlBBeforeABarAnywhere) {
     const char* line;
     size_t start;
   } kCases[] = {
-      {"!|c01", 0},         {"!|", 0},           {"!", kText},           {" !|c01", 1},
-      {"|c01", kText},      {"\f!|c01", 1},      {"\x01|c01", 0},        {"\x02|c01", 0},
-      {"\001c01", kText},   {"text \x01|c01", 5}, {"a!|b\x02|c01", 1},     {"a!b\x02", kText},
+      {"!|c01", 0},         {"!|", 0},           {"!", kText},
+      {" !|c01", 1},        {"|c01", kText},     {"\f!|c01", 1},
+      {"\x01|c01", 0},      {"\x02|c01", 0},     {"\001c01", kText},
+      {"text \x01|c01", 5}, {"a!|b\x02|c01", 1}, {"a!b\x02", kText},
       {"a\x02!|c01", 2},    {"|!", kText},       {"hi! |there", kText},
   };
   for (const auto& c : kCases) EXPECT_EQ(commandStart(c.line), c.start) << c.line;
