@@ -133,7 +133,8 @@ std::optional<LeftOutReason> parseLogLine(std::string_view line, RowSink& sink) 
 void readActivityLog(FileChannels& files, int channel, RowSink& sink, const Interrupts& interrupts,
                      int64_t firstLineNumber) {
   Text storage;
-  for (int64_t lineNumber = firstLineNumber; !files.atEndOfFile(channel); ++lineNumber) {
+  int64_t lineNumber = firstLineNumber;  // of the next line
+  for (; !files.atEndOfFile(channel); ++lineNumber) {
     interrupts.stopIfInterrupted();
     std::optional<std::string_view> line = files.readLine(channel, storage);
     if (!line) {
@@ -141,6 +142,11 @@ void readActivityLog(FileChannels& files, int channel, RowSink& sink, const Inte
     } else if (std::optional<LeftOutReason> leftOut = parseLogLine(*line, sink)) {
       sink.leaveOutLine(lineNumber, *leftOut);
     }
+  }
+  interrupts.stopIfInterrupted();
+  const std::optional<AfterEndOfData> after = files.afterEndOfData(channel);
+  if (after && !after->onlyPadding) {
+    sink.logEndsEarly(after->inLastLineRead ? lineNumber - 1 : lineNumber, after->bytes);
   }
 }
 

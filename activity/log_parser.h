@@ -67,6 +67,10 @@ class RowSink {
   // Lines count from 1, in 64 bits: a log can hold more lines than 32 bits
   // count.
   virtual void leaveOutLine(int64_t lineNumber, LeftOutReason reason) = 0;
+  // The log's data ended at a 0x1A byte on line `lineNumber`, and the
+  // `bytesNotRead` bytes after it are more than DOS's padding (line ends and
+  // more 0x1A bytes).
+  virtual void logEndsEarly(int64_t lineNumber, int64_t bytesNotRead) = 0;
 };
 
 // Hands the line's rows to `sink`: an event row when it holds "EVENT",
@@ -76,11 +80,11 @@ class RowSink {
 std::optional<LeftOutReason> parseLogLine(std::string_view line, RowSink& sink);
 
 // Reads the log on `channel` to its end, line by line, into `sink`, which
-// also hears of each line left out, by its number. An empty log gives no
-// rows. A signal that asks the run to stop (`interrupts`) stops it before
-// the next line. `firstLineNumber` is the number of the log's first line: 1,
-// but for tests that count from near the edge of 32 bits without reading
-// 2^31 lines.
+// also hears of each line left out, by its number, and of a 0x1A byte that
+// ended the data before more than padding. An empty log gives no rows. A signal that asks the run
+// to stop (`interrupts`) stops it before the next line. `firstLineNumber` is the number of the
+// log's first line: 1, but for tests that count from near the edge of 32 bits without reading 2^31
+// lines.
 void readActivityLog(FileChannels& files, int channel, RowSink& sink, const Interrupts& interrupts,
                      int64_t firstLineNumber = 1);
 

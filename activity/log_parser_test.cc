@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "runtime/memory_file_system.h"
@@ -293,6 +296,48 @@ TEST_F(ReadActivityLogTest, ASignalStopsTheReadingBeforeTheNextLine) {
   EXPECT_EQ(afterTwoRows.asked(), 3);
 }
 
+// A 0x1A before more than DOS's padding is told with the line that holds
+// it and the bytes after it; the rows before it stand. At the end, alone,
+// repeated or before line ends it is silent.
+TEST_F(ReadActivityLogTest, A0x1ABeforeMoreThanPaddingIsToldWithItsLine) {
+  const std::string caller = "08:05 JANE [V] - TOWN at 2400bps";
+  struct Case {
+    const char* what;
+    std::string log;
+    size_t rows;
+    std::optional<std::pair<int64_t, int64_t>> endsEarly;
+  } cases[] = {
+      {"at the end", caller + "\r\n\x1A", 1, std::nullopt},
+      {"ending the last line", caller + "\x1A", 1, std::nullopt},
+      {"repeated as padding", caller + "\r\n\x1A\x1A\x1A\x1A", 1, std::nullopt},
+      {"before line ends", caller + "\x1A\r\n\x1A\n", 1, std::nullopt},
+      {"in mid-line",
+       caller + "\r\n" + caller +
+           "\x1A"
+           "\r\n09:00 EVENT\r\n",
+       2,
+       {{2, 15}}},
+      {"at a line's start", caller + "\r\n\x1A" + caller, 1, {{2, 32}}},
+      {"after a CR alone",
+       caller + "\r\x1A"
+                "x",
+       1,
+       {{2, 1}}},
+      {"first", "\x1A" + caller + "\r\n", 0, {{1, 34}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.addFile("Activity.001", c.log);
+    FileChannels channels(files);
+    channels.openFile("Activity.001", 1, FileMode::kInput);
+    CollectingSink sink;
+    readActivityLog(channels, 1, sink, noSignal);
+    EXPECT_EQ(sink.rows.size(), c.rows);
+    EXPECT_EQ(sink.endsEarly, c.endsEarly);
+    EXPECT_TRUE(sink.leftOut.empty());
+  }
+}
+
 TEST_F(ReadActivityLogTest, AnEmptyLogGivesNoRows) {
   for (const char* bytes : {"",
                             "\x1A"
@@ -303,6 +348,7 @@ TEST_F(ReadActivityLogTest, AnEmptyLogGivesNoRows) {
     CollectingSink sink;
     readActivityLog(channels, 1, sink, noSignal);
     EXPECT_TRUE(sink.rows.empty());
+    EXPECT_TRUE(sink.leftOut.empty()) << "no line, so none left out";
   }
 }
 

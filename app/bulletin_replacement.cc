@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <span>
 #include <utility>
 
+#include "app/error_advice.h"
 #include "runtime/run_error.h"
 
 namespace voxmere {
@@ -45,7 +47,9 @@ void BulletinReplacement::refuseCopiesInTheWay(const ReplacedFile& file) {
   bool exactNameListed = false;
   for (const DirectoryEntry& entry : copies.value) {
     if (entry.kind == EntryKind::kReadOnlyFile) {
-      raiseFileError(RunError::kPathFileAccessError, entry.name, EACCES);
+      raiseFileErrorWithReason(
+          RunError::kPathFileAccessError, entry.name,
+          "read-only; make it writable (chmod u+w " + entry.name + ") or remove it");
     }
     exactNameListed = exactNameListed || entry.name == file.name;
     if (entry.kind == EntryKind::kDirectory) folder = &entry;
@@ -111,19 +115,20 @@ void BulletinReplacement::removeOtherLetterCases(const ReplacedFile& file,
   if (!copies.ok()) {
     warnings.push_back("voxmere: " + files_.folderPathOf(file.name) + ": " +
                        listingFailureReason(copies.error) + "; older copies of " + file.name +
-                       " in other letter cases may be left");
+                       " in other letter cases may be left: remove any by hand");
   }
   for (const DirectoryEntry& entry : copies.value) {
     if (entry.name == file.name || entry.kind == EntryKind::kDirectory) continue;
     // Kept open until now, the new file cannot have passed its inode on.
     FileResult<bool> isNewFile = channels_.sameFile(file.channel, entry.name);
     if (!isNewFile.ok()) {
-      warnings.push_back(warning(entry.name, isNewFile.error.systemError) + "; not removed");
+      warnings.push_back(warning(entry.name, isNewFile.error.systemError) +
+                         "; not removed, as it may be " + file.name + " itself");
       continue;
     }
     if (isNewFile.value) continue;
     if (FileError error = files_.removeEntry(entry.name); !error.ok()) {
-      warnings.push_back(warning(entry.name, error.systemError) + "; not removed");
+      warnings.push_back(warning(entry.name, error.systemError) + kRemoveByHand);
     }
   }
 }
@@ -149,14 +154,22 @@ std::vector<std::string> BulletinReplacement::commit(const Interrupts& interrupt
       replaced_[next].inPlace = true;
       continue;
     }
-    warnings.push_back(warning(file.name, error.systemError) + "; not replaced");
+    // The old copy stands; what to do is what it would be before the run.
+    std::string line = warning(file.name, error.systemError) + "; not replaced";
+    char room[4608];
+    const RaisedRunError failed{runErrorFor(error.failure), {}, error.systemError, file.name, {}};
+    const std::string folder = files_.folderPathOf(file.name);
+    const std::string_view advice = errorAdvice(failed, {folder, ""}, std::span(room));
+    if (!advice.empty()) line.append("; ").append(advice);
+    warnings.push_back(line);
     channels_.discardFile(file.channel);
     if (FileError removal = files_.removeEntry(file.temporaryName); !removal.ok()) {
       warnings.push_back(warning(file.temporaryName, removal.systemError) + kRemoveByHand);
     }
   }
   if (FileError error = files_.flushFolder(); !error.ok() && error.systemError != EINVAL) {
-    warnings.push_back(warning("flushing the board folder to disk", error.systemError));
+    warnings.push_back(warning(files_.folderPathOf(first.name), error.systemError) +
+                       " while flushing the folder to disk; run sync");
   }
   for (const File& file : replaced_) {
     if (file.inPlace) removeOtherLetterCases(file.names, warnings);

@@ -6,9 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <map>
+#include <string>
 
+#include "runtime/interrupt.h"
 #include "runtime/memory_file_system.h"
+#include "runtime/run_error.h"
+#include "testing/file_faults.h"
+#include "testing/in_process_run.h"
 #include "testing/replacement_steps.h"
 
 namespace voxmere {
@@ -81,7 +88,8 @@ TEST(BulletinReplacement, AReadOnlyCopyOfEitherNameStopsItWithNothingTouched) {
     ASSERT_TRUE(outcome.error);
     EXPECT_EQ(outcome.error->error, RunError::kPathFileAccessError);
     EXPECT_EQ(outcome.error->file, readOnly);
-    EXPECT_EQ(runErrorReason(*outcome.error), std::strerror(EACCES));
+    EXPECT_EQ(runErrorReason(*outcome.error),
+              "read-only; make it writable (chmod u+w " + std::string(readOnly) + ") or remove it");
     EXPECT_EQ(files.snapshot(), before) << "not even the stale temporary files go";
     EXPECT_EQ(files.openHandles(), 0);
   }
@@ -242,9 +250,158 @@ TEST(BulletinReplacement, ACopyThatCannotBeComparedIsKept) {
   files.failCall(FileCall::kSameFile, FileFailure::kDeviceFailure);
   ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, kLines);
   EXPECT_EQ(outcome.warnings,
-            std::vector<std::string>{"voxmere: who.rip: Input/output error; not removed"});
+            std::vector<std::string>{
+                "voxmere: who.rip: Input/output error; not removed, as it may be WHO.RIP itself"});
   EXPECT_EQ(files.contents("who.rip"), "old bulletin");
   EXPECT_EQ(files.names(), (std::vector<std::string>{"WHO.BBS", "WHO.RIP", "who.rip"}));
+}
+
+using Snapshot = std::map<std::string, std::string>;
+
+// Faults of every file call while the two files are replaced, WHO.RIP and
+// then WHO.BBS: the first rename is the point of no return for both.
+
+MemoryFileSystem folderWith(const OldFiles& old) {
+  MemoryFileSystem files;
+  files.addFile("Activity.001", "log");
+  for (const auto& [name, bytes] : old.files) files.addFile(name, bytes);
+  return files;
+}
+
+TEST(FaultMatrixForTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas) {
+  const int lines = 5 * kLinesPerBlock;  // five blocks for each file, written in turn
+  enum Kind { kGeneral, kCreate, kFlush, kListing };
+  struct Site {
+    const char* call;
+    FileCall kind;
+    int occurrence;
+    Kind errors;
+    const char* file;  // the file the error names
+  } sites[] = {
+      {"looking for copies of WHO.RIP", FileCall::kFindEntries, 1, kListing, kMemoryFolderPath},
+      {"looking for copies of WHO.BBS", FileCall::kFindEntries, 2, kListing, kMemoryFolderPath},
+      {"creating WHO.TMP", FileCall::kCreateNew, 1, kCreate, "WHO.RIP"},
+      {"creating WHO.TMB", FileCall::kCreateNew, 2, kCreate, "WHO.BBS"},
+      {"the first write of WHO.TMP", FileCall::kWrite, 1, kGeneral, "WHO.RIP"},
+      {"the first write of WHO.TMB", FileCall::kWrite, 2, kGeneral, "WHO.BBS"},
+      {"the last write of WHO.TMP", FileCall::kWrite, 9, kGeneral, "WHO.RIP"},
+      {"the last write of WHO.TMB", FileCall::kWrite, 10, kGeneral, "WHO.BBS"},
+      {"flushing WHO.TMP to disk", FileCall::kFlushToDisk, 1, kFlush, "WHO.RIP"},
+      {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, kFlush, "WHO.BBS"},
+      {"renaming WHO.TMP over WHO.RIP", FileCall::kRename, 1, kGeneral, "WHO.RIP"},
+  };
+  for (const Site& site : sites) {
+    for (const ErrorsOf& errors : kErrors) {
+      for (const OldFiles& old : kOldFiles) {
+        SCOPED_TRACE(std::string(site.call) + ": " + std::string(fileFailureName(errors.failure)) +
+                     ", " + old.what);
+        MemoryFileSystem files = folderWith(old);
+        const Snapshot before = files.snapshot();
+        files.failCall(site.kind, errors.failure, site.occurrence);
+        ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
+        ASSERT_TRUE(outcome.error);
+        int error = site.errors == kGeneral   ? errors.general
+                    : site.errors == kCreate  ? errors.create
+                    : site.errors == kListing ? errors.listing
+                                              : 57;
+        EXPECT_EQ(errorNumber(outcome.error->error), error);
+        EXPECT_EQ(outcome.error->file, site.file);
+        EXPECT_EQ(outcome.error->systemError, systemErrorOf(errors.failure));
+        EXPECT_EQ(files.snapshot(), before) << "name for name, byte for byte";
+        EXPECT_EQ(files.openHandles(), 0);
+      }
+    }
+  }
+}
+
+TEST(FaultMatrixForTwoFiles, ADiskThatFillsNamesTheFileThatDidNotFit) {
+  const int lines = 5 * kLinesPerBlock;
+  struct Case {
+    size_t room;
+    const char* file;
+  } cases[] = {
+      {0, "WHO.RIP"}, {kChannelBufferSize, "WHO.BBS"}, {2 * 5 * kChannelBufferSize - 1, "WHO.BBS"}};
+  for (const Case& c : cases) {
+    for (const OldFiles& old : kOldFiles) {
+      SCOPED_TRACE(std::to_string(c.room) + " bytes free, " + old.what);
+      MemoryFileSystem files = folderWith(old);
+      const Snapshot before = files.snapshot();
+      files.setFreeSpace(c.room);
+      ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
+      ASSERT_TRUE(outcome.error);
+      EXPECT_EQ(outcome.error->error, RunError::kDiskFull);
+      EXPECT_EQ(outcome.error->file, c.file);
+      EXPECT_EQ(files.snapshot(), before);
+    }
+  }
+}
+
+// Past the point of no return the run goes through: the new bulletin stands,
+// the old WHO.BBS stays whole, and the line says why.
+TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewWhoRipAndTheOldWhoBbs) {
+  const int lines = 5 * kLinesPerBlock;
+  for (const ErrorsOf& errors : kErrors) {
+    for (const char* oldBbs : {"", "WHO.BBS", "who.bbs"}) {
+      SCOPED_TRACE(std::string(fileFailureName(errors.failure)) + ", old WHO.BBS " + oldBbs);
+      MemoryFileSystem files;
+      files.addFile("who.rip", "old bulletin");
+      if (*oldBbs) files.addFile(oldBbs, "old WHO.BBS");
+      files.failCall(FileCall::kRename, errors.failure, 2);
+      ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
+      EXPECT_FALSE(outcome.error);
+      // The line without its line end.
+      const std::string line =
+          errorLine("WHO.BBS", systemErrorOf(errors.failure), kRunFolder, "; not replaced");
+      EXPECT_EQ(outcome.warnings, std::vector<std::string>{line.substr(0, line.size() - 1)});
+      Snapshot expected = {{"WHO.RIP", newContentsOf(kTestRip, lines)}};
+      if (*oldBbs) expected[oldBbs] = "old WHO.BBS";
+      EXPECT_EQ(files.snapshot(), expected) << "no WHO.TMB, the old who.rip gone";
+      EXPECT_EQ(files.openHandles(), 0);
+    }
+  }
+  MemoryFileSystem files;
+  files.addFile("WHO.BBS", "old WHO.BBS");
+  files.failCall(FileCall::kRename, FileFailure::kAccessRefused, 2);
+  files.failCall(FileCall::kRemoveEntry, FileFailure::kDeviceFailure, 3);  // after the stale ones
+  ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
+  EXPECT_EQ(outcome.warnings, (std::vector<std::string>{
+                                  "voxmere: WHO.BBS: Permission denied; not replaced; make the "
+                                  "folder /srv/bbs writable for this user, then run again",
+                                  "voxmere: WHO.TMB: Input/output error; remove it by hand",
+                              }));
+  EXPECT_EQ(files.contents("WHO.BBS"), "old WHO.BBS");
+  EXPECT_EQ(files.contents("WHO.RIP"), newContentsOf(kTestRip, lines));
+}
+
+// A signal before the first rename ends it with the folder as it was; one
+// that comes after it, between the two renames or later, waits until both
+// files are in place.
+TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
+  const int lines = 5 * kLinesPerBlock;
+  const SignalSite sites[] = {
+      {"a write of WHO.TMP", FileCall::kWrite, 3, true},
+      {"the last write of WHO.TMB", FileCall::kWrite, 10, true},
+      {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, true},
+      {"the first rename", FileCall::kRename, 1, false},
+      {"the second rename", FileCall::kRename, 2, false},
+      {"flushing the folder", FileCall::kFlushFolder, 1, false},
+  };
+  for (const SignalSite& site : sites) {
+    const int exitCode = exitCodeWithTheSignalAt(site, [&](SignalAfterCall& signalled) {
+      signalled.addFile("who.rip", "old bulletin");
+      signalled.addFile("WHO.BBS", "old WHO.BBS");
+      const Snapshot before = signalled.snapshot();
+      ReplacementOutcome outcome = replaceFiles(signalled, kRipAndBbs, lines);
+      const Snapshot after = {{"WHO.BBS", newContentsOf(kTestBbs, lines)},
+                              {"WHO.RIP", newContentsOf(kTestRip, lines)}};
+      bool right = site.beforeTheRename
+                       ? outcome.signal == SIGTERM && signalled.snapshot() == before
+                       : outcome.signal == 0 && !outcome.error && signalled.snapshot() == after &&
+                             ProcessInterrupts().pending() == SIGTERM;
+      return SignalledRun{right, outcome.signal == 0 ? 0 : 128 + outcome.signal};
+    });
+    EXPECT_EQ(exitCode, site.beforeTheRename ? 128 + SIGTERM : 0) << site.step;
+  }
 }
 
 }  // namespace

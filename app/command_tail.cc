@@ -1,6 +1,7 @@
 #include "app/command_tail.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -53,8 +54,18 @@ const Row* optionMeant(std::string_view argument) {
   return nullptr;
 }
 
+bool isControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// An argument as a line shows it: its control bytes as "?", so the line
+// stays one line and sends the terminal nothing but text.
+std::string shown(std::string_view argument) {
+  std::string text(argument);
+  std::replace_if(text.begin(), text.end(), isControlByte, '?');
+  return text;
+}
+
 std::string unknownOption(std::string_view argument) {
-  std::string line = "voxmere: unknown option '" + std::string(argument) + "'; ";
+  std::string line = "voxmere: unknown option '" + shown(argument) + "'; ";
   if (isSlashHelp(argument) || argument == "-?") return line + "did you mean '--help'?\n";
   if (const Row* meant = optionMeant(argument)) {
     return line + "did you mean '" + std::string(spelling(*meant, argument)) + "'?\n";
@@ -66,8 +77,9 @@ bool isBlank(std::string_view argument) {
   return argument.find_first_not_of(' ') == std::string_view::npos;
 }
 
-// An argument as a shell takes it back: in single quotes unless it holds
-// only bytes that a shell leaves alone.
+// An argument as a shell takes it back: as it is when it holds only bytes
+// that a shell leaves alone, else in single quotes, or in bash's $'...'
+// with escapes when it holds control bytes (the line stays one line).
 std::string shellWord(std::string_view argument) {
   auto plain = [](char c) {
     return isAsciiLetter(c) || (c >= '0' && c <= '9') ||
@@ -76,9 +88,25 @@ std::string shellWord(std::string_view argument) {
   if (!argument.empty() && std::all_of(argument.begin(), argument.end(), plain)) {
     return std::string(argument);
   }
-  std::string quoted = "'";
-  for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+  if (std::none_of(argument.begin(), argument.end(), isControlByte)) {
+    std::string quoted = "'";
+    for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+  }
+  std::string escaped = "$'";
+  for (char c : argument) {
+    if (c == '\'' || c == '\\') {
+      escaped += '\\';
+      escaped += c;
+    } else if (isControlByte(c)) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+      escaped += hex;
+    } else {
+      escaped += c;
+    }
+  }
+  return escaped + "'";
 }
 
 // The refusal of an option among the board name's words, from `nameStart`
@@ -199,7 +227,7 @@ Text joinArguments(const std::vector<std::string>& arguments) {
   return tail;
 }
 
-Text boardName(const Text& commandTail) {
+Text bbsName(const Text& commandTail) {
   size_t start = commandTail.find_first_not_of(' ');
   if (start == Text::npos) return Text();
   Text name;

@@ -49,6 +49,10 @@ class GenerationSink : public RowSink {
     leftOut_.add(lineNumber, reason);
   }
 
+  void logEndsEarly(int64_t lineNumber, int64_t bytesNotRead) override {
+    leftOut_.setEndsEarly(lineNumber, bytesNotRead);
+  }
+
   int64_t hiddenRows() const { return hiddenRows_; }
 
  private:
@@ -65,14 +69,17 @@ class GenerationSink : public RowSink {
 }  // namespace
 
 StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail) {
-  if (boardName(commandTail).empty()) {
-    screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
+  if (bbsName(commandTail).empty()) {
+    screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT", "");
     return StartupCheck::kNoBoardName;
   }
   const FileResult<bool> log = fileExists(files, kActivityLogName);
   if (!log.ok()) raiseListingFailure(files, kActivityLogName, log.error);
   if (!log.value) {
-    screen.showMessageBox("No Activity File Found.");
+    // The box keeps its words; a line on standard error (a mail from cron)
+    // says where it looked.
+    screen.showMessageBox("No Activity File Found.",
+                          "(no ACTIVITY.001 in " + files.folderPathOf(kActivityLogName) + ")");
     return StartupCheck::kNoActivityLog;
   }
   return StartupCheck::kPassed;
@@ -93,17 +100,26 @@ void LeftOutLines::report(int fd) const {
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
   if (const int64_t unnamed = count_ - static_cast<int64_t>(named_.size()); unnamed > 0) {
-    int length =
-        std::snprintf(notice, sizeof notice, "voxmere: %s: %" PRId64 " more lines left out\n",
-                      logName_.c_str(), unnamed);
+    int length = std::snprintf(notice, sizeof notice, "voxmere: %s: %" PRId64 " more %s left out\n",
+                               logName_.c_str(), unnamed, unnamed == 1 ? "line" : "lines");
+    writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
+  }
+  if (endsEarly_) {
+    const auto [lineNumber, bytes] = *endsEarly_;
+    int length = std::snprintf(notice, sizeof notice,
+                               "voxmere: %s:%" PRId64 ": the log ends at a 0x1A byte; %" PRId64
+                               " %s after it %s not read\n",
+                               logName_.c_str(), lineNumber, bytes, bytes == 1 ? "byte" : "bytes",
+                               bytes == 1 ? "is" : "are");
     writeFully(fd, std::string_view(notice, static_cast<size_t>(length)));
   }
 }
 
 BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& warnings) {
   run.step = "making the title";
-  run.screen.setStatusLine(StatusLine::kAction, textConcat("Creating Bulletin.......", kRipName));
-  const Text name = boardName(run.commandTail);
+  run.screen.setStatusLine(StatusLine::kAction,
+                           textConcat("Creating Bulletin.......", kRipFileName));
+  const Text name = bbsName(run.commandTail);
   Text title = textConcat("Todays callers to ", name);
   textAppend(title, " --- ");
   textAppend(title, run.date);
@@ -129,7 +145,8 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
   run.interrupts.stopIfInterrupted();
   warnings = run.replacement.commit(run.interrupts);
 
-  run.screen.setStatusLine(StatusLine::kCompletion, textConcat(kRipName, " has been created..."));
+  run.screen.setStatusLine(StatusLine::kCompletion,
+                           textConcat(kRipFileName, " has been created..."));
   run.screen.setStatusLine(StatusLine::kProgress, "");
   return {writer.rowsAdded(), writer.pagesWritten() + 1, sink.hiddenRows()};
 }

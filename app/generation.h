@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -29,8 +30,9 @@ inline constexpr int kBbsChannel = 3;
 enum class StartupCheck { kPassed, kNoBoardName, kNoActivityLog };
 
 // The two checks before anything is touched: a board name, and a log. A
-// failed check shows its message box and says which check failed; a folder
-// that cannot be read is a run-time error.
+// failed check shows its message box and says which check failed (where the
+// box is a line, the missing log's with the folder's path); a folder that
+// cannot be read is a run-time error.
 StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail);
 
 // The log lines that gave no row, for the sysop once the windows are down:
@@ -44,14 +46,21 @@ class LeftOutLines {
   // The log's name as found in the folder, for the notices.
   void setLogName(std::string name) { logName_ = std::move(name); }
   const std::string& logName() const { return logName_; }
+  // The 0x1A byte on line `lineNumber` that ended the log with
+  // `bytesNotRead` bytes after it.
+  void setEndsEarly(int64_t lineNumber, int64_t bytesNotRead) {
+    endsEarly_ = {lineNumber, bytesNotRead};
+  }
   // One notice a line, in log order, on `fd`: "voxmere: FILE:N: left out:
-  // REASON", then "voxmere: FILE: N more lines left out".
+  // REASON", then "voxmere: FILE: N more lines left out", then "voxmere:
+  // FILE:N: the log ends at a 0x1A byte; M bytes after it are not read".
   void report(int fd) const;
 
  private:
   std::string logName_ = kActivityLogName;
   std::vector<std::pair<int64_t, LeftOutReason>> named_;
   int64_t count_ = 0;
+  std::optional<std::pair<int64_t, int64_t>> endsEarly_;
 };
 
 // What a finished generation wrote.

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <numeric>
 #include <sstream>
 
 #include "app/run_program.h"
@@ -37,7 +39,9 @@ class RecordingScreen : public Screen {
   void setStatusLine(StatusLine line, const Text& text) override {
     calls.push_back("Label" + std::to_string(static_cast<int>(line) + 4) + "=" + text);
   }
-  void showMessageBox(const Text& message) override { calls.push_back("box=" + message); }
+  void showMessageBox(const Text& message, std::string_view lineDetail) override {
+    calls.push_back("box=" + message + "|" + std::string(lineDetail));
+  }
   void shutDownWindows() override {}
   void errorKeyPrompt() override {}
   std::vector<std::string> calls;
@@ -267,11 +271,11 @@ TEST_F(GenerationTest, StartupChecksTouchNothingAndTellFailureByTheExitCode) {
   for (const char* tail : {"", "   "}) {
     InProcessRun outcome = run(tail);
     EXPECT_EQ(outcome.exitCode, 2) << "no board name";
-    EXPECT_EQ(screen.calls.back(), "box=Please use following syntax: VOXMERE HARBOR LIGHT DEPOT");
+    EXPECT_EQ(screen.calls.back(), "box=Please use following syntax: VOXMERE HARBOR LIGHT DEPOT|");
   }
   files.addDirectory("Activity.001");
   EXPECT_EQ(run("BOARD").exitCode, 1) << "no activity log";
-  EXPECT_EQ(screen.calls.back(), "box=No Activity File Found.");
+  EXPECT_EQ(screen.calls.back(), "box=No Activity File Found.|(no ACTIVITY.001 in /srv/bbs)");
   EXPECT_EQ(std::count(screen.calls.begin(), screen.calls.end(), "show"), 0)
       << "the status window is never shown";
   EXPECT_EQ(bulletin(), "old bulletin");
@@ -302,7 +306,9 @@ TEST_F(GenerationTest, AReadOnlyOldBulletinOfAnyLetterCaseIsError75AndStays) {
     EXPECT_EQ(outcome.error(), 75);
     EXPECT_TRUE(
         outcome.output.starts_with("\r\nPath/File access error in module QUIL     at address "));
-    EXPECT_EQ(outcome.notices, "voxmere: " + std::string(name) + ": Permission denied\n");
+    EXPECT_EQ(outcome.notices, "voxmere: " + std::string(name) +
+                                   ": read-only; make it writable (chmod u+w " + name +
+                                   ") or remove it\n");
     EXPECT_EQ(files.contents(name), "old bulletin");
     EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", name}));
   }
@@ -331,6 +337,55 @@ TEST_F(GenerationTest, OddLinesAreLeftOutAndTheDayKeepsItsBulletin) {
             "voxmere: WHO.RIP: 26 rows on 2 pages; 3 lines of Activity.001 left out\n");
 }
 
+// Records the size of every read and write, by the name of the file.
+class RecordingSizes : public MemoryFileSystem {
+ public:
+  FileResult<FileHandle> openForReading(const std::string& name) override {
+    return named(MemoryFileSystem::openForReading(name), name);
+  }
+  FileResult<FileHandle> createNew(const std::string& name) override {
+    return named(MemoryFileSystem::createNew(name), name);
+  }
+  FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override {
+    sizes[names_[handle]].push_back(size);
+    return MemoryFileSystem::read(handle, buffer, size);
+  }
+  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
+    sizes[names_[handle]].push_back(size);
+    return MemoryFileSystem::write(handle, data, size);
+  }
+  std::map<std::string, std::vector<size_t>> sizes;
+
+ private:
+  FileResult<FileHandle> named(FileResult<FileHandle> opened, const std::string& name) {
+    if (opened.ok()) names_[opened.value] = name;
+    return opened;
+  }
+  std::map<FileHandle, std::string> names_;
+};
+
+// The log is read and both files are written in blocks of 64 KiB, each
+// file's last block the rest.
+TEST(GenerationBlocks, TheLogAndBothFilesGoIn64KiBBlocks) {
+  RecordingSizes files;
+  std::string log;
+  while (log.size() < 5 * 65536 + 1234)
+    log += callerLine(static_cast<int>(log.size() % 1440)) + "\r\n";
+  files.addFile("Activity.001", log);
+  ASSERT_EQ(runInProcess(files, std::vector<std::string>{"--bbs", "HARBOR"}).exitCode, 0);
+  ASSERT_EQ(files.sizes.size(), 3u);
+  for (size_t size : files.sizes["Activity.001"]) EXPECT_EQ(size, 65536u) << "a read of the log";
+  for (const auto& [temporary, name] : {std::pair{"WHO.TMP", "WHO.RIP"}, {"WHO.TMB", "WHO.BBS"}}) {
+    SCOPED_TRACE(name);
+    const std::vector<size_t>& writes = files.sizes[temporary];
+    ASSERT_GE(writes.size(), 5u);
+    for (size_t i = 0; i + 1 < writes.size(); ++i) EXPECT_EQ(writes[i], 65536u) << "write " << i;
+    EXPECT_LE(writes.back(), 65536u);
+    EXPECT_EQ(std::accumulate(writes.begin(), writes.end(), size_t{0}),
+              files.contents(name).value_or("").size());
+  }
+}
+
 // A line left out gives no row in WHO.BBS either: WHO.BBS holds the rows
 // that WHO.RIP kept, and only those.
 TEST_F(GenerationTest, ALineLeftOutGivesNoRowInWhoBbsEither) {
@@ -354,6 +409,31 @@ TEST_F(GenerationTest, ALineLeftOutGivesNoRowInWhoBbsEither) {
             "voxmere: Activity.001:12: left out: not a caller line of the expected shape\n");
   EXPECT_EQ(bulletin(), expectedRip);
   EXPECT_EQ(files.contents("WHO.BBS"), expectedBbs);
+}
+
+// A 0x1A in mid-log ends the reading there, as DOS's rule has it, and the
+// rest is told in one line, with or without a terminal; the bulletin is that
+// of the lines before it, and the run succeeds.
+TEST_F(GenerationTest, A0x1AInMidLogIsToldInOneLine) {
+  const std::string rest = "\r\n" + callerLine(3) + "\r\n";
+  const std::string log = callerLine(1) + "\r\n" + callerLine(2) + "\x1A" + rest;
+  const std::string told = "voxmere: ACTIVITY.001:2: the log ends at a 0x1A byte; " +
+                           std::to_string(rest.size()) + " bytes after it are not read\n";
+  files.addFile("ACTIVITY.001", log);
+  InProcessRun onATerminal = run("HARBOR LIGHT DEPOT");
+  EXPECT_EQ(onATerminal.exitCode, 0);
+  EXPECT_EQ(onATerminal.notices, told + "voxmere: WHO.RIP: 2 rows on 1 page\n");
+  EXPECT_EQ(bulletin(), expectedBulletin({callerRow(1), callerRow(2)}));
+  InProcessRun fromCron = runInProcess(files, "HARBOR LIGHT DEPOT");
+  EXPECT_EQ(fromCron.exitCode, 0);
+  EXPECT_EQ(fromCron.notices, told);
+
+  files = MemoryFileSystem();
+  EXPECT_EQ(runOnLog(callerLine(1) + "\x1A"
+                                     "x")
+                .notices,
+            "voxmere: Activity.001:1: the log ends at a 0x1A byte; 1 byte after it is not read\n"
+            "voxmere: WHO.RIP: 1 row on 1 page\n");
 }
 
 TEST_F(GenerationTest, AtMostAHundredLeftOutLinesAreNamed) {
@@ -445,7 +525,7 @@ TEST_F(GenerationTest, HiddenCallersLeaveNoRowAndNoGap) {
   EXPECT_EQ(lacking.exitCode, 2);
   EXPECT_EQ(lacking.notices,
             "voxmere: the name after --hide holds '\xE2\x82\xAC' (U+20AC), which code page 437 "
-            "lacks\n");
+            "lacks; leave it out\n");
 }
 
 // With --bbs the same pass over the log writes WHO.BBS beside WHO.RIP, and
@@ -471,9 +551,11 @@ TEST_F(GenerationTest, TheSummaryNamesOnlyTheFilesPutInPlace) {
   InProcessRun outcome =
       runInProcess(files, std::vector<std::string>{"--bbs", "harbor light depot"}, &screen);
   EXPECT_EQ(outcome.exitCode, 0);
-  EXPECT_EQ(outcome.notices,
-            "voxmere: WHO.BBS: Permission denied; not replaced\n"
-            "voxmere: WHO.RIP: 1 row on 1 page\n");
+  EXPECT_EQ(
+      outcome.notices,
+      "voxmere: WHO.BBS: Permission denied; not replaced; make the folder /srv/bbs writable for "
+      "this user, then run again\n"
+      "voxmere: WHO.RIP: 1 row on 1 page\n");
   EXPECT_EQ(files.contents("WHO.BBS"), "the old WHO.BBS");
 }
 
@@ -694,14 +776,14 @@ TEST_F(GenerationTest, AnOldBulletinThatCannotBeRemovedIsToldAndTheNewOneStands)
   EXPECT_EQ(bulletin(), readTestData("no_rows.rip"));
   EXPECT_EQ(files.contents("who.rip"), "old");
   EXPECT_EQ(outcome.notices,
-            "voxmere: who.rip: Device or resource busy; not removed\n"
+            "voxmere: who.rip: Device or resource busy; remove it by hand\n"
             "voxmere: WHO.RIP: 0 rows on 1 page\n");
 }
 
 TEST_F(GenerationTest, AFolderThatCannotBeFlushedIsToldUnlessItCannotBeAtAll) {
   files.failCall(FileCall::kFlushFolder, FileFailure::kDeviceFailure);
   EXPECT_EQ(runOnLog("").notices,
-            "voxmere: flushing the board folder to disk: Input/output error\n"
+            "voxmere: /srv/bbs: Input/output error while flushing the folder to disk; run sync\n"
             "voxmere: WHO.RIP: 0 rows on 1 page\n");
   files = MemoryFileSystem();
   files.failCall(FileCall::kFlushFolder, FileError{FileFailure::kDeviceFailure, EINVAL});
@@ -720,7 +802,9 @@ TEST_F(GenerationTest, AFailureBeforeTheRenameLeavesTheFolderAsItWas) {
   InProcessRun outcome = run("HARBOR LIGHT DEPOT");
   EXPECT_EQ(outcome.exitCode, 255);
   EXPECT_EQ(outcome.error(), 57);
-  EXPECT_EQ(outcome.notices, "voxmere: Activity.001: Input/output error\n");
+  EXPECT_EQ(outcome.notices,
+            "voxmere: Activity.001: Input/output error; the disk's errors are in the system's log "
+            "(dmesg)\n");
   EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
   EXPECT_EQ(bulletin(), "yesterday");
   EXPECT_EQ(files.openHandles(), 0);
@@ -736,7 +820,8 @@ TEST_F(GenerationTest, AFailureStillNamesTheLinesLeftOutBeforeIt) {
   InProcessRun outcome = run("HARBOR LIGHT DEPOT");
   EXPECT_EQ(outcome.error(), 57);
   EXPECT_EQ(outcome.notices,
-            "voxmere: Activity.001: Input/output error\n"
+            "voxmere: Activity.001: Input/output error; the disk's errors are in the system's log "
+            "(dmesg)\n"
             "voxmere: Activity.001:1: left out: not a caller line of the expected shape\n");
 }
 
@@ -744,9 +829,8 @@ TEST_F(GenerationTest, RunsTakeTurnsInAFolder) {
   files.lockElsewhere();
   InProcessRun waited = runOnLog("");
   EXPECT_EQ(waited.exitCode, 0);
-  EXPECT_EQ(
-      waited.notices,
-      "voxmere: waiting for another run in this folder\nvoxmere: WHO.RIP: 0 rows on 1 page\n");
+  EXPECT_EQ(waited.notices,
+            "voxmere: waiting for another run in /srv/bbs\nvoxmere: WHO.RIP: 0 rows on 1 page\n");
 
   files = MemoryFileSystem();
   files.refuseLocks();
@@ -754,8 +838,10 @@ TEST_F(GenerationTest, RunsTakeTurnsInAFolder) {
   InProcessRun unlocked = runOnLog("");
   EXPECT_EQ(unlocked.exitCode, 255) << "without the lock a WHO.TMP is not known to be stale";
   EXPECT_EQ(unlocked.notices,
-            "voxmere: this folder cannot be locked; going on without waiting for other runs\n"
-            "voxmere: WHO.TMP: File exists\n");
+            "voxmere: /srv/bbs cannot be locked; going on without waiting for other runs (keep "
+            "runs there from overlapping)\n"
+            "voxmere: WHO.TMP: File exists; remove it if no other run is writing it, then run "
+            "again\n");
   EXPECT_EQ(files.contents("WHO.TMP"), "another run's, maybe");
 }
 

@@ -33,9 +33,9 @@ constexpr std::string_view kUsage =
     "\n";
 
 constexpr std::string_view kAfterTheOptions =
-    "Options come before the board name, in lower case as above: one of them\n"
-    "after the name's first word, or in another letter case, is refused with\n"
-    "the form meant. Before the name, a dash and letters alone (-help, -X), a\n"
+    "Options come before the board name, written as above: one of them after\n"
+    "the name's first word, or in another letter case, is refused with the\n"
+    "form meant. Before the name, a dash and letters alone (-help, -X), a\n"
     "dash and one character (-?), /?, /h or /help is refused as an unknown\n"
     "option, never taken as a name.\n"
     "\n"

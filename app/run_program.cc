@@ -4,10 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <span>
 #include <string_view>
 
 #include "app/bulletin_replacement.h"
 #include "app/command_tail.h"
+#include "app/error_advice.h"
 #include "app/generation.h"
 #include "app/options.h"
 #include "runtime/cp437.h"
@@ -30,9 +33,9 @@ std::string counted(int64_t count, std::string_view one, std::string_view many) 
 // WHO.RIP, and WHO.BBS after it when asked for: the first rename is the
 // point of no return.
 std::vector<ReplacedFile> replacedFiles(bool withBbs) {
-  std::vector<ReplacedFile> files = {{kRipName, kRipTemporaryName, kRipChannel}};
+  std::vector<ReplacedFile> files = {{kRipFileName, kRipTemporaryName, kRipChannel}};
   if (withBbs) {
-    files.push_back({kBbsName, kBbsTemporaryName, kBbsChannel});
+    files.push_back({kBbsFileName, kBbsTemporaryName, kBbsChannel});
   }
   return files;
 }
@@ -49,7 +52,8 @@ class Run {
         hidden_(std::move(hidden)),
         channels_(surroundings.files),
         replacement_(surroundings.files, channels_, replacedFiles(withBbs)),
-        screen_(surroundings.openScreen(surroundings.interrupts)) {}
+        screen_(surroundings.openScreen(surroundings.interrupts)),
+        folder_(surroundings.files.folderPathOf(kRipFileName)) {}
 
   int go() {
     try {
@@ -79,6 +83,8 @@ class Run {
       return endAfterError(raised);
     } catch (const RunInterrupted& interrupted) {
       return endNormally(128 + interrupted.signal);
+    } catch (const std::bad_alloc&) {
+      return endAfterError(outOfMemory());
     }
   }
 
@@ -99,14 +105,16 @@ class Run {
       lock = files.lockFolder(false);
     }
     if (lock == FolderLock::kBusy) {
-      notice("voxmere: waiting for another run in this folder");
+      notice("voxmere: waiting for another run in " + folder_);
       do {
         surroundings_.interrupts.stopIfInterrupted();
         lock = files.lockFolder(true);
       } while (lock == FolderLock::kInterrupted || lock == FolderLock::kBusy);
     }
     if (lock == FolderLock::kUnsupported) {
-      notice("voxmere: this folder cannot be locked; going on without waiting for other runs");
+      notice("voxmere: " + folder_ +
+             " cannot be locked; going on without waiting for other runs (keep runs there from "
+             "overlapping)");
     }
     locked_ = lock == FolderLock::kTaken;
   }
@@ -143,40 +151,84 @@ class Run {
     for (const std::string& warning : warnings_) notice(warning);
     leftOut_.report(surroundings_.noticeFd);
     if (exitCode == kExitNormal && generated_ && screen_->showsStatusLines()) {
-      // Only the files put in place: a WHO.BBS whose rename failed
-      // was named in its own line.
-      std::string inPlace;
-      for (const char* name : replacement_.namesInPlace()) {
-        if (!inPlace.empty()) inPlace += " and ";
-        inPlace += name;
+      try {
+        notice(summary());
+      } catch (const std::bad_alloc&) {
+        // The files are in place; only the count goes untold.
       }
-      std::string summary = "voxmere: " + inPlace + ": " + counted(written_.rows, "row", "rows") +
-                            " on " + counted(written_.pages, "page", "pages");
-      if (!hidden_.empty())
-        summary += "; " + counted(written_.hidden, "log-on", "log-ons") + " hidden";
-      if (leftOut_.count() > 0) {
-        summary += "; " + counted(leftOut_.count(), "line", "lines") + " of " + leftOut_.logName() +
-                   " left out";
-      }
-      notice(summary);
     }
     return exitCode;
   }
 
+  // "voxmere: WHO.RIP: 12 rows on 1 page", and what was hidden and left out.
+  std::string summary() const {
+    // Only the files put in place: a WHO.BBS whose rename failed
+    // was named in its own line.
+    std::string inPlace;
+    for (const char* name : replacement_.namesInPlace()) {
+      if (!inPlace.empty()) inPlace += " and ";
+      inPlace += name;
+    }
+    std::string line = "voxmere: " + inPlace + ": " + counted(written_.rows, "row", "rows") +
+                       " on " + counted(written_.pages, "page", "pages");
+    if (!hidden_.empty()) line += "; " + counted(written_.hidden, "log-on", "log-ons") + " hidden";
+    if (leftOut_.count() > 0) {
+      line += "; " + counted(leftOut_.count(), "line", "lines") + " of " + leftOut_.logName() +
+              " left out";
+    }
+    return line;
+  }
+
+  // The error of a std::bad_alloc: error 7, raised where it was caught.
+  static RaisedRunError outOfMemory(SourcePlace where = SourcePlace::current()) {
+    return RaisedRunError{RunError::kOutOfMemory, ErrorPlace::of(where), ENOMEM, {}, {}};
+  }
+
+  // Past the point of no return the new files stand: what stopped the run
+  // is told, without asking for memory (which may be what ran out), and the
+  // run ends as a normal one does.
+  int endAfterTheReplacement(const RaisedRunError& raised) {
+    try {
+      releaseFiles();
+    } catch (const RaisedRunError&) {
+      // Nothing of the run's own is open any more.
+    }
+    screen_->shutDownWindows();
+    for (const std::string& warning : warnings_) notice(warning);
+    const std::string_view reason = runErrorReason(raised);
+    char line[256];
+    int length = std::snprintf(line, sizeof line,
+                               "voxmere: %s: %.*s after it took its place; older copies in other "
+                               "letter cases may be left: remove any by hand\n",
+                               kRipFileName, static_cast<int>(reason.size()), reason.data());
+    writeFully(surroundings_.noticeFd,
+               std::string_view(line, std::min(sizeof line - 1, static_cast<size_t>(length))));
+    leftOut_.report(surroundings_.noticeFd);
+    return kExitNormal;
+  }
+
   // The windows go down first, so the report stays readable on the screen
-  // that comes back; then the line that says which file and why.
+  // that comes back; then the line that says which file and why. Past the
+  // point of no return the new files stand: the run ends normally, saying
+  // what stopped it.
   int endAfterError(RaisedRunError raised) {
+    if (replacement_.committed()) return endAfterTheReplacement(raised);
     screen_->shutDownWindows();
     for (;;) {
       writeRunErrorReport(surroundings_.outputFd, raised.error, raised.place);
       std::string_view subject = raised.file.empty() ? step_ : std::string_view(raised.file);
       std::string_view reason = runErrorReason(raised);
-      char line[256];
-      int length = std::snprintf(line, sizeof line, "voxmere: %.*s: %.*s\n",
-                                 static_cast<int>(subject.size()), subject.data(),
-                                 static_cast<int>(reason.size()), reason.data());
+      // Without allocating: the error may be one for want of memory.
+      char room[4608];
+      std::string_view advice = errorAdvice(raised, {folder_, leftOut_.logName()}, std::span(room));
+      char line[8192];
+      int length = std::snprintf(
+          line, sizeof line, "voxmere: %.*s: %.*s%s%.*s", static_cast<int>(subject.size()),
+          subject.data(), static_cast<int>(reason.size()), reason.data(),
+          advice.empty() ? "" : "; ", static_cast<int>(advice.size()), advice.data());
       writeFully(surroundings_.noticeFd,
                  std::string_view(line, std::min(sizeof line - 1, static_cast<size_t>(length))));
+      writeFully(surroundings_.noticeFd, "\n");
       try {
         releaseFiles();
         break;
@@ -201,6 +253,8 @@ class Run {
   FileChannels channels_;
   BulletinReplacement replacement_;
   std::unique_ptr<Screen> screen_;
+  // The board folder's path, for the notices that name it.
+  const std::string folder_;
   LeftOutLines leftOut_;
   std::vector<std::string> warnings_;
   std::string_view step_ = "starting up";
@@ -226,7 +280,10 @@ int showText(const RunSurroundings& surroundings, std::string_view text) {
 
 }  // namespace
 
-int runProgram(const std::vector<std::string>& arguments, const RunSurroundings& surroundings) {
+namespace {
+
+int runWithArguments(const std::vector<std::string>& arguments,
+                     const RunSurroundings& surroundings) {
   CommandLine command = parseCommandLine(arguments);
   switch (command.action) {
     case CommandLine::Action::kHelp:
@@ -254,8 +311,9 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
         if (converted.missing != 0) {
           char line[160];
           std::snprintf(
-              line, sizeof line, "voxmere: %s holds '%s' (U+%04X), which code page 437 lacks\n",
-              what, utf8Of(converted.missing).c_str(), static_cast<unsigned>(converted.missing));
+              line, sizeof line,
+              "voxmere: %s holds '%s' (U+%04X), which code page 437 lacks; leave it out\n", what,
+              utf8Of(converted.missing).c_str(), static_cast<unsigned>(converted.missing));
           return usageError(surroundings, line);
         }
         if (converted.text) argument = std::move(*converted.text);
@@ -265,6 +323,21 @@ int runProgram(const std::vector<std::string>& arguments, const RunSurroundings&
   return Run(joinArguments(command.nameArguments), command.withBbs,
              HiddenCallers(command.hiddenNames), surroundings)
       .go();
+}
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& arguments, const RunSurroundings& surroundings) {
+  try {
+    return runWithArguments(arguments, surroundings);
+  } catch (const std::bad_alloc&) {
+    // Before the run's own ending can take it: nothing is open yet.
+    writeRunErrorReport(surroundings.outputFd, RunError::kOutOfMemory,
+                        ErrorPlace::of(SourcePlace::current()));
+    writeFully(surroundings.noticeFd,
+               "voxmere: starting up: Cannot allocate memory; free some memory, then run again\n");
+    return kExitRunError;
+  }
 }
 
 }  // namespace voxmere

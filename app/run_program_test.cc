@@ -47,6 +47,9 @@ class RealFiles : public FileSystem {
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override {
     return real_.sameFile(handle, name);
   }
+  FileResult<std::optional<EntryKind>> entryKind(const std::string& name) override {
+    return real_.entryKind(name);
+  }
   FileResult<FileHandle> openForReading(const std::string& name) override {
     return real_.openForReading(name);
   }
@@ -143,7 +146,9 @@ TEST(RunProgram, AnErrorEndsARealProcessWithTheReportAndKeepsTheFile) {
   const std::string head = "\r\nDevice I/O error in module QUIL     at address ";
   EXPECT_TRUE(report.starts_with(head)) << report;
   EXPECT_EQ(report.size(), head.size() + 11);
-  EXPECT_EQ(noticeText, "voxmere: ACTIVITY.001: Input/output error\n");
+  EXPECT_EQ(noticeText,
+            "voxmere: ACTIVITY.001: Input/output error; the disk's errors are in the system's log "
+            "(dmesg)\n");
   EXPECT_EQ(contentsOf(dir / "WHO.RIP"), "yesterday");
   EXPECT_FALSE(fs::exists(dir / "WHO.TMP"));
   fs::remove_all(dir);
@@ -274,7 +279,11 @@ TEST_P(SignalWhileAWaitBlocks, EndsTheRunWithTheFolderAsItWas) {
 
   EXPECT_TRUE(ended) << "the run went on waiting after SIGTERM";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << "status " << status;
-  EXPECT_EQ(said, c.notices);
+  std::string expected = c.notices;
+  if (size_t at = expected.find("FOLDER"); at != std::string::npos) {
+    expected.replace(at, 6, fs::canonical(dir).string());
+  }
+  EXPECT_EQ(said, expected);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
@@ -307,7 +316,7 @@ INSTANTIATE_TEST_SUITE_P(OpenReadAndLock, SignalWhileAWaitBlocks,
                                                EXPECT_EQ(::flock(fd, LOCK_EX), 0);
                                                return fd;
                                              },
-                                             "voxmere: waiting for another run in this folder\n"}),
+                                             "voxmere: waiting for another run in FOLDER\n"}),
                          [](const testing::TestParamInfo<BlockedWaitCase>& info) {
                            return std::string(info.param.what);
                          });
@@ -479,6 +488,19 @@ TEST(RunProgram, OptionsCannotBecomeABoardName) {
        "voxmere: --bbs must come before the board name: voxmere --bbs 'JOHN'\\''S' BBS "
        "'& CAFE'\n",
        kNoBulletin},
+      {"control bytes stay out of the line",
+       {"-\n", "HARBOR"},
+       2,
+       "",
+       "voxmere: unknown option '-?'; try 'voxmere --help'\n",
+       kNoBulletin},
+      {"the command meant with control bytes in bash's quotes",
+       {"HAR\tBOR", "IT'S\x1B", "--bbs"},
+       2,
+       "",
+       "voxmere: --bbs must come before the board name: voxmere --bbs $'HAR\\x09BOR' "
+       "$'IT\\'S\\x1B'\n",
+       kNoBulletin},
       {"--help after the name",
        {"HARBOR", "--help"},
        2,
@@ -638,9 +660,11 @@ TEST(RunProgram, ABoardNameTypedInUtf8IsTakenIntoTheCodePage) {
        "\xE2\x82\xAC"
        "uro",
        true, 2, "",
-       "voxmere: the board name holds '\xE2\x82\xAC' (U+20AC), which code page 437 lacks\n"},
+       "voxmere: the board name holds '\xE2\x82\xAC' (U+20AC), which code page 437 lacks; leave it "
+       "out\n"},
       {"a glyph of a control byte is lacking too", "\xE2\x98\xBA", true, 2, "",
-       "voxmere: the board name holds '\xE2\x98\xBA' (U+263A), which code page 437 lacks\n"},
+       "voxmere: the board name holds '\xE2\x98\xBA' (U+263A), which code page 437 lacks; leave it "
+       "out\n"},
       {"invalid UTF-8 is taken as it is", "M\x9Anchen", true, 0, "M\x9ANCHEN", ""},
       {"an overlong form is not UTF-8", "\xC0\xAF", true, 0, "\xC0\xAF", ""},
       {"another locale takes the bytes as they are", "M\xC3\x9Cnchen", false, 0, "M\xC3\x9CNCHEN",

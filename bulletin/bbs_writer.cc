@@ -1,6 +1,10 @@
 #include "bulletin/bbs_writer.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "bulletin/rip_text.h"
+#include "runtime/byte_scan.h"
 
 namespace voxmere {
 namespace {
@@ -22,43 +26,52 @@ constexpr char kRuleByte = '\xC4';  // a single horizontal line
 
 static_assert(kHeadings.size() == kTableWidth);
 
-// The field cut to `width` or padded with spaces to it, inert.
-void appendField(Text& out, std::string_view field, int width) {
-  std::string_view shown = field.substr(0, static_cast<size_t>(width));
-  appendInertBbsText(out, shown);
-  out.append(static_cast<size_t>(width) - shown.size(), ' ');
+// The bytes a display file may not show as they are: "@" and the control
+// bytes.
+ByteChunk needsCare(ByteChunk chunk) {
+  return bytesEqual(chunk, '@') | bytesBelow(chunk, 0x20) | bytesEqual(chunk, 0x7F);
+}
+
+// The `size` bytes at `bytes` made inert where they stand: each byte that
+// needs care has one byte in its place.
+void makeInert(char* bytes, size_t size) {
+  forEachMember(bytes, size, needsCare,
+                [bytes](size_t at) { bytes[at] = bytes[at] == '@' ? kAtLookAlike : ' '; });
+}
+
+// The table row of `fields` over the kTableWidth spaces at `row`: each field
+// cut to its column, then the whole row made inert.
+void putBbsRow(char* row, const RowFields& fields) {
+  char* column = row;
+  auto put = [&column](std::string_view field, int width, int gap) {
+    std::memcpy(column, field.data(), std::min(field.size(), static_cast<size_t>(width)));
+    column += width + gap;
+  };
+  put(fields.time, kTimeWidth, kTimeGap);
+  put(fields.security, kSecurityWidth, kFieldGap);
+  put(fields.name, kNameWidth, kFieldGap);
+  put(fields.location, kLocationWidth, kFieldGap);
+  put(fields.baud, kBaudWidth, 0);
+  makeInert(row, kTableWidth);
 }
 
 }  // namespace
 
 void appendInertBbsText(Text& out, std::string_view text) {
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (c == '@') {
-      out += kAtLookAlike;
-    } else if (byte < 0x20 || byte == 0x7F) {
-      out += ' ';
-    } else {
-      out += c;
-    }
-  }
+  const size_t start = out.size();
+  out.append(text);
+  makeInert(out.data() + start, text.size());
 }
 
 void composeBbsRow(Text& row, const RowFields& fields) {
-  row.clear();
-  appendField(row, fields.time, kTimeWidth);
-  row.append(kTimeGap, ' ');
-  appendField(row, fields.security, kSecurityWidth);
-  row.append(kFieldGap, ' ');
-  appendField(row, fields.name, kNameWidth);
-  row.append(kFieldGap, ' ');
-  appendField(row, fields.location, kLocationWidth);
-  row.append(kFieldGap, ' ');
-  appendField(row, fields.baud, kBaudWidth);
+  row.assign(kTableWidth, ' ');
+  putBbsRow(row.data(), fields);
 }
 
 BbsWriter::BbsWriter(FileChannels& files, int channel, const Text& boardName, std::string_view date)
-    : files_(files), channel_(channel) {
+    : files_(files),
+      channel_(channel),
+      rowLine_(Text(kTableColour) + Text(kTableWidth, ' ') + Text(kPlainColour)) {
   // The name is cut so that the title and the date, after at least one
   // space, fit the table's width.
   const size_t room = kTableWidth - kTitleStart.size() - 1 - date.size();
@@ -80,9 +93,10 @@ void BbsWriter::writePageHead() {
 void BbsWriter::addRow(const RowFields& fields) {
   if (pages_.pageEmpty()) writePageHead();
   pages_.placeRow();
-  composeBbsRow(row_, fields);
-  line_.assign(kTableColour).append(row_).append(kPlainColour);
-  writeLine(line_);
+  char* const row = rowLine_.data() + kTableColour.size();
+  std::memset(row, ' ', kTableWidth);
+  putBbsRow(row, fields);
+  writeLine(rowLine_);
   if (!pages_.pageFull()) return;
   writeLine(kPause);
   pages_.turnPage();

@@ -48,8 +48,9 @@ class BbsWriter {
   FileChannels& files_;
   int channel_;
   Text title_;
-  Text row_;
   Text line_;
+  // A row's line: its colour, the row, the colour given back.
+  Text rowLine_;
   TablePages pages_;
 };
 

@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix, in two components that
 # cmake/Packaging.cmake makes into two Debian packages: `voxmere` (the
 # bulletin program, its manual page, the example board, the docs) and
-# `preview` (voxmere-preview and its manual page). Each has its own doc
+# `preview` (voxmere-preview, its manual page and its console fonts). Each has its own doc
 # folder with the copyright file and the changelog, as Debian wants of every
 # package. `scripts/uninstall` removes a prefix install again.
 include(GNUInstallDirs)
@@ -20,7 +20,8 @@ function(voxmere_install_compressed file destination component)
   set(rewrites "")
   if(destination MATCHES "/man[1-9]$")
     set(rewrites "/usr/share/doc/voxmere" "${CMAKE_INSTALL_DOCDIR}"
-                 [[/usr/share/doc/voxmere\-preview]] "${VOXMERE_PREVIEW_DOCDIR}")
+                 [[/usr/share/doc/voxmere\-preview]] "${VOXMERE_PREVIEW_DOCDIR}"
+                 [[/usr/share/voxmere\-preview]] "${CMAKE_INSTALL_DATADIR}/voxmere-preview")
   endif()
   install(CODE "
     set(voxmere_source [==[${file}]==])
@@ -64,15 +65,38 @@ install(FILES packaging/bash-completion/voxmere DESTINATION ${VOXMERE_COMPLETION
         COMPONENT voxmere)
 
 voxmere_install_program(voxmere-preview preview)
+# The two console fonts of console-setup-linux it draws with, carried in the
+# package: that package needs keyboard-configuration, which asks questions
+# at install time. They are this machine's, found when the build is set up;
+# the program looks for them in ../share/voxmere-preview/fonts beside itself.
+set(VOXMERE_CONSOLE_FONTS /usr/share/consolefonts/Uni2-VGA8.psf.gz
+                          /usr/share/consolefonts/Uni2-VGA16.psf.gz)
+foreach(font IN LISTS VOXMERE_CONSOLE_FONTS)
+  if(NOT EXISTS "${font}")
+    message(WARNING "${font} is missing: install console-setup-linux, whose console fonts "
+                    "voxmere-preview carries, before installing or packaging it")
+  endif()
+endforeach()
+install(FILES ${VOXMERE_CONSOLE_FONTS} DESTINATION ${CMAKE_INSTALL_DATADIR}/voxmere-preview/fonts
+        COMPONENT preview)
 voxmere_install_compressed(${PROJECT_SOURCE_DIR}/man/voxmere-preview.1
                            ${CMAKE_INSTALL_MANDIR}/man1 preview)
 install(FILES packaging/bash-completion/voxmere-preview DESTINATION ${VOXMERE_COMPLETIONSDIR}
         COMPONENT preview)
 
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT voxmere)
+# The preview's copyright file names the fonts it carries too.
+set(VOXMERE_PREVIEW_COPYRIGHT ${PROJECT_BINARY_DIR}/install-staging/preview/copyright)
+file(READ packaging/copyright voxmere_copyright)
+file(READ packaging/copyright-fonts voxmere_copyright_fonts)
+file(CONFIGURE OUTPUT ${VOXMERE_PREVIEW_COPYRIGHT}
+     CONTENT "${voxmere_copyright}${voxmere_copyright_fonts}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS packaging/copyright
+                                                               packaging/copyright-fonts)
+install(FILES ${VOXMERE_PREVIEW_COPYRIGHT} DESTINATION ${VOXMERE_PREVIEW_DOCDIR} COMPONENT preview)
 foreach(component_docdir IN ITEMS "voxmere;${CMAKE_INSTALL_DOCDIR}"
                                   "preview;${VOXMERE_PREVIEW_DOCDIR}")
   list(GET component_docdir 0 component)
   list(GET component_docdir 1 docdir)
-  install(FILES packaging/copyright DESTINATION ${docdir} COMPONENT ${component})
   voxmere_install_compressed(${PROJECT_SOURCE_DIR}/packaging/changelog ${docdir} ${component})
 endforeach()

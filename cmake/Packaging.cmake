@@ -30,6 +30,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The first line of each description is its summary; the rest is shown by
 # dpkg as it is broken here.
 set(CPACK_DEBIAN_VOXMERE_PACKAGE_NAME voxmere)
+set(CPACK_DEBIAN_VOXMERE_PACKAGE_SUGGESTS voxmere-preview)
 set(CPACK_DEBIAN_VOXMERE_DESCRIPTION [[
 today's callers of a Wildcat! BBS as a RIPscrip bulletin
 voxmere reads the activity log Activity.001 of a Wildcat! 3.x bulletin
@@ -50,17 +51,17 @@ trademarks of TeleGrafix Communications, Inc.]])
 set(CPACK_DEBIAN_PREVIEW_PACKAGE_NAME voxmere-preview)
 set(CPACK_DEBIAN_PREVIEW_PACKAGE_BREAKS "voxmere (<< 1.1.0)")
 set(CPACK_DEBIAN_PREVIEW_PACKAGE_REPLACES "voxmere (<< 1.1.0)")
-# Recommended rather than required: console-setup-linux brings
-# keyboard-configuration and its debconf question to a machine that may only
-# write files. apt installs recommended packages unless told not to; without
-# a font the preview stops at once, naming the package to install.
-set(CPACK_DEBIAN_PREVIEW_PACKAGE_RECOMMENDS "console-setup-linux, hershey-fonts-data")
+# The console fonts are carried in the package (cmake/Install.cmake), since
+# console-setup-linux brings keyboard-configuration and its debconf
+# questions. The Hershey fonts' package asks nothing, and every RIPscrip
+# file is drawn with them at hand; dpkg-shlibdeps adds the libraries.
+set(CPACK_DEBIAN_PREVIEW_PACKAGE_DEPENDS "hershey-fonts-data")
 set(CPACK_DEBIAN_PREVIEW_DESCRIPTION [[
 RIPscrip screens drawn as PNG images
 voxmere-preview draws a RIPscrip file, the WHO.RIP bulletin of voxmere or
 any other, as PNG images page by page, the way a RIPscrip terminal shows it
-on its 640x350 EGA screen, with the console font of console-setup-linux and
-the Hershey fonts of hershey-fonts-data.
+on its 640x350 EGA screen, with the console fonts of console-setup, which it
+carries, and the Hershey fonts of hershey-fonts-data.
 
 This product uses RIPscrip. RIPscrip, RIPaint, RIPdraw and RIPterm are
 trademarks of TeleGrafix Communications, Inc.]])

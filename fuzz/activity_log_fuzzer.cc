@@ -115,6 +115,29 @@ class LogLines {
   size_t at_ = 0;
 };
 
+// The line for a 0x1A before more than DOS's padding (CR, LF, 0x1A): on
+// the line after as many line ends as come before it, NUL bytes dropped.
+std::string endOfDataNotice(const std::string& log) {
+  const size_t mark = log.find('\x1A');
+  if (mark == std::string::npos) return "";
+  const std::string after = log.substr(mark + 1);
+  if (after.find_first_not_of("\r\n\x1A") == std::string::npos) return "";
+  std::string before;
+  for (char byte : log.substr(0, mark)) {
+    if (byte != '\0') before += byte;
+  }
+  int64_t line = 1;
+  for (size_t at = 0; at < before.size(); ++at) {
+    if (before[at] != '\r' && before[at] != '\n') continue;
+    ++line;
+    if (at + 1 < before.size() && before[at + 1] == (before[at] == '\r' ? '\n' : '\r')) ++at;
+  }
+  const bool one = after.size() == 1;
+  return "voxmere: Activity.001:" + std::to_string(line) + ": the log ends at a 0x1A byte; " +
+         std::to_string(after.size()) + (one ? " byte after it is" : " bytes after it are") +
+         " not read\n";
+}
+
 bool endsInSpace(const std::string& field) { return !field.empty() && field.back() == ' '; }
 
 // What the parser hands over must have the shape the writer relies on.
@@ -266,9 +289,10 @@ ModelRun modelRun(const std::string& log) {
     }
   }
   if (leftOut > 100) {
-    model.notices +=
-        "voxmere: Activity.001: " + std::to_string(leftOut - 100) + " more lines left out\n";
+    model.notices += "voxmere: Activity.001: " + std::to_string(leftOut - 100) +
+                     (leftOut == 101 ? " more line left out\n" : " more lines left out\n");
   }
+  model.notices += endOfDataNotice(log);
   writePage(kLastPageRegion);
   for (int i = 0; i < 3; ++i) model.lines.push_back(kEndOfScene);
   model.bbsLines = expectedBbsLines(kept);

@@ -1,5 +1,6 @@
 // The board name from the command line, the form it takes in the bulletin,
 // and the display rule of the status lines, on arbitrary bytes.
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -7,10 +8,13 @@
 #include <vector>
 
 #include "app/command_tail.h"
+#include "app/options.h"
 #include "bulletin/bbs_writer.h"
 #include "bulletin/rip_text.h"
 #include "fuzz/property.h"
 #include "runtime/cp437.h"
+#include "runtime/file_channels.h"
+#include "runtime/memory_file_system.h"
 #include "testing/bulletin_forms.h"
 #include "ui/display_rule.h"
 
@@ -49,9 +53,42 @@ void checkBoardName(const std::string& bytes) {
   if (tail != joined) propertyFailed("the arguments are not joined with single spaces");
 
   for (const std::string& candidate : {tail, bytes}) {
-    Text name = boardName(candidate);
+    Text name = bbsName(candidate);
     if (name != cleanedByRule(candidate)) propertyFailed("cleaned name off the rule");
-    if (boardName(name) != name) propertyFailed("cleaning a clean name changes it");
+    if (bbsName(name) != name) propertyFailed("cleaning a clean name changes it");
+  }
+}
+
+// The arguments as options and a board name: a refusal is one line; a run's
+// name is the arguments' tail, and holds none of the options in any letter
+// case (after its first word, up to a "--") unless the options ended with
+// "--"; every hidden name has more than spaces.
+void checkCommandLine(const std::string& bytes) {
+  const std::vector<std::string> arguments = splitAtNul(bytes);
+  const CommandLine command = parseCommandLine(arguments);
+  if (command.action == CommandLine::Action::kRefused) {
+    const std::string& line = command.refusal;
+    if (!line.starts_with("voxmere: ") || !line.ends_with("\n") ||
+        line.find('\n') != line.size() - 1) {
+      propertyFailed("a refusal that is not one line");
+    }
+    return;
+  }
+  if (command.action != CommandLine::Action::kRun) return;
+  const std::vector<std::string>& name = command.nameArguments;
+  if (name.size() > arguments.size() ||
+      !std::equal(name.begin(), name.end(), arguments.end() - static_cast<long>(name.size()))) {
+    propertyFailed("the board name is not the arguments' tail");
+  }
+  const size_t nameStart = arguments.size() - name.size();
+  if (nameStart > 0 && arguments[nameStart - 1] == "--") return;
+  for (size_t i = 1; i < name.size() && name[i] != "--"; ++i) {
+    const OptionRow<Option>* row = optionInAnyCase(voxmereOptions(), name[i]);
+    if (row != nullptr && row->key != Option::kEndOfOptions)
+      propertyFailed("an option in the name");
+  }
+  for (const std::string& hidden : command.hiddenNames) {
+    if (hidden.find_first_not_of(' ') == std::string::npos) propertyFailed("a blank hidden name");
   }
 }
 
@@ -102,13 +139,15 @@ void checkInertText(const std::string& text) {
 // and its control bytes as spaces; the line keeps to the table's 73
 // columns with the date at the right, and forms no code of its own.
 void checkTextTitle(const std::string& name) {
-  std::string title;
-  BbsWriter writer(
-      [&](std::string_view line) {
-        if (title.empty()) title = line;
-      },
-      name, "12-22-2026");
+  MemoryFileSystem files;
+  FileChannels channels(files);
+  constexpr int kChannel = 3;
+  channels.openFile("WHO.TMB", kChannel, FileMode::kAppend);
+  BbsWriter writer(channels, kChannel, name, "12-22-2026");
   writer.writeLastPage();
+  channels.closeFiles();
+  const std::string written = files.contents("WHO.TMB").value_or("");
+  const std::string title = written.substr(0, written.find("\r\n"));
   std::string shown;
   for (char c : name.substr(0, 51)) {
     auto byte = static_cast<unsigned char>(c);
@@ -196,6 +235,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace voxmere::fuzz;
   std::string bytes(reinterpret_cast<const char*>(data), size);
   checkBoardName(bytes);
+  checkCommandLine(bytes);
   checkInertText(bytes);
   checkTextTitle(bytes);
   checkUtf8Name(bytes);

@@ -2,7 +2,7 @@
 // interpreter and PNG writer, with a few icons at hand (one broken): no
 // crash, no leak, pages in order and no more than the pauses allow. The
 // first and the last page hold only the 16 palette entries and encode as
-// 640x350 8-bit indexed PNGs; the skipped line is one printable line. The
+// 640x350 4-bit indexed PNGs; the skipped line is one printable line. The
 // work an input causes (pixels set or tried, flood fills, Bezier segments
 // and pastes among them) grows no faster than the input.
 #include <cstdint>
@@ -14,6 +14,8 @@
 #include "preview/interpreter/drawing.h"
 #include "preview/pages/png_writer.h"
 #include "runtime/memory_file_system.h"
+#include "runtime/posix_file_system.h"
+#include "runtime/scripted_interrupts.h"
 
 namespace {
 
@@ -22,8 +24,10 @@ using voxmere::fuzz::propertyFailed;
 
 const Fonts& fonts() {
   static const Fonts loaded = [] {
+    const voxmere::ScriptedInterrupts noSignal;
+    voxmere::PosixFileSystem files(noSignal);
     std::string error;
-    std::optional<Fonts> fonts = loadFonts(debianFontFiles(), error);
+    std::optional<Fonts> fonts = loadFonts(files, debianFontFiles(), error);
     if (!fonts) propertyFailed("fonts: " + error);
     return *fonts;
   }();
@@ -57,8 +61,8 @@ void checkPng(const Canvas& screen) {
   std::string png = encodePng(screen);
   if (png.size() < 33 || png.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0 ||
       png.compare(12, 4, "IHDR") != 0 || bigEndian(png, 16) != 640 || bigEndian(png, 20) != 350 ||
-      png[24] != 8 || png[25] != 3) {
-    propertyFailed("the page is not a 640x350 8-bit indexed PNG");
+      png[24] != 4 || png[25] != 3) {
+    propertyFailed("the page is not a 640x350 4-bit indexed PNG");
   }
 }
 

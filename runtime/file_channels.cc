@@ -41,6 +41,8 @@ RunError runErrorFor(FileFailure failure) {
       return RunError::kDiskMediaError;
     case FileFailure::kDeviceFailure:
       return RunError::kDeviceIoError;
+    case FileFailure::kOutOfMemory:
+      return RunError::kOutOfMemory;
   }
   return RunError::kDeviceIoError;
 }
@@ -73,6 +75,8 @@ RunError errorForInputOpen(FileFailure failure) {
       return RunError::kPermissionDenied;
     case FileFailure::kAccessRefused:
       return RunError::kPathFileAccessError;
+    case FileFailure::kOutOfMemory:
+      return RunError::kOutOfMemory;
     default:
       return RunError::kFileNotFound;
   }
@@ -133,6 +137,11 @@ struct FileChannels::Channel {
   size_t position = 0;  // input: next byte; append: bytes waiting
   size_t filled = 0;    // input: bytes the last fill delivered
   bool dataLeft = true;
+  // Input: the data ended at a 0x1A, which stands at `position` (until what
+  // follows it is read), and whether in the last line read.
+  bool endedAtMark = false;
+  bool markInLastLine = false;
+  std::optional<AfterEndOfData> afterMark;
 };
 
 FileChannels::FileChannels(FileSystem& files) : files_(files) {}
@@ -199,6 +208,7 @@ int FileChannels::getByte(Channel& channel) {
     char byte = channel.buffer[channel.position];
     if (byte == kEndOfData) {
       channel.dataLeft = false;
+      channel.endedAtMark = true;
       return kNoByte;
     }
     ++channel.position;
@@ -219,6 +229,9 @@ void FileChannels::openFile(std::string_view name, int number, FileMode mode,
   }
 
   std::string shown(namedInErrors.empty() ? name : namedInErrors);
+  // Made before the file is opened or created: memory that runs out leaves
+  // nothing open and nothing new on the disk.
+  auto channel = std::make_unique<Channel>();
   FileHandle handle;
   if (mode == FileMode::kInput) {
     FileResult<std::string> found = files_.findFile(std::string(name));
@@ -245,7 +258,6 @@ void FileChannels::openFile(std::string_view name, int number, FileMode mode,
     handle = created.value;
   }
 
-  auto channel = std::make_unique<Channel>();
   channel->mode = mode;
   channel->resolvedName = std::move(resolved);
   channel->namedInErrors = std::move(shown);
@@ -289,6 +301,8 @@ std::optional<std::string_view> FileChannels::readLine(int number, Text& storage
     const char byte = channel.buffer[channel.position];
     if (byte == kEndOfData) {
       channel.dataLeft = false;
+      channel.endedAtMark = true;
+      channel.markInLastLine = true;
       break;
     }
     ++channel.position;
@@ -312,6 +326,33 @@ bool FileChannels::atEndOfFile(int number) {
   if (getByte(channel) == kNoByte) return true;
   --channel.position;
   return false;
+}
+
+std::optional<AfterEndOfData> FileChannels::afterEndOfData(int number) {
+  Channel& channel = openChannel(number);
+  if (channel.mode != FileMode::kInput) raiseRunError(RunError::kBadFileMode);
+  if (!channel.endedAtMark || channel.afterMark) return channel.afterMark;
+  AfterEndOfData after{0, true, channel.markInLastLine};
+  auto take = [&after](const char* bytes, size_t count) {
+    after.bytes += static_cast<int64_t>(count);
+    after.onlyPadding = after.onlyPadding && std::all_of(bytes, bytes + count, [](char byte) {
+                          return byte == '\r' || byte == '\n' || byte == kEndOfData;
+                        });
+  };
+  take(channel.buffer.data() + channel.position + 1, channel.filled - channel.position - 1);
+  for (;;) {
+    FileResult<size_t> count =
+        files_.read(channel.handle, channel.buffer.data(), channel.buffer.size());
+    if (!count.ok()) {
+      raiseFileError(runErrorFor(count.error.failure), channel.namedInErrors,
+                     count.error.systemError);
+    }
+    if (count.value == 0) break;
+    take(channel.buffer.data(), count.value);
+  }
+  channel.position = channel.filled = 0;
+  channel.afterMark = after;
+  return after;
 }
 
 // Whenever the buffer is full, it is written out and the rest goes on into

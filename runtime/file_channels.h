@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -24,6 +25,16 @@ inline constexpr size_t kChannelBufferSize = 64 * 1024;
 
 // What writeLine puts after each line.
 inline constexpr std::string_view kLineEnd = "\r\n";
+
+// What follows the 0x1A byte that ended the data of a file read.
+struct AfterEndOfData {
+  int64_t bytes;     // every byte after the 0x1A, to the file's end
+  bool onlyPadding;  // all of them CR, LF or 0x1A: how DOS ends a text file
+  // Whether the 0x1A stands in the last line read, after its bytes, rather
+  // than at the start of the line after it.
+  bool inLastLineRead;
+  bool operator==(const AfterEndOfData&) const = default;
+};
 
 // The run-time error for a failed file call: a read, a write, a creation.
 RunError runErrorFor(FileFailure failure);
@@ -64,6 +75,9 @@ class FileChannels {
   // until the channel is used again.
   std::optional<std::string_view> readLine(int number, Text& storage);
   bool atEndOfFile(int number);
+  // Once the channel is at its end: nothing when the file ended, else what
+  // follows the 0x1A that ended its data, read to the file's end.
+  std::optional<AfterEndOfData> afterEndOfData(int number);
   // The name the channel's file goes by in errors: for input the name found
   // on disk unless another was given.
   const std::string& shownName(int number);

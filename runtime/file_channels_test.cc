@@ -136,6 +136,48 @@ TEST_F(FileChannelsTest, ReaderByteRules) {
   }
 }
 
+// What follows the 0x1A that ended the data is read to the file's end:
+// counted, and told apart from DOS's padding (line ends, more 0x1A bytes).
+TEST_F(FileChannelsTest, WhatFollowsTheEndOfData) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::optional<AfterEndOfData> after;
+  } cases[] = {
+      {"no 0x1A", "ab\r\ncd\r\n", std::nullopt},
+      {"an empty log", "", std::nullopt},
+      {"0x1A last", "ab\r\n\x1A", AfterEndOfData{0, true, false}},
+      {"0x1A ending the last line", "ab\x1A", AfterEndOfData{0, true, true}},
+      {"padding of 0x1A", "ab\r\n\x1A\x1A\x1A", AfterEndOfData{2, true, false}},
+      {"line ends after it", "ab\x1A\r\n\n\r\x1A", AfterEndOfData{5, true, true}},
+      {"a line after it",
+       "ab\r\n\x1A"
+       "cd\r\n",
+       AfterEndOfData{4, false, false}},
+      {"NUL after it", "ab\x1A\0"s, AfterEndOfData{1, false, true}},
+      {"0x1A after a CR alone",
+       "ab\r\x1A"
+       "c",
+       AfterEndOfData{1, false, false}},
+      {"0x1A first",
+       "\x1A"
+       "ab",
+       AfterEndOfData{2, false, false}},
+      {"bytes past the block", "ab\x1A" + std::string(2 * kBlock, '\r') + "x",
+       AfterEndOfData{static_cast<int64_t>(2 * kBlock + 1), false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.addFile("Activity.001", c.bytes);
+    channels().openFile("Activity.001", 1, FileMode::kInput);
+    while (!channels().atEndOfFile(1)) readLine(channels(), 1);
+    EXPECT_EQ(channels().afterEndOfData(1), c.after);
+    EXPECT_EQ(channels().afterEndOfData(1), c.after) << "asked again";
+    channels().closeFiles({1});
+    startAfresh();
+  }
+}
+
 TEST_F(FileChannelsTest, ReadingPastTheEndIsError62) {
   files.addFile("EMPTY", "");
   channels().openFile("EMPTY", 1, FileMode::kInput);

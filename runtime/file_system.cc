@@ -39,6 +39,8 @@ std::string_view fileFailureName(FileFailure failure) {
       return "unreadable medium";
     case FileFailure::kDeviceFailure:
       return "device failure";
+    case FileFailure::kOutOfMemory:
+      return "out of memory";
   }
   return "unknown";
 }

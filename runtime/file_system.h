@@ -23,6 +23,7 @@ enum class FileFailure {
   kDriveNotReady,
   kUnreadableMedium,
   kDeviceFailure,
+  kOutOfMemory,
 };
 
 std::string_view fileFailureName(FileFailure failure);
@@ -83,6 +84,9 @@ class FileSystem {
   // On a folder that ignores letter case, another case of a name can be the
   // very same file.
   virtual FileResult<bool> sameFile(FileHandle handle, const std::string& name) = 0;
+  // What the entry `name` is now, as listFolder tells it (a link is not
+  // followed); none when there is no such entry.
+  virtual FileResult<std::optional<EntryKind>> entryKind(const std::string& name) = 0;
   virtual FileResult<FileHandle> openForReading(const std::string& name) = 0;
   // Creates `name` for writing; fails if any entry of that name exists (a
   // link is never followed). The file is writable by its owner whatever the

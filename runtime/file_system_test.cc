@@ -129,6 +129,20 @@ TEST_F(RealFilesTest, EntriesOfEveryKindAreFoundAndLinksNeverFollowed) {
                                                       {"Who.Rip", EntryKind::kReadOnlyFile},
                                                       {"wHo.rip", EntryKind::kDirectory},
                                                       {"who.rip", EntryKind::kLink}}));
+  // One entry at a time, by its exact name.
+  ASSERT_EQ(::mkfifo("WHO.FIFO", 0600), 0);
+  for (const auto& [name, kind] : std::vector<std::pair<std::string, std::optional<EntryKind>>>{
+           {"WHO.RIP", EntryKind::kFile},
+           {"Who.Rip", EntryKind::kReadOnlyFile},
+           {"wHo.rip", EntryKind::kDirectory},
+           {"who.rip", EntryKind::kLink},
+           {"WHO.FIFO", EntryKind::kOther},
+           {"WHO.BBS", std::nullopt}}) {
+    FileResult<std::optional<EntryKind>> entry = real.entryKind(name);
+    EXPECT_TRUE(entry.ok()) << name;
+    EXPECT_EQ(entry.value, kind) << name;
+  }
+  EXPECT_EQ(real.entryKind("WHO.RIP/x").error.systemError, ENOTDIR);
 
   EXPECT_EQ(real.createNew("who.rip").error.systemError, EEXIST) << "not through the link";
   EXPECT_TRUE(real.removeEntry("who.rip").ok());
@@ -302,6 +316,37 @@ TEST_F(RealFilesTest, EarlyWritebackKeepsEveryByteInPlace) {
   EXPECT_EQ(std::string(back, 3), "abc");
   ::close(pipeEnds[0]);
   ::close(pipeEnds[1]);
+}
+
+// The stretch a write completes, handed to the disk at once: each whole
+// stretch of 8 MiB once, by the write that ends in it or past it.
+TEST(CompletedStretch, EachWholeStretchByTheWriteThatCompletesIt) {
+  constexpr int64_t k64K = 64 * 1024;
+  constexpr int64_t k8M = kWritebackStretch;
+  struct Case {
+    const char* what;
+    int64_t end;
+    int64_t written;
+    std::optional<FileStretch> stretch;
+  } cases[] = {
+      {"nothing written", 0, 0, std::nullopt},
+      {"the first block", k64K, k64K, std::nullopt},
+      {"the block before the first stretch's end", k8M - 1, k64K, std::nullopt},
+      {"the block that ends at 8 MiB", k8M, k64K, FileStretch{0, k8M}},
+      {"a block across 8 MiB", k8M + 100, k64K, FileStretch{0, k8M}},
+      {"the block that starts at 8 MiB", k8M + k64K, k64K, std::nullopt},
+      {"the block after 8 MiB", k8M + 2 * k64K, k64K, std::nullopt},
+      {"the block that ends at 16 MiB", 2 * k8M, k64K, FileStretch{k8M, k8M}},
+      {"the block that ends at 80 MiB", 10 * k8M, k64K, FileStretch{9 * k8M, k8M}},
+      {"one write of three stretches: the last", 3 * k8M + 5, 3 * k8M + 5,
+       FileStretch{2 * k8M, k8M}},
+      {"a write of nothing at 8 MiB", k8M, 0, std::nullopt},
+      {"no position known", -1, k64K, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(completedStretch(c.end, c.written), c.stretch);
+  }
 }
 
 // The flush asks the system to put the file on the disk: a handle that

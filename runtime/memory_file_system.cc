@@ -32,6 +32,8 @@ int systemErrorOf(FileFailure failure) {
       return EBADMSG;
     case FileFailure::kDeviceFailure:
       return EIO;
+    case FileFailure::kOutOfMemory:
+      return ENOMEM;
   }
   return EIO;
 }
@@ -260,6 +262,14 @@ FileResult<bool> MemoryFileSystem::sameFile(FileHandle handle, const std::string
   const Entry& found = entry->second;
   bool isFile = found.kind != EntryKind::kDirectory && found.kind != EntryKind::kLink;
   return {isFile && found.file == open->second.file, {}};
+}
+
+FileResult<std::optional<EntryKind>> MemoryFileSystem::entryKind(const std::string& name) {
+  if (FileError error = enter(FileCall::kEntryKind); !error.ok()) return {std::nullopt, error};
+  std::scoped_lock hold(folder_->mutex);
+  auto entry = folder_->find(name);
+  if (entry == folder_->entries.end()) return {std::nullopt, {}};
+  return {entry->second.kind, {}};
 }
 
 FileResult<FileHandle> MemoryFileSystem::openForReading(const std::string& name) {

@@ -16,6 +16,7 @@ enum class FileCall {
   kFindEntries,
   kListFolder,
   kSameFile,
+  kEntryKind,
   kOpenForReading,
   kCreateNew,
   kRead,
@@ -102,6 +103,7 @@ class MemoryFileSystem : public FileSystem {
   // kMemoryFolderPath, and the folder part of `name` after it.
   std::string folderPathOf(const std::string& name) override;
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override;
+  FileResult<std::optional<EntryKind>> entryKind(const std::string& name) override;
   FileResult<FileHandle> openForReading(const std::string& name) override;
   FileResult<FileHandle> createNew(const std::string& name) override;
   FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override;

@@ -47,6 +47,8 @@ FileFailure failureFromErrno(int error) {
     case ESTALE:
     case ETIMEDOUT:
       return FileFailure::kDriveNotReady;
+    case ENOMEM:
+      return FileFailure::kOutOfMemory;
     case EMEDIUMTYPE:
     case EBADMSG:
     case EUCLEAN:
@@ -98,20 +100,21 @@ SplitName split(const std::string& name) {
           std::string_view(name).substr(slash + 1)};
 }
 
-// Hands each whole stretch of kWritebackStretch bytes to the disk as soon
-// as a write completes it, so the disk writes while the rest is made and the
-// flush at the end waits for little more than the last stretch. Only a
-// hint: where the kernel cannot take it, the file is written as before.
-constexpr off_t kWritebackStretch = off_t{8} << 20;
-
+// Hands the stretch that the write completed to the disk. Only a hint:
+// where the kernel cannot take it, the file is written as before.
 void startWriteback(int fd, size_t written) {
-  const off_t end = ::lseek(fd, 0, SEEK_CUR);
-  const off_t stretchEnd = end - end % kWritebackStretch;
-  if (end < 0 || stretchEnd == 0 || end - static_cast<off_t>(written) >= stretchEnd) return;
-  ::sync_file_range(fd, stretchEnd - kWritebackStretch, kWritebackStretch, SYNC_FILE_RANGE_WRITE);
+  const std::optional<FileStretch> stretch =
+      completedStretch(::lseek(fd, 0, SEEK_CUR), static_cast<int64_t>(written));
+  if (stretch) ::sync_file_range(fd, stretch->start, stretch->length, SYNC_FILE_RANGE_WRITE);
 }
 
 }  // namespace
+
+std::optional<FileStretch> completedStretch(int64_t end, int64_t written) {
+  const int64_t stretchEnd = end - end % kWritebackStretch;
+  if (end < 0 || stretchEnd == 0 || end - written >= stretchEnd) return std::nullopt;
+  return FileStretch{stretchEnd - kWritebackStretch, kWritebackStretch};
+}
 
 PosixFileSystem::~PosixFileSystem() { unlockFolder(); }
 
@@ -216,6 +219,15 @@ FileResult<bool> PosixFileSystem::sameFile(FileHandle handle, const std::string&
     return failed<bool>();
   }
   return {open.st_dev == entry.st_dev && open.st_ino == entry.st_ino, {}};
+}
+
+FileResult<std::optional<EntryKind>> PosixFileSystem::entryKind(const std::string& name) {
+  struct stat status;
+  if (::lstat(name.c_str(), &status) != 0) {
+    if (errno == ENOENT) return {std::nullopt, {}};
+    return failed<std::optional<EntryKind>>();
+  }
+  return {kindOf(status), {}};
 }
 
 int PosixFileSystem::openUnlessStopped(const char* path, int flags, mode_t mode) const {

@@ -5,10 +5,29 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "runtime/file_system.h"
 #include "runtime/interrupt.h"
 
 namespace voxmere {
+
+// A file is handed to the disk in stretches of 8 MiB (0 to 8 MiB, 8 to 16
+// MiB, ...) as it is written, so the disk writes while the rest is made and
+// the flush at the end waits for little more than the last stretch.
+inline constexpr int64_t kWritebackStretch = int64_t{8} << 20;
+
+struct FileStretch {
+  int64_t start;
+  int64_t length;
+  bool operator==(const FileStretch&) const = default;
+};
+
+// The stretch that a write of `written` bytes ending at `end` completed, the
+// last one when it completed more; none when it completed none (or `end`
+// is negative: not known).
+std::optional<FileStretch> completedStretch(int64_t end, int64_t written);
 
 // The calls by which the real file system reads a folder: the system's
 // own, or a test's that make some of them fail. Each sets errno as the
@@ -44,6 +63,7 @@ class PosixFileSystem final : public FileSystem {
   FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) override;
   std::string folderPathOf(const std::string& name) override;
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override;
+  FileResult<std::optional<EntryKind>> entryKind(const std::string& name) override;
   FileResult<FileHandle> openForReading(const std::string& name) override;
   FileResult<FileHandle> createNew(const std::string& name) override;
   FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override;

@@ -57,9 +57,14 @@ class CollectingSink : public RowSink {
   void leaveOutLine(int64_t lineNumber, LeftOutReason reason) override {
     leftOut.emplace_back(lineNumber, reason);
   }
+  void logEndsEarly(int64_t lineNumber, int64_t bytesNotRead) override {
+    endsEarly.emplace(lineNumber, bytesNotRead);
+  }
   std::vector<KeptRow> rows;
   std::vector<RowKind> kinds;  // of each row
   std::vector<std::pair<int64_t, LeftOutReason>> leftOut;
+  // The line of the 0x1A that ended the data early, and the bytes not read.
+  std::optional<std::pair<int64_t, int64_t>> endsEarly;
 };
 
 // The row of a system-event line.

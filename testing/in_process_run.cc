@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <span>
 
+#include "app/error_advice.h"
 #include "app/run_program.h"
 #include "runtime/interrupt.h"
 #include "runtime/run_error.h"
@@ -54,7 +57,9 @@ class BorrowedScreen final : public Screen {
     screen_.setStatusLine(line, text);
   }
   bool showsStatusLines() const override { return screen_.showsStatusLines(); }
-  void showMessageBox(const Text& message) override { screen_.showMessageBox(message); }
+  void showMessageBox(const Text& message, std::string_view lineDetail) override {
+    screen_.showMessageBox(message, lineDetail);
+  }
   void shutDownWindows() override { screen_.shutDownWindows(); }
   void errorKeyPrompt() override { screen_.errorKeyPrompt(); }
 
@@ -65,6 +70,15 @@ class BorrowedScreen final : public Screen {
 }  // namespace
 
 std::chrono::system_clock::time_point runClock() { return localTime(2026, 12, 22, 12, 0, 0); }
+
+std::string errorLine(const std::string& file, int systemError, const std::string& folder,
+                      const std::string& after) {
+  const RaisedRunError raised{RunError::kDeviceIoError, {}, systemError, file, {}};
+  char room[4608];
+  const std::string_view advice = errorAdvice(raised, {folder, "Activity.001"}, std::span(room));
+  return "voxmere: " + file + ": " + std::strerror(systemError) + after +
+         (advice.empty() ? "" : "; " + std::string(advice)) + "\n";
+}
 
 int InProcessRun::error() const {
   constexpr std::string_view kTail = " in module ";
@@ -79,7 +93,7 @@ int InProcessRun::error() const {
 }
 
 InProcessRun runInProcess(FileSystem& files, const std::vector<std::string>& arguments,
-                          Screen* screen, bool utf8) {
+                          Screen* screen, bool utf8, const std::string& missingLocale) {
   MemoryOutput output;
   MemoryOutput notices;
   InProcessRun run;
@@ -98,7 +112,8 @@ InProcessRun runInProcess(FileSystem& files, const std::vector<std::string>& arg
                              .clock = runClock,
                              .outputFd = output.fd(),
                              .noticeFd = notices.fd(),
-                             .utf8Arguments = utf8});
+                             .utf8Arguments = utf8,
+                             .missingLocale = missingLocale});
   run.output = output.bytes();
   run.notices = notices.bytes();
   return run;

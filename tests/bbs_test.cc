@@ -50,8 +50,8 @@ TEST(BbsFile, RunsAtOnceNeverMixTheFilesOfDifferentRuns) {
   const Files depot = filesOf("DEPOT");
   ASSERT_NE(harbor.rip, depot.rip);
   ASSERT_NE(harbor.bbs, depot.bbs);
-  const std::string waiting = "voxmere: waiting for another run in this folder\n";
   ScratchBoard board;
+  const std::string waiting = board.inFolder("voxmere: waiting for another run in FOLDER\n");
   board.write("Activity.001", log);
   for (int pair = 0; pair < 200; ++pair) {
     SCOPED_TRACE("pair " + std::to_string(pair));

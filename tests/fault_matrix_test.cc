@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
@@ -27,6 +28,7 @@
 #include "runtime/posix_file_system.h"
 #include "runtime/run_error.h"
 #include "runtime/scripted_interrupts.h"
+#include "testing/file_faults.h"
 #include "testing/in_process_run.h"
 #include "testing/replacement_steps.h"
 #include "tests/program_run.h"
@@ -146,22 +148,26 @@ TEST(FaultMatrix, FaultsOnDiskLeaveTheFolderAsItWas) {
   } cases[] = {
       {"a read-only old bulletin", true, false,
        [](const ScratchBoard& board) { ::chmod((board.path() / "WHO.RIP").c_str(), 0444); }, 75,
-       "voxmere: WHO.RIP: Permission denied\n"},
+       "voxmere: WHO.RIP: read-only; make it writable (chmod u+w WHO.RIP) or remove it\n"},
       {"a board directory that is not writable", false, true,
        [](const ScratchBoard& board) { ::chmod(board.path().c_str(), 0555); }, 75,
-       "voxmere: WHO.RIP: Permission denied\n"},
+       "voxmere: WHO.RIP: Permission denied; make the folder FOLDER writable for this user, then "
+       "run again\n"},
       {"a board directory that is not writable, with an old bulletin", true, true,
        [](const ScratchBoard& board) { ::chmod(board.path().c_str(), 0555); }, 75,
-       "voxmere: WHO.RIP: Permission denied\n"},
+       "voxmere: WHO.RIP: Permission denied; make the folder FOLDER writable for this user, then "
+       "run again\n"},
       {"an Activity.001 that cannot be read", true, true,
        [](const ScratchBoard& board) { ::chmod((board.path() / "Activity.001").c_str(), 0); }, 75,
-       "voxmere: Activity.001: Permission denied\n"},
+       "voxmere: Activity.001: Permission denied; make it readable for this user, then run "
+       "again\n"},
       {"a folder named WHO.TMP", true, false,
        [](const ScratchBoard& board) { fs::create_directory(board.path() / "WHO.TMP"); }, 75,
        "voxmere: WHO.TMP: is a folder in the way; remove it\n"},
       {"a board directory that cannot be listed", true, true,
        [](const ScratchBoard& board) { ::chmod(board.path().c_str(), 0333); }, 70,
-       "voxmere: BOARD: Permission denied while listing the folder\n"},
+       "voxmere: FOLDER: Permission denied while listing the folder; make it readable for this "
+       "user, then run again\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
@@ -175,11 +181,7 @@ TEST(FaultMatrix, FaultsOnDiskLeaveTheFolderAsItWas) {
     ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"}, options);
     EXPECT_EQ(result.exitCode, 255);
     expectReport(result.out, c.error);
-    std::string reason = c.reason;
-    if (size_t at = reason.find("BOARD"); at != std::string::npos) {
-      reason.replace(at, 5, fs::canonical(board.path()).string());
-    }
-    EXPECT_EQ(result.err, reason);
+    EXPECT_EQ(result.err, board.inFolder(c.reason));
     ::chmod(board.path().c_str(), 0755);
     EXPECT_EQ(folderOf(board), before);
   }
@@ -215,6 +217,71 @@ TEST(FaultMatrix, ALineOverTheTextLimitIsLeftOut) {
   EXPECT_EQ(result.err, "voxmere: Activity.001:26: left out: longer than 32,767 bytes\n");
   const std::string written = board.read("WHO.RIP");
   EXPECT_EQ(written, onDate(completeBulletin(before + after), dateWrittenBy(result, written)));
+}
+
+// Under a limit on its address space, from the lowest at which the program
+// starts up to where every run succeeds, each run ends well: its files
+// written whole, or error 7 (14 for a text) reported with the folder as it
+// was; never an abort. Some limit meets the program short of memory.
+TEST(FaultMatrix, RunningOutOfMemoryAnywhereIsANumberedError) {
+#if defined(VOXMERE_UNDER_SANITIZERS)
+  GTEST_SKIP() << "the sanitizers reserve far more address space than any limit here leaves";
+#elif defined(VOXMERE_UNDER_EMULATION)
+  GTEST_SKIP() << "under qemu-user the limit binds the emulator's own address space";
+#endif
+  const std::string log = callerLines(40);
+  const std::vector<std::string> arguments = {"--bbs", "HARBOR"};
+  auto runUnder = [&](rlim_t kib, const ScratchBoard& board) {
+    RunOptions options;
+    options.beforeStart = [kib] {
+      const rlimit limit{kib * 1024, kib * 1024};
+      ::setrlimit(RLIMIT_AS, &limit);
+    };
+    return board.run(arguments, options);
+  };
+  ScratchBoard cleanBoard;
+  cleanBoard.write("Activity.001", log);
+  ASSERT_EQ(cleanBoard.run(arguments).exitCode, 0);
+  const Folder clean = folderOf(cleanBoard);
+  // Below some limit the loader cannot map the libraries, or make room for
+  // them, and ends the process with 127 (an exit code the program never
+  // gives) before the program starts.
+  auto loaderFails = [](const ProgramResult& result) {
+    return result.exitCode == 127 && result.out.empty();
+  };
+  rlim_t low = 256, high = 1024 * 1024;
+  while (high - low > 8) {
+    const rlim_t middle = (low + high) / 2;
+    (loaderFails(runUnder(middle, cleanBoard)) ? low : high) = middle;
+  }
+  int errors = 0;
+  for (rlim_t kib = high, succeeded = 0; succeeded < 64; kib += 8) {
+    ASSERT_LT(kib, high + 64 * 1024) << "no run succeeds";
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    ScratchBoard board;
+    board.write("Activity.001", log);
+    board.write("WHO.RIP", "old bulletin");
+    const Folder before = folderOf(board);
+    const ProgramResult result = runUnder(kib, board);
+    EXPECT_EQ(result.signal, 0) << result.err;
+    succeeded = result.exitCode == 0 ? succeeded + 1 : 0;
+    if (result.exitCode == 0) {
+      const std::string written = board.read("WHO.RIP");
+      const std::string date = dateWrittenBy(result, written);
+      EXPECT_EQ(folderOf(board), (Folder{{"Activity.001", log},
+                                         {"WHO.BBS", onDate(clean.at("WHO.BBS"), date)},
+                                         {"WHO.RIP", onDate(clean.at("WHO.RIP"), date)}}));
+    } else if (!loaderFails(result)) {
+      ++errors;
+      EXPECT_EQ(result.exitCode, 255) << result.err;
+      const int error = result.out.find("Out of memory") != std::string::npos ? 7 : 14;
+      expectReport(result.out, error);
+      EXPECT_NE(result.err.find("memory"), std::string::npos) << result.err;
+      EXPECT_EQ(folderOf(board), before);
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(errors, 0) << "no limit met the program short of memory";
 }
 
 // A tmpfs of a few KiB mounted on a scratch folder while it lives (root only).
@@ -273,7 +340,8 @@ TEST_F(FaultMatrixWithTheDouble, DiskFullWhileWriting) {
       ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
       EXPECT_EQ(result.exitCode, 255);
       expectReport(result.out, 61);
-      EXPECT_EQ(result.err, "voxmere: WHO.RIP: No space left on device\n");
+      EXPECT_EQ(result.err, board.inFolder("voxmere: WHO.RIP: No space left on device; free some "
+                                           "space on the disk of FOLDER, then run again\n"));
       EXPECT_EQ(folderOf(board), before);
     } else {
       SCOPED_TRACE("disk full made by the in-memory file system: cannot mount a tmpfs here");
@@ -304,7 +372,8 @@ TEST(FaultMatrix, AWriteProtectedMediumIsError70) {
   ProgramResult result = board.run({"HARBOR", "LIGHT", "DEPOT"});
   EXPECT_EQ(result.exitCode, 255);
   expectReport(result.out, 70);
-  EXPECT_EQ(result.err, "voxmere: WHO.RIP: Read-only file system\n");
+  EXPECT_EQ(result.err, board.inFolder("voxmere: WHO.RIP: Read-only file system; mount the disk of "
+                                       "FOLDER writable, then run again\n"));
   EXPECT_EQ(folderOf(board), before);
 }
 
@@ -463,8 +532,7 @@ TEST(FaultMatrix, AListingThatFailsPartWayIsAFailure) {
       FailingFolderCalls calls(plan);
       Folder after;
       const InProcessRun outcome = runWith(calls, before, after, folder);
-      const std::string failed =
-          "voxmere: " + folder + ": " + std::strerror(plan.error) + " while listing the folder";
+      const std::string failed = errorLine(folder, plan.error, folder, " while listing the folder");
       if (!calls.failed()) {
         EXPECT_EQ(outcome.exitCode, cleanRun.exitCode);
         EXPECT_EQ(outcome.notices, cleanRun.notices);
@@ -472,13 +540,14 @@ TEST(FaultMatrix, AListingThatFailsPartWayIsAFailure) {
       } else if (plan.listing != setup.cleanUp) {
         EXPECT_EQ(outcome.exitCode, 255);
         expectReport(outcome.output, plan.error == EACCES ? 70 : 57);
-        EXPECT_EQ(outcome.notices, failed + "\n");
+        EXPECT_EQ(outcome.notices, failed);
         EXPECT_EQ(after, before);
       } else {
         EXPECT_EQ(outcome.exitCode, 0);
         EXPECT_EQ(outcome.output, "");
-        EXPECT_EQ(outcome.notices,
-                  failed + "; older copies of WHO.RIP in other letter cases may be left\n");
+        EXPECT_EQ(outcome.notices, "voxmere: " + folder + ": " + std::strerror(plan.error) +
+                                       " while listing the folder; older copies of WHO.RIP in "
+                                       "other letter cases may be left: remove any by hand\n");
         Folder expected = cleanAfter;
         expected[setup.oldCopy] = before.at(setup.oldCopy);
         EXPECT_EQ(after, expected) << "the new files, and the old copy left";
@@ -491,31 +560,10 @@ TEST(FaultMatrix, AListingThatFailsPartWayIsAFailure) {
 // ---------------------------------------------------------------------------
 // Every failure kind of the file seam at every call a run makes.
 
-struct ErrorsOf {
-  FileFailure failure;
-  int general;    // reading, writing, renaming, removing
-  int inputOpen;  // opening the log
-  int create;     // creating the bulletin
-  int listing;    // reading the folder: looking up the log, looking for entries
-};
-
-constexpr ErrorsOf kErrors[] = {
-    {FileFailure::kNotFound, 53, 53, 75, 76},
-    {FileFailure::kDirectoryNotFound, 76, 76, 76, 76},
-    {FileFailure::kNoFreeHandle, 67, 67, 67, 67},
-    {FileFailure::kDirectoryFull, 67, 53, 67, 67},
-    {FileFailure::kAccessRefused, 75, 75, 75, 70},
-    {FileFailure::kSharingViolation, 70, 70, 70, 70},
-    {FileFailure::kWriteProtected, 70, 53, 70, 70},
-    {FileFailure::kDriveNotReady, 71, 53, 71, 71},
-    {FileFailure::kUnreadableMedium, 72, 53, 72, 72},
-    {FileFailure::kDeviceFailure, 57, 53, 57, 57},
-};
-
 // The reason line of a listing of the double's folder that failed.
 std::string listingFailed(FileFailure failure) {
-  return "voxmere: " + std::string(kMemoryFolderPath) + ": " +
-         std::strerror(systemErrorOf(failure)) + " while listing the folder";
+  return errorLine(kMemoryFolderPath, systemErrorOf(failure), kRunFolder,
+                   " while listing the folder");
 }
 
 // Before the new bulletin takes the old one's place, every failure is a
@@ -570,10 +618,8 @@ TEST_F(FaultMatrixWithTheDouble, EveryFailureOfEveryFileCallBeforeTheRename) {
         EXPECT_EQ(outcome.exitCode, 255);
         EXPECT_EQ(outcome.error(), error);
         expectReport(outcome.output, error);
-        EXPECT_EQ(outcome.notices, (listing ? listingFailed(errors.failure)
-                                            : "voxmere: " + std::string(site.file) + ": " +
-                                                  std::strerror(systemErrorOf(errors.failure))) +
-                                       "\n");
+        EXPECT_EQ(outcome.notices, listing ? listingFailed(errors.failure)
+                                           : errorLine(site.file, systemErrorOf(errors.failure)));
         EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
         EXPECT_EQ(files.openHandles(), 0) << "every file is closed";
         EXPECT_FALSE(files.folderLocked());
@@ -590,11 +636,15 @@ TEST_F(FaultMatrixWithTheDouble, FailuresAfterTheRenameAreToldAndTheRunSucceeds)
     const char* call;
     FileCall kind;
     int occurrence;
-    const char* told;  // what the line names, but for the listing
+    const char* named;  // the file or folder the line names
+    const char* after;  // the words after the reason
   } sites[] = {
-      {"flushing the folder", FileCall::kFlushFolder, 1, "flushing the board folder to disk"},
-      {"looking for older copies", FileCall::kFindEntries, 2, ""},
-      {"removing an older copy", FileCall::kRemoveEntry, 2, "who.rip"},
+      {"flushing the folder", FileCall::kFlushFolder, 1, kMemoryFolderPath,
+       " while flushing the folder to disk; run sync"},
+      {"looking for older copies", FileCall::kFindEntries, 2, kMemoryFolderPath,
+       " while listing the folder; older copies of WHO.RIP in other letter cases may be left: "
+       "remove any by hand"},
+      {"removing an older copy", FileCall::kRemoveEntry, 2, "who.rip", "; remove it by hand"},
   };
   for (const Site& site : sites) {
     for (const ErrorsOf& errors : kErrors) {
@@ -606,14 +656,9 @@ TEST_F(FaultMatrixWithTheDouble, FailuresAfterTheRenameAreToldAndTheRunSucceeds)
       InProcessRun outcome = run();
       EXPECT_EQ(outcome.exitCode, 0);
       EXPECT_EQ(outcome.output, "");
-      std::string told = "voxmere: " + std::string(site.told) + ": " +
-                         std::strerror(systemErrorOf(errors.failure));
-      if (site.kind == FileCall::kRemoveEntry) told += "; not removed";
-      if (site.kind == FileCall::kFindEntries) {
-        told = listingFailed(errors.failure) +
-               "; older copies of WHO.RIP in other letter cases may be left";
-      }
-      EXPECT_EQ(outcome.notices, told + "\n");
+      EXPECT_EQ(outcome.notices, "voxmere: " + std::string(site.named) + ": " +
+                                     std::strerror(systemErrorOf(errors.failure)) + site.after +
+                                     "\n");
       EXPECT_EQ(bulletin(), complete);
       EXPECT_EQ(files.contents("WHO.TMP"), std::nullopt);
       EXPECT_EQ(files.contents("who.rip").has_value(), site.kind != FileCall::kFlushFolder)
@@ -622,76 +667,12 @@ TEST_F(FaultMatrixWithTheDouble, FailuresAfterTheRenameAreToldAndTheRunSucceeds)
   }
 }
 
-// The in-memory file system with a SIGTERM that comes right after the
-// `occurrence`-th call of one kind.
-class SignalAfterCall : public MemoryFileSystem {
- public:
-  SignalAfterCall(FileCall call, int occurrence) : call_(call), occurrence_(occurrence) {}
-  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
-    FileResult<size_t> result = MemoryFileSystem::write(handle, data, size);
-    after(FileCall::kWrite);
-    return result;
-  }
-  FileError flushToDisk(FileHandle handle) override {
-    return after(FileCall::kFlushToDisk, MemoryFileSystem::flushToDisk(handle));
-  }
-  FileError rename(const std::string& from, const std::string& to) override {
-    return after(FileCall::kRename, MemoryFileSystem::rename(from, to));
-  }
-  FileError flushFolder() override {
-    return after(FileCall::kFlushFolder, MemoryFileSystem::flushFolder());
-  }
-  FileError removeEntry(const std::string& name) override {
-    return after(FileCall::kRemoveEntry, MemoryFileSystem::removeEntry(name));
-  }
-
- private:
-  FileError after(FileCall call, FileError result = {}) {
-    if (call == call_ && ++seen_ == occurrence_) ::raise(SIGTERM);
-    return result;
-  }
-  FileCall call_;
-  int occurrence_;
-  int seen_ = 0;
-};
-
-// A step of the replacement after which a signal comes, and whether that is
-// before the point of no return.
-struct SignalSite {
-  const char* step;
-  FileCall call;
-  int occurrence;
-  bool beforeTheRename;
-};
-
-// What a run with a signal in it left: whether the folder (and whatever
-// else the case checks) is as it should be, and the run's exit code.
-struct SignalledRun {
-  bool asItShouldBe;
-  int exitCode;
-};
-
-// Runs `steps` over the double that raises SIGTERM after the site's call,
-// in a process of its own, as a signal once taken stays pending for the
-// rest of the process. The child's exit code is the run's, or 99 when
-// `steps` found the folder wrong; it must be 128 + SIGTERM for a signal
-// before the point of no return, 0 for one after it.
+// The double's run with a signal after the site's call, in a process of its
+// own (exitCodeWithTheSignalAt).
 void expectTheSignalAt(const SignalSite& site,
                        const std::function<SignalledRun(SignalAfterCall&)>& steps) {
-  SCOPED_TRACE(site.step);
-  auto runWithTheSignal = [&] {
-    installInterruptHandlers();
-    SignalAfterCall signalled(site.call, site.occurrence);
-    const SignalledRun run = steps(signalled);
-    if (!run.asItShouldBe) {
-      std::fprintf(stderr, "exit %d; folder, report or notices not as they should be\n",
-                   run.exitCode);
-      std::_Exit(99);
-    }
-    std::_Exit(run.exitCode);
-  };
-  EXPECT_EXIT(runWithTheSignal(), testing::ExitedWithCode(site.beforeTheRename ? 128 + SIGTERM : 0),
-              "");
+  EXPECT_EQ(exitCodeWithTheSignalAt(site, steps), site.beforeTheRename ? 128 + SIGTERM : 0)
+      << site.step;
 }
 
 // The rename is the point of no return for a signal too: one that comes
@@ -738,7 +719,7 @@ TEST_F(FaultMatrixWithTheDouble, ATemporaryFileThatCannotBeRemovedAtTheEndIsName
   InProcessRun outcome = run();
   EXPECT_EQ(outcome.exitCode, 255);
   expectReport(outcome.output, 57);
-  EXPECT_EQ(outcome.notices, "voxmere: WHO.RIP: Input/output error\n" + left);
+  EXPECT_EQ(outcome.notices, errorLine("WHO.RIP", EIO) + left);
   EXPECT_EQ(files.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP", "WHO.TMP"}));
   EXPECT_EQ(files.contents("WHO.RIP"), "old bulletin");
 
@@ -789,10 +770,10 @@ TEST_F(FaultMatrixWithTheDouble, TheProbeTheStaleFileAndTheLock) {
     EXPECT_EQ(probe.exitCode, notFound ? 1 : 255);
     if (notFound) {
       EXPECT_EQ(probe.output, "");
-      EXPECT_EQ(probe.notices, "voxmere: No Activity File Found.\n");
+      EXPECT_EQ(probe.notices, "voxmere: No Activity File Found. (no ACTIVITY.001 in /srv/bbs)\n");
     } else {
       expectReport(probe.output, errors.listing);
-      EXPECT_EQ(probe.notices, listingFailed(errors.failure) + "\n")
+      EXPECT_EQ(probe.notices, listingFailed(errors.failure))
           << "a folder that cannot be read is not a log that is missing";
     }
     EXPECT_EQ(folderOf(files), before);
@@ -806,7 +787,7 @@ TEST_F(FaultMatrixWithTheDouble, TheProbeTheStaleFileAndTheLock) {
     InProcessRun removal = run();
     if (notFound) {
       EXPECT_EQ(removal.exitCode, 255) << "WHO.TMP, still there, is in the way";
-      EXPECT_EQ(removal.notices, "voxmere: WHO.TMP: File exists\n");
+      EXPECT_EQ(removal.notices, errorLine("WHO.TMP", EEXIST));
     } else {
       EXPECT_EQ(removal.exitCode, 255);
       expectReport(removal.output, errors.general);
@@ -822,8 +803,88 @@ TEST_F(FaultMatrixWithTheDouble, TheProbeTheStaleFileAndTheLock) {
     InProcessRun unlocked = run();
     EXPECT_EQ(unlocked.exitCode, 0);
     EXPECT_EQ(unlocked.notices,
-              "voxmere: this folder cannot be locked; going on without waiting for other runs\n");
+              "voxmere: /srv/bbs cannot be locked; going on without waiting for other runs (keep "
+              "runs there from overlapping)\n");
     EXPECT_EQ(bulletin(), complete);
+  }
+}
+
+// The double, whose `occurrence`-th call of one kind finds no memory.
+class OutOfMemoryAtCall : public MemoryFileSystem {
+ public:
+  OutOfMemoryAtCall(FileCall call, int occurrence) : call_(call), occurrence_(occurrence) {}
+  FileResult<std::string> findFile(const std::string& name) override {
+    due(FileCall::kFindFile);
+    return MemoryFileSystem::findFile(name);
+  }
+  FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) override {
+    due(FileCall::kFindEntries);
+    return MemoryFileSystem::findEntries(name);
+  }
+  FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override {
+    due(FileCall::kRead);
+    return MemoryFileSystem::read(handle, buffer, size);
+  }
+  FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override {
+    due(FileCall::kWrite);
+    return MemoryFileSystem::write(handle, data, size);
+  }
+  FileError flushFolder() override {
+    due(FileCall::kFlushFolder);
+    return MemoryFileSystem::flushFolder();
+  }
+
+ private:
+  void due(FileCall call) {
+    if (call == call_ && ++seen_ == occurrence_) throw std::bad_alloc();
+  }
+  FileCall call_;
+  int occurrence_;
+  int seen_ = 0;
+};
+
+// Memory that runs out before the rename is error 7, the folder as it was;
+// after it, the new bulletin stands, the line says what may be left, and the
+// run succeeds.
+TEST_F(FaultMatrixWithTheDouble, RunningOutOfMemoryAtEachStep) {
+  const std::string log = callerLines(kFiveBlocksOfLines);
+  const std::string complete = completeInMemory(log);
+  struct Site {
+    const char* step;
+    FileCall call;
+    int occurrence;
+    const char* named;  // before the rename; nullptr after it
+  } sites[] = {
+      {"the probe", FileCall::kFindFile, 1, "starting up"},
+      {"a read in mid-log", FileCall::kRead, 3, "writing the bulletin"},
+      {"a write", FileCall::kWrite, 2, "writing the bulletin"},
+      {"flushing the folder", FileCall::kFlushFolder, 1, nullptr},
+      {"looking for older copies", FileCall::kFindEntries, 2, nullptr},
+  };
+  for (const Site& site : sites) {
+    SCOPED_TRACE(site.step);
+    OutOfMemoryAtCall starved(site.call, site.occurrence);
+    starved.addFile("Activity.001", log);
+    starved.addFile("who.rip", "old bulletin");
+    const Folder before = folderOf(starved);
+    InProcessRun outcome = run(starved);
+    if (site.named != nullptr) {
+      EXPECT_EQ(outcome.exitCode, 255);
+      expectReport(outcome.output, 7);
+      EXPECT_EQ(outcome.notices, errorLine(site.named, ENOMEM));
+      EXPECT_EQ(folderOf(starved), before);
+    } else {
+      EXPECT_EQ(outcome.exitCode, 0);
+      EXPECT_EQ(outcome.output, "");
+      EXPECT_EQ(outcome.notices, "voxmere: WHO.RIP: " + std::string(std::strerror(ENOMEM)) +
+                                     " after it took its place; older copies in other letter "
+                                     "cases may be left: remove any by hand\n");
+      EXPECT_EQ(
+          folderOf(starved),
+          (Folder{{"Activity.001", log}, {"WHO.RIP", complete}, {"who.rip", "old bulletin"}}));
+    }
+    EXPECT_EQ(starved.openHandles(), 0);
+    EXPECT_FALSE(starved.folderLocked());
   }
 }
 
@@ -865,164 +926,6 @@ TEST_F(FaultMatrixWithTheDouble, ALockCallThatASignalCutShortIsMadeAgain) {
     std::_Exit(stopped.exitCode);
   };
   EXPECT_EXIT(runAndExit(), testing::ExitedWithCode(128 + SIGTERM), "");
-}
-
-// ---------------------------------------------------------------------------
-// Two files replaced together, WHO.RIP and then WHO.BBS, by the replacement
-// alone: the first rename is the point of no return for both.
-
-struct OldFiles {
-  const char* what;
-  std::vector<std::pair<const char*, const char*>> files;
-};
-
-const OldFiles kOldFiles[] = {
-    {"no old files", {}},
-    {"an old bulletin", {{"WHO.RIP", "old bulletin"}}},
-    {"an old WHO.BBS", {{"who.bbs", "old WHO.BBS"}}},
-    {"old files of both names",
-     {{"WHO.RIP", "old bulletin"}, {"Who.Rip", "older bulletin"}, {"WHO.BBS", "old WHO.BBS"}}},
-};
-
-MemoryFileSystem folderWith(const OldFiles& old) {
-  MemoryFileSystem files;
-  files.addFile("Activity.001", "log");
-  for (const auto& [name, bytes] : old.files) files.addFile(name, bytes);
-  return files;
-}
-
-TEST(FaultMatrixForTwoFiles, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas) {
-  const int lines = 5 * kLinesPerBlock;  // five blocks for each file, written in turn
-  enum Kind { kGeneral, kCreate, kFlush, kListing };
-  struct Site {
-    const char* call;
-    FileCall kind;
-    int occurrence;
-    Kind errors;
-    const char* file;  // the file the error names
-  } sites[] = {
-      {"looking for copies of WHO.RIP", FileCall::kFindEntries, 1, kListing, kMemoryFolderPath},
-      {"looking for copies of WHO.BBS", FileCall::kFindEntries, 2, kListing, kMemoryFolderPath},
-      {"creating WHO.TMP", FileCall::kCreateNew, 1, kCreate, "WHO.RIP"},
-      {"creating WHO.TMB", FileCall::kCreateNew, 2, kCreate, "WHO.BBS"},
-      {"the first write of WHO.TMP", FileCall::kWrite, 1, kGeneral, "WHO.RIP"},
-      {"the first write of WHO.TMB", FileCall::kWrite, 2, kGeneral, "WHO.BBS"},
-      {"the last write of WHO.TMP", FileCall::kWrite, 9, kGeneral, "WHO.RIP"},
-      {"the last write of WHO.TMB", FileCall::kWrite, 10, kGeneral, "WHO.BBS"},
-      {"flushing WHO.TMP to disk", FileCall::kFlushToDisk, 1, kFlush, "WHO.RIP"},
-      {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, kFlush, "WHO.BBS"},
-      {"renaming WHO.TMP over WHO.RIP", FileCall::kRename, 1, kGeneral, "WHO.RIP"},
-  };
-  for (const Site& site : sites) {
-    for (const ErrorsOf& errors : kErrors) {
-      for (const OldFiles& old : kOldFiles) {
-        SCOPED_TRACE(std::string(site.call) + ": " + std::string(fileFailureName(errors.failure)) +
-                     ", " + old.what);
-        MemoryFileSystem files = folderWith(old);
-        const Folder before = folderOf(files);
-        files.failCall(site.kind, errors.failure, site.occurrence);
-        ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
-        ASSERT_TRUE(outcome.error);
-        int error = site.errors == kGeneral   ? errors.general
-                    : site.errors == kCreate  ? errors.create
-                    : site.errors == kListing ? errors.listing
-                                              : 57;
-        EXPECT_EQ(errorNumber(outcome.error->error), error);
-        EXPECT_EQ(outcome.error->file, site.file);
-        EXPECT_EQ(outcome.error->systemError, systemErrorOf(errors.failure));
-        EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
-        EXPECT_EQ(files.openHandles(), 0);
-      }
-    }
-  }
-}
-
-TEST(FaultMatrixForTwoFiles, ADiskThatFillsNamesTheFileThatDidNotFit) {
-  const int lines = 5 * kLinesPerBlock;
-  struct Case {
-    size_t room;
-    const char* file;
-  } cases[] = {
-      {0, "WHO.RIP"}, {kChannelBufferSize, "WHO.BBS"}, {2 * 5 * kChannelBufferSize - 1, "WHO.BBS"}};
-  for (const Case& c : cases) {
-    for (const OldFiles& old : kOldFiles) {
-      SCOPED_TRACE(std::to_string(c.room) + " bytes free, " + old.what);
-      MemoryFileSystem files = folderWith(old);
-      const Folder before = folderOf(files);
-      files.setFreeSpace(c.room);
-      ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
-      ASSERT_TRUE(outcome.error);
-      EXPECT_EQ(outcome.error->error, RunError::kDiskFull);
-      EXPECT_EQ(outcome.error->file, c.file);
-      EXPECT_EQ(folderOf(files), before);
-    }
-  }
-}
-
-// Past the point of no return the run goes through: the new bulletin stands,
-// the old WHO.BBS stays whole, and the line says why.
-TEST(FaultMatrixForTwoFiles, ASecondRenameThatFailsLeavesTheNewWhoRipAndTheOldWhoBbs) {
-  const int lines = 5 * kLinesPerBlock;
-  for (const ErrorsOf& errors : kErrors) {
-    for (const char* oldBbs : {"", "WHO.BBS", "who.bbs"}) {
-      SCOPED_TRACE(std::string(fileFailureName(errors.failure)) + ", old WHO.BBS " + oldBbs);
-      MemoryFileSystem files;
-      files.addFile("who.rip", "old bulletin");
-      if (*oldBbs) files.addFile(oldBbs, "old WHO.BBS");
-      files.failCall(FileCall::kRename, errors.failure, 2);
-      ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
-      EXPECT_FALSE(outcome.error);
-      EXPECT_EQ(outcome.warnings,
-                std::vector<std::string>{"voxmere: WHO.BBS: " +
-                                         std::string(std::strerror(systemErrorOf(errors.failure))) +
-                                         "; not replaced"});
-      Folder expected = {{"WHO.RIP", newContentsOf(kTestRip, lines)}};
-      if (*oldBbs) expected[oldBbs] = "old WHO.BBS";
-      EXPECT_EQ(folderOf(files), expected) << "no WHO.TMB, the old who.rip gone";
-      EXPECT_EQ(files.openHandles(), 0);
-    }
-  }
-  MemoryFileSystem files;
-  files.addFile("WHO.BBS", "old WHO.BBS");
-  files.failCall(FileCall::kRename, FileFailure::kAccessRefused, 2);
-  files.failCall(FileCall::kRemoveEntry, FileFailure::kDeviceFailure, 3);  // after the stale ones
-  ReplacementOutcome outcome = replaceFiles(files, kRipAndBbs, lines);
-  EXPECT_EQ(outcome.warnings, (std::vector<std::string>{
-                                  "voxmere: WHO.BBS: Permission denied; not replaced",
-                                  "voxmere: WHO.TMB: Input/output error; remove it by hand",
-                              }));
-  EXPECT_EQ(files.contents("WHO.BBS"), "old WHO.BBS");
-  EXPECT_EQ(files.contents("WHO.RIP"), newContentsOf(kTestRip, lines));
-}
-
-// A signal before the first rename ends it with the folder as it was; one
-// that comes after it, between the two renames or later, waits until both
-// files are in place.
-TEST(FaultMatrixForTwoFiles, ASignalAtEachStepOfTheReplacement) {
-  const int lines = 5 * kLinesPerBlock;
-  const SignalSite sites[] = {
-      {"a write of WHO.TMP", FileCall::kWrite, 3, true},
-      {"the last write of WHO.TMB", FileCall::kWrite, 10, true},
-      {"flushing WHO.TMB to disk", FileCall::kFlushToDisk, 2, true},
-      {"the first rename", FileCall::kRename, 1, false},
-      {"the second rename", FileCall::kRename, 2, false},
-      {"flushing the folder", FileCall::kFlushFolder, 1, false},
-  };
-  for (const SignalSite& site : sites) {
-    expectTheSignalAt(site, [&](SignalAfterCall& signalled) {
-      signalled.addFile("who.rip", "old bulletin");
-      signalled.addFile("WHO.BBS", "old WHO.BBS");
-      const Folder before = folderOf(signalled);
-      ReplacementOutcome outcome = replaceFiles(signalled, kRipAndBbs, lines);
-      const Folder after = {{"WHO.BBS", newContentsOf(kTestBbs, lines)},
-                            {"WHO.RIP", newContentsOf(kTestRip, lines)}};
-      bool right = site.beforeTheRename
-                       ? outcome.signal == SIGTERM && folderOf(signalled) == before
-                       : outcome.signal == 0 && !outcome.error && folderOf(signalled) == after &&
-                             ProcessInterrupts().pending() == SIGTERM;
-      return SignalledRun{right, outcome.signal == 0 ? 0 : 128 + outcome.signal};
-    });
-  }
 }
 
 // The log is there for the start-up check and gone when it is opened.
@@ -1166,11 +1069,9 @@ TEST(FaultMatrixWithBbs, EveryFailureBeforeTheFirstRenameLeavesTheFolderAsItWas)
                                                     : 57;
         EXPECT_EQ(outcome.exitCode, 255);
         expectReport(outcome.output, error);
-        EXPECT_EQ(outcome.notices,
-                  (site.errors == kListing ? listingFailed(errors.failure)
-                                           : "voxmere: " + std::string(site.file) + ": " +
-                                                 std::strerror(systemErrorOf(errors.failure))) +
-                      "\n");
+        EXPECT_EQ(outcome.notices, site.errors == kListing
+                                       ? listingFailed(errors.failure)
+                                       : errorLine(site.file, systemErrorOf(errors.failure)));
         EXPECT_EQ(folderOf(files), before) << "name for name, byte for byte";
         EXPECT_EQ(files.openHandles(), 0);
         EXPECT_FALSE(files.folderLocked());
@@ -1197,8 +1098,7 @@ TEST(FaultMatrixWithBbs, AFailedSecondRenameLeavesTheNewWhoRipAndTheOldWhoBbs) {
       EXPECT_EQ(outcome.exitCode, 0);
       EXPECT_EQ(outcome.output, "");
       EXPECT_EQ(outcome.notices,
-                "voxmere: WHO.BBS: " + std::string(std::strerror(systemErrorOf(errors.failure))) +
-                    "; not replaced\n");
+                errorLine("WHO.BBS", systemErrorOf(errors.failure), kRunFolder, "; not replaced"));
       EXPECT_EQ(
           folderOf(files),
           (Folder{{"Activity.001", log}, {"WHO.RIP", complete.rip}, {oldName, "old WHO.BBS"}}));
@@ -1252,7 +1152,8 @@ TEST(FaultMatrixWithBbs, FaultsOnDisk) {
     ProgramResult result = board.run({"--bbs", "HARBOR", "LIGHT", "DEPOT"});
     EXPECT_EQ(result.exitCode, 255);
     expectReport(result.out, 75);
-    EXPECT_EQ(result.err, "voxmere: WHO.BBS: Permission denied\n");
+    EXPECT_EQ(result.err,
+              "voxmere: WHO.BBS: read-only; make it writable (chmod u+w WHO.BBS) or remove it\n");
     EXPECT_EQ(folderOf(board), before);
   }
   for (bool oldFiles : {false, true}) {
@@ -1272,8 +1173,9 @@ TEST(FaultMatrixWithBbs, FaultsOnDisk) {
     ProgramResult result = board.run({"--bbs", "HARBOR", "LIGHT", "DEPOT"});
     EXPECT_EQ(result.exitCode, 255);
     expectReport(result.out, 61);
-    EXPECT_TRUE(result.err == "voxmere: WHO.RIP: No space left on device\n" ||
-                result.err == "voxmere: WHO.BBS: No space left on device\n")
+    const std::string canonical = std::filesystem::canonical(board.path()).string();
+    EXPECT_TRUE(result.err == errorLine("WHO.RIP", ENOSPC, canonical) ||
+                result.err == errorLine("WHO.BBS", ENOSPC, canonical))
         << result.err;
     EXPECT_EQ(folderOf(board), before);
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/option_table_checks.h"
 #include "tests/program_run.h"
 
 namespace voxmere {
@@ -30,31 +31,10 @@ std::set<std::string> namesOf(bool (*wanted)(const Row&)) {
 }
 
 // What the completion script offers for the last of `words` (the command
-// line after "voxmere"), run under bash as a completion runs.
+// line after "voxmere").
 std::set<std::string> completed(const std::vector<std::string>& words) {
-  const std::string script = R"(
-    source "$1"
-    shift
-    COMP_WORDS=(voxmere "$@")
-    COMP_CWORD=$#
-    _voxmere voxmere "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
-    printf '%s\n' "${COMPREPLY[@]}")";
-  std::vector<std::string> arguments = {
-      "--norc",     "--noprofile",
-      "-c",         script,
-      "completion", std::string(VOXMERE_SOURCE_DIR) + "/packaging/bash-completion/voxmere"};
-  arguments.insert(arguments.end(), words.begin(), words.end());
-  ScratchBoard board;
-  RunOptions bash;
-  bash.program = "/bin/bash";
-  ProgramResult result = board.run(arguments, bash);
-  EXPECT_EQ(result.exitCode, 0) << result.err;
-  std::set<std::string> offered;
-  std::istringstream lines(result.out);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.empty()) offered.insert(line);
-  }
-  return offered;
+  return completionOffers(std::string(VOXMERE_SOURCE_DIR) + "/packaging/bash-completion/voxmere",
+                          "_voxmere", "voxmere", words);
 }
 
 TEST(OptionTable, TheHelpListsEveryOption) {
@@ -85,35 +65,12 @@ TEST(OptionTable, TheCompletionOffersEveryOptionAndNoOther) {
 }
 
 TEST(OptionTable, TheManualPageDescribesEveryOption) {
-  const std::string page = sourceFile("man/voxmere.1");
-  const size_t start = page.find("\n.SH OPTIONS\n");
-  ASSERT_NE(start, std::string::npos);
-  const std::string options = page.substr(start, page.find("\n.SH ", start + 1) - start);
-  // An option in roff: every dash escaped.
-  auto roff = [](std::string_view name) {
-    std::string escaped;
-    for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
-    return escaped;
-  };
-  // The tags of its paragraphs: the line after each .TP.
-  std::vector<std::string> tags;
-  for (size_t at = options.find("\n.TP\n"); at != std::string::npos;
-       at = options.find("\n.TP\n", at + 1)) {
-    const size_t tag = at + 5;
-    tags.push_back(options.substr(tag, options.find('\n', tag) - tag) + " ");
-  }
+  const std::vector<std::string> tags = optionTags(sourceFile("man/voxmere.1"));
   for (const Row& row : voxmereOptions()) {
     for (std::string_view name : {row.name, row.shortName}) {
-      if (name.empty()) continue;
-      const std::string word = roff(name);
-      EXPECT_TRUE(std::any_of(tags.begin(), tags.end(), [&](const std::string& tag) {
-        for (size_t at = tag.find(word); at != std::string::npos; at = tag.find(word, at + 1)) {
-          const char before = tag[at - 1];
-          const char after = tag[at + word.size()];
-          if ((before == ' ' || before == '"') && (after == ' ' || after == '"')) return true;
-        }
-        return false;
-      })) << name;
+      if (!name.empty()) {
+        EXPECT_TRUE(tagsName(tags, name)) << name;
+      }
     }
   }
 }

@@ -115,6 +115,15 @@ std::vector<std::string> ScratchBoard::names() const {
   return all;
 }
 
+std::string ScratchBoard::inFolder(std::string text) const {
+  const std::string folder = std::filesystem::canonical(path_).string();
+  for (size_t at = text.find("FOLDER"); at != std::string::npos;
+       at = text.find("FOLDER", at + folder.size())) {
+    text.replace(at, 6, folder);
+  }
+  return text;
+}
+
 ProgramResult ScratchBoard::run(const std::vector<std::string>& arguments) const {
   return run(arguments, RunOptions{});
 }

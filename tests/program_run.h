@@ -66,6 +66,9 @@ class ScratchBoard {
   ScratchBoard();
   ~ScratchBoard();
   const std::filesystem::path& path() const { return path_; }
+  // `text` with each FOLDER in it replaced by the folder's full path, as
+  // the program names it in its notices.
+  std::string inFolder(std::string text) const;
   void write(const std::string& name, const std::string& bytes) const;
   // The file's bytes, or "<missing>".
   std::string read(const std::string& name) const;

@@ -110,12 +110,17 @@ TEST(Program, StartupChecksShowTheirMessageAndTouchNothing) {
        false,
        "voxmere: Please use following syntax: VOXMERE HARBOR LIGHT DEPOT\n",
        2},
-      {"no log", {"HARBOR"}, false, false, "voxmere: No Activity File Found.\n", 1},
+      {"no log",
+       {"HARBOR"},
+       false,
+       false,
+       "voxmere: No Activity File Found. (no ACTIVITY.001 in FOLDER)\n",
+       1},
       {"a directory named Activity.001",
        {"HARBOR"},
        false,
        true,
-       "voxmere: No Activity File Found.\n",
+       "voxmere: No Activity File Found. (no ACTIVITY.001 in FOLDER)\n",
        1},
       {"empty tail and no log",
        {},
@@ -132,7 +137,7 @@ TEST(Program, StartupChecksShowTheirMessageAndTouchNothing) {
     if (c.logIsDirectory) std::filesystem::create_directory(board.path() / "Activity.001");
     ProgramResult result = board.run(c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode);
-    EXPECT_EQ(result.err, c.message);
+    EXPECT_EQ(result.err, board.inFolder(c.message));
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(board.read("WHO.RIP"), "old bulletin");
   }
@@ -219,7 +224,8 @@ TEST(Program, AReadOnlyOldBulletinIsError75) {
   EXPECT_EQ(result.exitCode, 255);
   EXPECT_TRUE(result.out.starts_with(reportStart("Path/File access error"))) << result.out;
   EXPECT_EQ(result.out.size(), reportStart("Path/File access error").size() + 11);
-  EXPECT_EQ(result.err, "voxmere: WHO.RIP: Permission denied\n");
+  EXPECT_EQ(result.err,
+            "voxmere: WHO.RIP: read-only; make it writable (chmod u+w WHO.RIP) or remove it\n");
   EXPECT_EQ(board.read("WHO.RIP"), "old bulletin");
 }
 
@@ -324,11 +330,15 @@ TEST(Program, StandardDescriptorsClosedOrBrokenChangeNoFileAndNoExitCode) {
   } outcomes[] = {
       {"a bulletin with a left-out line", kCaller + overLong, false, 0, 0, "",
        "voxmere: Activity.001:2: left out: longer than 32,767 bytes\n"},
-      {"no activity log", "", false, 0, 1, "", "voxmere: No Activity File Found.\n"},
+      {"no activity log", "", false, 0, 1, "",
+       "voxmere: No Activity File Found. (no ACTIVITY.001 in FOLDER)\n"},
       {"a read-only old bulletin, error 75", kCaller, true, 0, 255,
-       reportStart("Path/File access error"), "voxmere: WHO.RIP: Permission denied\n"},
+       reportStart("Path/File access error"),
+       "voxmere: WHO.RIP: read-only; make it writable (chmod u+w WHO.RIP) or remove it\n"},
       {"a file size limit met in mid-write, error 61", manyCallers, false, 16384, 255,
-       reportStart("Disk full"), "voxmere: WHO.RIP: File too large\n"},
+       reportStart("Disk full"),
+       "voxmere: WHO.RIP: File too large; raise the limit on a file's size (ulimit -f), then run "
+       "again\n"},
   };
   for (const DescriptorSetUp& setUp : kDescriptorSetUps) {
     for (const Outcome& outcome : outcomes) {
@@ -365,7 +375,7 @@ TEST(Program, StandardDescriptorsClosedOrBrokenChangeNoFileAndNoExitCode) {
       } else {
         EXPECT_EQ(result.out, "");
       }
-      EXPECT_EQ(result.err, setUp.errCaptured ? outcome.err : "");
+      EXPECT_EQ(result.err, setUp.errCaptured ? board.inFolder(outcome.err) : "");
     }
   }
 }

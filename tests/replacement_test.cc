@@ -68,11 +68,28 @@ std::string contentsOf(const fs::path& path) {
   return bytes;
 }
 
+// A link of the replaced name is replaced by the new file, one of another
+// letter case removed as any older copy is; neither is followed, and the
+// file the link names stays as it was. With --bbs WHO.BBS is replaced alike.
 TEST(Replacement, OtherLetterCasesGoAndALinkAmongThemIsNeverFollowed) {
   const std::string log = numberedCallerLines(30);
-  const std::string expected = bulletinOf(log, "HARBOR");
-  for (const char* link : {"WHO.RIP", "Who.Rip", "who.rip"}) {
-    SCOPED_TRACE(std::string(link) + " is a link to a file outside the folder");
+  ScratchBoard cleanBoard;
+  cleanBoard.write("Activity.001", log);
+  ASSERT_EQ(cleanBoard.run({"--bbs", "HARBOR"}).exitCode, 0);
+  struct Case {
+    const char* link;
+    std::vector<const char*> names;  // the replaced name's letter cases
+    std::vector<std::string> arguments;
+  } cases[] = {
+      {"WHO.RIP", {"WHO.RIP", "Who.Rip", "who.rip"}, {"HARBOR"}},
+      {"Who.Rip", {"WHO.RIP", "Who.Rip", "who.rip"}, {"HARBOR"}},
+      {"who.rip", {"WHO.RIP", "Who.Rip", "who.rip"}, {"HARBOR"}},
+      {"WHO.BBS", {"WHO.BBS", "Who.Bbs", "who.bbs"}, {"--bbs", "HARBOR"}},
+      {"who.bbs", {"WHO.BBS", "Who.Bbs", "who.bbs"}, {"--bbs", "HARBOR"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.link) + " is a link to a file outside the folder");
+    const bool bbs = c.arguments.front() == "--bbs";
     ScratchBoard board;
     OutsideFile outside(board, ".outside");
     {
@@ -82,21 +99,27 @@ TEST(Replacement, OtherLetterCasesGoAndALinkAmongThemIsNeverFollowed) {
       std::fclose(file);
     }
     board.write("Activity.001", log);
-    for (const char* name : {"WHO.RIP", "Who.Rip", "who.rip"}) {
-      if (std::string(name) == link) {
+    for (const char* name : c.names) {
+      if (std::string(name) == c.link) {
         fs::create_symlink(outside.path(), board.path() / name);
       } else {
-        board.write(name, std::string("old bulletin ") + name + "\r\n");
+        board.write(name, std::string("old copy ") + name + "\r\n");
       }
     }
-    ProgramResult result = board.run({"HARBOR"});
+    ProgramResult result = board.run(c.arguments);
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(board.names(), (std::vector<std::string>{"Activity.001", "WHO.RIP"}));
-    EXPECT_FALSE(fs::is_symlink(board.path() / "WHO.RIP"));
+    std::vector<std::string> expected = {"Activity.001", "WHO.RIP"};
+    if (bbs) expected.insert(expected.begin() + 1, "WHO.BBS");
+    EXPECT_EQ(board.names(), expected);
     const std::string written = board.read("WHO.RIP");
-    EXPECT_EQ(written, onDate(expected, dateWrittenBy(result, written)));
+    const std::string date = dateWrittenBy(result, written);
+    for (const std::string& name : expected) {
+      if (name == "Activity.001") continue;
+      EXPECT_FALSE(fs::is_symlink(board.path() / name)) << name;
+      EXPECT_EQ(board.read(name), onDate(cleanBoard.read(name), date)) << name;
+    }
     EXPECT_EQ(contentsOf(outside.path()), "a file outside the board folder\r\n");
   }
 }
@@ -160,7 +183,7 @@ void expectPairsOfRunsTakeTurns(const ScratchBoard& board, const std::string& lo
   const std::string harbor = bulletinOf(log, "HARBOR");
   const std::string depot = bulletinOf(log, "DEPOT");
   ASSERT_NE(harbor, depot);
-  const std::string waiting = "voxmere: waiting for another run in this folder\n";
+  const std::string waiting = board.inFolder("voxmere: waiting for another run in FOLDER\n");
   for (int pair = 0; pair < pairs; ++pair) {
     SCOPED_TRACE("pair " + std::to_string(pair));
     ProgramResult second;
@@ -318,7 +341,7 @@ TEST(ReplacementIgnoringLetterCase, TwoRunsAtOnceTakeTurns) {
   const std::string log = numberedCallerLines(300);
   const std::string harbor = bulletinInMemory(log, "HARBOR");
   const std::string depot = bulletinInMemory(log, "DEPOT");
-  const std::string waiting = "voxmere: waiting for another run in this folder\n";
+  const std::string waiting = "voxmere: waiting for another run in /srv/bbs\n";
   for (LetterCase letterCase : {LetterCase::kIgnored, LetterCase::kIgnoredKeepingTheOldName}) {
     SCOPED_TRACE(letterCase == LetterCase::kIgnored ? "giving new names" : "keeping old names");
     MemoryFileSystem folder(letterCase);

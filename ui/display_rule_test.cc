@@ -1,7 +1,11 @@
 #include "ui/display_rule.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace voxmere {
@@ -107,10 +111,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayRuleTest, testing::ValuesIn(kRuleCases),
                            return std::string(info.param.name);
                          });
 
+// The first line of a text as long as a text may be is found without a
+// look past it: the memory after its first page cannot even be read.
 TEST(DisplayRule, FirstLineOfAHugeTextStopsEarly) {
-  std::string huge(32767, 'x');
-  huge[39] = ' ';
-  EXPECT_EQ(firstDisplayLine(huge, 39).size(), 39u);
+  const auto page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+  const size_t size = (32767 / page + 1) * page;
+  void* memory = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(memory, MAP_FAILED);
+  char* bytes = static_cast<char*>(memory);
+  std::fill(bytes, bytes + page, 'x');
+  bytes[39] = ' ';
+  ASSERT_EQ(::mprotect(bytes + page, size - page, PROT_NONE), 0);
+  const std::string_view huge(bytes, 32767);
+  EXPECT_EXIT(std::_Exit(shown(firstDisplayLine(huge, 39)) == std::string(39, 'x') ? 0 : 1),
+              testing::ExitedWithCode(0), "");
+  ::munmap(memory, size);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 
 namespace voxmere {
 
-void HeadlessScreen::showMessageBox(const Text& message) {
-  writeFully(messageFd_, "voxmere: " + message + "\n");
+void HeadlessScreen::showMessageBox(const Text& message, std::string_view lineDetail) {
+  std::string line = "voxmere: " + message;
+  if (!lineDetail.empty()) line.append(" ").append(lineDetail);
+  writeFully(messageFd_, line + "\n");
 }
 
 }  // namespace voxmere

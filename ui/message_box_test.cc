@@ -113,13 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
                               3}),
     [](const testing::TestParamInfo<Dismissal>& info) { return std::string(info.param.name); });
 
+// Enter typed before the box could be seen is dropped: the box stays up
+// until Enter typed while it shows dismisses it.
 TEST(MessageBox, KeyTypedBeforeTheBoxAppearedDoesNotDismissIt) {
   FakeTerminal terminal;
   terminal.typeAhead({InputKind::kEnter});
   terminal.type({InputKind::kOtherKey});
-  terminal.type({InputKind::kEscape});
+  terminal.type({InputKind::kEnter});
   runMessageBox(terminal, kNoLog, never);
-  EXPECT_EQ(terminal.screensAtRead().size(), 2u);
+  ASSERT_EQ(terminal.screensAtRead().size(), 2u) << "the other key, then the later Enter";
+  for (const FakeScreen& shown : terminal.screensAtRead()) {
+    EXPECT_EQ(shown.text(10, 29, 23), kNoLog) << "the box is up at every read";
+  }
+  EXPECT_TRUE(terminal.screen().isBlank());
 }
 
 TEST(MessageBox, MouseIsReportedOnlyWhileTheBoxWaits) {

@@ -527,10 +527,12 @@ TEST_F(NcursesOnPty, StopLeavesTheTerminalAsFoundAndIsSafeTwice) {
   terminal_->flush();
   sent();
   terminal_->stop();
-  terminal_->stop();
   const std::string restore = sent();
   EXPECT_NE(restore.find("\033[?25h"), std::string::npos) << "cursor shown again";
   EXPECT_NE(restore.find("\033[?1049l"), std::string::npos) << "the screen from before is back";
+  pty_.expectModesAsFound();
+  terminal_->stop();
+  EXPECT_EQ(sent(), "") << "the second stop sends nothing";
   pty_.expectModesAsFound();
 }
 

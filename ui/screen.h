@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <string_view>
 
 #include "runtime/interrupt.h"
 #include "runtime/text.h"
@@ -33,8 +34,10 @@ class Screen {
   virtual void setStatusLine(StatusLine line, const Text& text) = 0;
   // False when status lines are never seen, so nobody need compose them.
   virtual bool showsStatusLines() const { return true; }
-  // Shows a one-button box and returns once it has been dismissed.
-  virtual void showMessageBox(const Text& message) = 0;
+  // Shows a one-button box and returns once it has been dismissed. Where
+  // the message is a line on standard error instead, `lineDetail` (if any)
+  // follows it after a space: what the box's words leave out.
+  virtual void showMessageBox(const Text& message, std::string_view lineDetail) = 0;
   // Takes the windows down and leaves the terminal as it was found.
   virtual void shutDownWindows() = 0;
   // After a run-time error: when standard input and output are both the
@@ -51,7 +54,7 @@ class HeadlessScreen : public Screen {
   bool showStatusWindow() override { return true; }
   void setStatusLine(StatusLine, const Text&) override {}
   bool showsStatusLines() const override { return false; }
-  void showMessageBox(const Text& message) override;
+  void showMessageBox(const Text& message, std::string_view lineDetail) override;
   void shutDownWindows() override {}
   void errorKeyPrompt() override {}
 

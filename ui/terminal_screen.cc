@@ -36,7 +36,7 @@ void TerminalScreen::setStatusLine(StatusLine line, const Text& text) {
   window_->setLine(line, text);
 }
 
-void TerminalScreen::showMessageBox(const Text& message) {
+void TerminalScreen::showMessageBox(const Text& message, std::string_view lineDetail) {
   // A terminal too small for the whole box: the message the headless way,
   // with the terminal given back first so that the line stays readable.
   if (!down_ && !messageBoxFits(message, terminal_->rows(), terminal_->columns())) {
@@ -50,7 +50,7 @@ void TerminalScreen::showMessageBox(const Text& message) {
   }
   // Nobody can answer a box in the background (Ctrl-Z, then bg): the
   // message the headless way too.
-  HeadlessScreen().showMessageBox(message);
+  HeadlessScreen().showMessageBox(message, lineDetail);
 }
 
 void TerminalScreen::shutDownWindows() {

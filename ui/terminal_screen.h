@@ -20,7 +20,7 @@ class TerminalScreen : public Screen {
   void createStatusWindow() override;
   bool showStatusWindow() override;
   void setStatusLine(StatusLine line, const Text& text) override;
-  void showMessageBox(const Text& message) override;
+  void showMessageBox(const Text& message, std::string_view lineDetail) override;
   void shutDownWindows() override;
   void errorKeyPrompt() override;
 

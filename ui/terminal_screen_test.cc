@@ -59,7 +59,7 @@ TEST(TerminalScreen, MessageBoxStandsAloneAndIsGoneAfterDismissal) {
   auto [terminal, screen] = makeScreen();
   screen->createStatusWindow();
   terminal->type({InputKind::kEscape});
-  screen->showMessageBox("No Activity File Found.");
+  screen->showMessageBox("No Activity File Found.", "(no ACTIVITY.001 in /srv/bbs)");
   ASSERT_EQ(terminal->screensAtRead().size(), 1u);
   const FakeScreen& shown = terminal->screensAtRead().front();
   EXPECT_EQ(shown.text(10, 29, 23), "No Activity File Found.");
@@ -75,7 +75,7 @@ TEST(TerminalScreen, ShutDownIsSafeInEveryStateAndStopsTheTerminalOnce) {
     if (state != State::kNeverCreated) screen->createStatusWindow();
     if (state == State::kAfterMessageBox) {
       terminal->type({InputKind::kEnter});
-      screen->showMessageBox("No Activity File Found.");
+      screen->showMessageBox("No Activity File Found.", "(no ACTIVITY.001 in /srv/bbs)");
     }
     if (state == State::kShown) screen->showStatusWindow();
     screen->shutDownWindows();

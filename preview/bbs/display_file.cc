@@ -45,7 +45,7 @@ void DisplayFile::finish() {
   if (stopped_) return;
   text(pendingCode_);
   pendingCode_.clear();
-  if (pages_ == 0 || changedSincePage_) pause();
+  if (!stopped_ && (pages_ == 0 || changedSincePage_)) pause();
   stopped_ = true;
 }
 
@@ -106,10 +106,19 @@ void DisplayFile::text(std::string_view characters) {
   }
 }
 
+bool DisplayFile::pageGoesOn() {
+  if (changedSincePage_) return true;
+  changedSincePage_ = true;
+  if (sink_.wantsPagesFrom(pages_ + 1)) return true;
+  stopped_ = true;
+  pagesLeftOut_ = true;
+  return false;
+}
+
 void DisplayFile::put(uint8_t b) {
+  if (!pageGoesOn()) return;
   cells_[row_ * kTextColumns + column_] = {b, colour_};
   if (!font_.hasGlyph(b)) ++fallbacks_;
-  changedSincePage_ = true;
   if (++column_ == kTextColumns) {
     column_ = 0;
     lineFeed();
@@ -126,9 +135,9 @@ void DisplayFile::lineFeed() {
 }
 
 void DisplayFile::clear() {
+  if (!pageGoesOn()) return;
   cells_.fill(TextCell{' ', colour_});
   column_ = row_ = 0;
-  changedSincePage_ = true;
 }
 
 void DisplayFile::pause() {

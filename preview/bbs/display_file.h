@@ -56,6 +56,8 @@ class DisplayFile {
   void finish();
 
   int pages() const { return pages_; }
+  // The drawing stopped before a page after pages() that no one wanted.
+  bool pagesLeftOut() const { return pagesLeftOut_; }
   // What was left out, as SkipTally::summary() words it.
   std::string skipped() const;
   const TextCell& cell(int column, int row) const { return cells_[row * kTextColumns + column]; }
@@ -68,6 +70,9 @@ class DisplayFile {
   void lineFeed();
   void clear();
   void pause();
+  // A cell changes after a page ended: false, and the drawing stops, when
+  // no page from the next on is wanted.
+  bool pageGoesOn();
   PageImage render();
 
   const CellFont& font_;
@@ -83,6 +88,7 @@ class DisplayFile {
   int pages_ = 0;
   bool changedSincePage_ = false;
   bool stopped_ = false;
+  bool pagesLeftOut_ = false;
 };
 
 }  // namespace voxmere::preview

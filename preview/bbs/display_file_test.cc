@@ -169,6 +169,34 @@ TEST(DisplayFile, PagesEndWhereTheBoardPauses) {
   EXPECT_EQ(stopping.pages.size(), 1u);
 }
 
+// Once the last page wanted has ended, no cell changes; the drawing tells
+// whether a page was left out.
+TEST(DisplayFile, NothingIsDrawnPastTheLastPageWanted) {
+  struct FirstTwo : KeptPages {
+    bool wantsPagesFrom(int number) const override { return number <= 2; }
+  };
+  const struct {
+    const char* bytes;
+    bool leftOut;
+  } kCases[] = {
+      {"a@PAUSE@b@PAUSE@c", true},
+      {"a@PAUSE@b@PAUSE@\r\n@CLS@", true},
+      {"a@PAUSE@b@PAUSE@\r\n@1F@\r\n", false},
+      {"a@PAUSE@b", false},
+      {"a@PAUSE@b@PAUSE@@US", true},
+  };
+  for (const auto& c : kCases) {
+    FirstTwo sink;
+    DisplayFile file(testCellFont(), sink);
+    file.feed(c.bytes);
+    file.finish();
+    EXPECT_EQ(file.pages(), 2) << c.bytes;
+    EXPECT_EQ(sink.pages.size(), 2u) << c.bytes;
+    EXPECT_EQ(file.pagesLeftOut(), c.leftOut) << c.bytes;
+    EXPECT_EQ(rowText(file, 0), "ab") << c.bytes;
+  }
+}
+
 // Each cell's 8x16 pixels: its glyph from the console font in its colours.
 TEST(DisplayFile, ACellIsItsGlyphInItsColours) {
   KeptPages sink;
@@ -260,7 +288,7 @@ TEST(CellFont, EachCp437ByteShowsTheConsoleFontsGlyph) {
       << "half blocks, smileys";
   EXPECT_EQ(without, (std::set<int>{0x10, 0x11}));
   std::string error;
-  EXPECT_FALSE(CellFont::load(debianFontFiles().bitmap.path, error));
+  EXPECT_FALSE(CellFont::load(diskFiles(), debianFontFiles().bitmap.path, error));
   EXPECT_EQ(error, "glyphs are 8 rows high, not 16");
 }
 

@@ -41,7 +41,11 @@ constexpr std::array<bool, 256> descenders() {
 }
 constexpr std::array<bool, 256> kDescenders = descenders();
 
-constexpr int kLabelGap = 2;  // between a label beside a button and the button
+// How far a label beside a button lies from its effects: 8 columns left
+// free on its left; on its right the label starts 8 columns on.
+constexpr int kLabelGapBeside = 8;
+constexpr int kLabelGapAbove = 7;  // from the label's baseline, by the table
+constexpr int kLabelGapBelow = 2;  // to the label's capitals, by the table
 
 }  // namespace
 
@@ -110,23 +114,25 @@ LabelPlace placeLabel(std::string_view label, const LabelFrame& frame, const But
   if (style.has2(ButtonStyle::kRightJustify)) place.x = box.x1 + bevel + 1 - indent - width;
   switch (style.orientation) {
     case ButtonStyle::kAbove:
-      place.y = frame.outer.y0 - kLabelGap - metrics.drop - 1;
+      place.y = frame.outer.y0 - kLabelGapAbove - metrics.base;
       break;
     case ButtonStyle::kBelow:
-      place.y = frame.outer.y1 + kLabelGap - metrics.top;
+      place.y = frame.outer.y1 + kLabelGapBelow - metrics.top;
       break;
     case ButtonStyle::kLeft:
     case ButtonStyle::kRight: {
-      // Beside the button the terminal centres the label's capitals and
-      // descenders (when it has any), then puts its baseline where that
-      // box ends.
+      // Beside the button the terminal puts the baseline where the
+      // capitals, centred, end, and half the descenders' depth lower for a
+      // label that has any, each half rounded down on its own.
       bool descends = std::any_of(label.begin(), label.end(), [](char c) {
         return hasDescender(static_cast<unsigned char>(c));
       });
-      int height = (descends ? metrics.drop : metrics.base) - metrics.top + 1;
-      place.y = box.y0 + floorHalf(boxHeight + height) - metrics.base;
-      place.x = style.orientation == ButtonStyle::kLeft ? frame.outer.x0 - kLabelGap - width
-                                                        : frame.outer.x1 + kLabelGap + 1;
+      int capitals = metrics.base - metrics.top + 1;
+      int baseline = box.y0 + floorHalf(boxHeight + capitals) +
+                     (descends ? floorHalf(metrics.drop - metrics.base) : 0);
+      place.y = baseline - metrics.base;
+      place.x = style.orientation == ButtonStyle::kLeft ? frame.outer.x0 - kLabelGapBeside - width
+                                                        : frame.outer.x1 + kLabelGapBeside;
       break;
     }
     default:

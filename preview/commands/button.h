@@ -66,7 +66,8 @@ void drawButtonEffects(Canvas& canvas, const Rect& clip, const Rect& base,
 void drawRecess(Canvas& canvas, const Rect& clip, const Rect& image, const ButtonStyle& style);
 
 // What a label is placed by: the rectangle its button was given (corners
-// inclusive) and the rectangle its effects reach.
+// inclusive) and the rectangle its effects reach by the bevel's size as
+// given (a bevel of size 0, drawn a pixel thick, reaches none).
 struct LabelFrame {
   Rect box;
   Rect outer;

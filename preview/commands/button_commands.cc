@@ -87,7 +87,10 @@ void ButtonCommands::button(const RipCommand& command, ArgumentReader& args) {
   drawButtonEffects(scene_.canvas, clip, base, style);
   Rect imageArea = grow(base, style.bevel());
 
-  LabelFrame frame{base, imageArea, image != nullptr};
+  // Labels keep their distance from the bevel's size as given: a bevel of
+  // size 0, drawn one pixel thick, moves none.
+  Rect labelOuter = grow(base, style.has(ButtonStyle::kBevel) ? style.bevelSize : 0);
+  LabelFrame frame{base, labelOuter, image != nullptr};
   if (style.has(ButtonStyle::kStampToClipboard)) {
     // The image, effects and all, goes to the clipboard before the label;
     // the button and those after it then show the clipboard.

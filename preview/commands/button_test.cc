@@ -207,22 +207,48 @@ TEST(Button, LabelPlacement) {
        plain,
        "OK",
        {174, 116}},
-      {"above", ButtonStyle::kAbove, 0, 0, plain, "OK", {142, 90}},
-      {"above a bevel", ButtonStyle::kAbove, ButtonStyle::kBevel, 0, bevelled, "OK", {142, 87}},
+      // Above: the baseline 7 rows over the button's effects.
+      {"above", ButtonStyle::kAbove, 0, 0, plain, "OK", {142, 87}},
+      {"above a bevel", ButtonStyle::kAbove, ButtonStyle::kBevel, 0, bevelled, "OK", {142, 84}},
       {"below", ButtonStyle::kBelow, 0, 0, plain, "OK", {142, 141}},
       {"below a bevel", ButtonStyle::kBelow, ButtonStyle::kBevel, 0, bevelled, "OK", {142, 144}},
-      {"left", ButtonStyle::kLeft, 0, 0, plain, "OK", {82, 117}},
-      {"right", ButtonStyle::kRight, 0, 0, plain, "OK", {202, 117}},
-      {"right of a bevel", ButtonStyle::kRight, ButtonStyle::kBevel, 0, bevelled, "OK", {205, 117}},
-      // Beside a button a label with descenders sits lower: 8 rows to centre
-      // and the baseline on the last of them.
-      {"left, with a descender", ButtonStyle::kLeft, 0, 0, plain, "Og", {82, 118}},
+      // Beside: 8 columns left free on the left, the label's first 8 on
+      // the right; the capitals' 7 rows centred in 40, the baseline on the
+      // last of them.
+      {"left", ButtonStyle::kLeft, 0, 0, plain, "OK", {76, 117}},
+      {"right", ButtonStyle::kRight, 0, 0, plain, "OK", {207, 117}},
+      {"right of a bevel", ButtonStyle::kRight, ButtonStyle::kBevel, 0, bevelled, "OK", {210, 117}},
+      {"left of a bevel", ButtonStyle::kLeft, ButtonStyle::kBevel, 0, bevelled, "OK", {73, 117}},
   };
   for (const auto& c : kCases) {
     ButtonStyle style = frameStyle(ButtonStyle::kPlain | c.flags);
     style.orientation = c.orientation;
     style.flags2 = c.flags2;
     EXPECT_EQ(placeOk(style, c.frame, c.label), c.cell) << c.name;
+  }
+}
+
+TEST(Button, BesideAButtonDescendersLowerTheBaselineByHalfTheirDepth) {
+  // The baseline where the centred capitals end, then half the descenders'
+  // depth (the table's drop below its baseline) lower, each half rounded
+  // down on its own, as the terminal places them. Font 0 at size 1: 7 rows
+  // of capitals, 1 of descender; at size 2: 14 and 2.
+  const struct {
+    int size;
+    std::string_view label;
+    int height;  // the box's
+    int row;     // the cell's top, from the box's
+  } kCases[] = {
+      {1, "Hg", 20, 7}, {1, "Hg", 21, 8},  {1, "HH", 20, 7}, {2, "Hg", 30, 10},
+      {2, "HH", 30, 9}, {2, "Hg", 31, 10}, {2, "HH", 31, 9},
+  };
+  TextPainter text(testFonts());
+  ButtonStyle style = frameStyle(ButtonStyle::kPlain);
+  style.orientation = ButtonStyle::kLeft;
+  for (const auto& c : kCases) {
+    Rect box{100, 100, 149, 100 + c.height - 1};
+    LabelPlace place = placeLabel(c.label, {box, box, false}, style, {0, false, c.size}, text);
+    EXPECT_EQ(place.y, 100 + c.row) << c.label << " at size " << c.size << " in " << c.height;
   }
 }
 

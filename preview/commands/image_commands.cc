@@ -33,8 +33,9 @@ void ImageCommands::copyToClipboard(const RipCommand& command, ArgumentReader& a
   int x0 = args.number(2), y0 = args.number(2), x1 = args.number(2), y1 = args.number(2);
   args.lastNumber(1);  // reserved
   if (scene_.faulty(command, args) || !scene_.drawing()) return;
-  Rect area{scene_.screenX(x0), scene_.screenY(y0), scene_.screenX(x1), scene_.screenY(y1)};
-  if (area.empty() || intersect(area, kScreen) != area) return scene_.outOfRange(command);
+  // Corners in either order: the terminal copies the rectangle between them.
+  Rect area = scene_.toScreen(x0, y0, x1, y1);
+  if (intersect(area, kScreen) != area) return scene_.outOfRange(command);
   scene_.clipboard = scene_.canvas.copy(area);
 }
 

@@ -50,6 +50,7 @@ std::optional<StrokeFont> readBgiFont(std::string_view bytes, std::string& error
   if (strokes > bytes.size()) return refuse("its strokes start past the end");
 
   StrokeFontBuilder font(StrokeFont::Origin::kBgi);
+  font.setHeight(static_cast<int8_t>(bytes[header + 8]) - static_cast<int8_t>(bytes[header + 10]));
   for (size_t i = 0; i < count; ++i) {
     size_t at = strokes + static_cast<size_t>(word(bytes, offsets + 2 * i));
     StrokeGlyph glyph;

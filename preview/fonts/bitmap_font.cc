@@ -6,8 +6,9 @@
 
 namespace voxmere::preview {
 
-std::optional<BitmapFont> BitmapFont::load(const std::string& path, std::string& error) {
-  std::optional<CodePageGlyphs> glyphs = readPsfFont(path, 8, error);
+std::optional<BitmapFont> BitmapFont::load(FileSystem& files, const std::string& path,
+                                           std::string& error) {
+  std::optional<CodePageGlyphs> glyphs = loadPsfFont(files, path, 8, error);
   if (!glyphs) return std::nullopt;
   BitmapFont font;
   for (int byte = 0; byte < 256; ++byte) {

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "runtime/file_system.h"
+
 namespace voxmere::preview {
 
 // Eight rows, the most significant bit on the left.
@@ -17,9 +19,10 @@ inline constexpr Glyph kFallbackGlyph = {0x7E, 0x42, 0x42, 0x42, 0x42, 0x42, 0x7
 
 class BitmapFont {
  public:
-  // Reads a PSF1 font of 8-row glyphs, gzip'd or not. On failure, nothing
-  // and `error` says why.
-  static std::optional<BitmapFont> load(const std::string& path, std::string& error);
+  // Reads a PSF1 font of 8-row glyphs, gzip'd or not, through `files`. On
+  // failure, nothing and `error` says why.
+  static std::optional<BitmapFont> load(FileSystem& files, const std::string& path,
+                                        std::string& error);
 
   // The glyph of CP437 byte `byte`; kFallbackGlyph when the font has none.
   const Glyph& glyph(unsigned char byte) const { return glyphs_[byte]; }

@@ -53,7 +53,7 @@ TEST(BitmapFont, ClearErrors) {
   };
   for (const auto& c : kCases) {
     std::string error;
-    EXPECT_FALSE(BitmapFont::load(c.path, error)) << c.path;
+    EXPECT_FALSE(BitmapFont::load(diskFiles(), c.path, error)) << c.path;
     EXPECT_EQ(error, c.error) << c.path;
   }
 }
@@ -63,7 +63,7 @@ TEST(BitmapFont, AFontCutShortIsRefused) {
   std::string header("\x36\x04\x02\x08", 4);
   std::ofstream(scratch.file("short.psf")) << header << std::string(100, '\x55');
   std::string error;
-  EXPECT_FALSE(BitmapFont::load(scratch.file("short.psf"), error));
+  EXPECT_FALSE(BitmapFont::load(diskFiles(), scratch.file("short.psf"), error));
   EXPECT_EQ(error, "the font ends inside its glyphs");
 }
 

@@ -6,8 +6,9 @@
 
 namespace voxmere::preview {
 
-std::optional<CellFont> CellFont::load(const std::string& path, std::string& error) {
-  std::optional<CodePageGlyphs> glyphs = readPsfFont(path, 16, error);
+std::optional<CellFont> CellFont::load(FileSystem& files, const std::string& path,
+                                       std::string& error) {
+  std::optional<CodePageGlyphs> glyphs = loadPsfFont(files, path, 16, error);
   if (!glyphs) return std::nullopt;
   CellFont font;
   for (int byte = 0; byte < 256; ++byte) {

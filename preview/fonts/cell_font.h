@@ -20,9 +20,10 @@ inline constexpr CellGlyph kFallbackCellGlyph = {0,    0,    0x7E, 0x42, 0x42, 0
 
 class CellFont {
  public:
-  // Reads a PSF1 font of 16-row glyphs, gzip'd or not. On failure, nothing
-  // and `error` says why.
-  static std::optional<CellFont> load(const std::string& path, std::string& error);
+  // Reads a PSF1 font of 16-row glyphs, gzip'd or not, through `files`. On
+  // failure, nothing and `error` says why.
+  static std::optional<CellFont> load(FileSystem& files, const std::string& path,
+                                      std::string& error);
 
   // Each byte this font has no glyph for but `eightRows` has gets that
   // glyph with every row twice.

@@ -28,6 +28,16 @@ FontFiles debianFontFiles() {
   return files;
 }
 
+FontFiles installedFontFiles(const std::string& carriedFolder,
+                             const std::function<bool(const std::string&)>& present) {
+  FontFiles files = debianFontFiles();
+  for (FontFile* font : {&files.bitmap, &files.cells}) {
+    const std::string carried = carriedFolder + "/" + font->path.substr(font->path.rfind('/') + 1);
+    if (present(carried)) *font = {carried, "voxmere-preview"};
+  }
+  return files;
+}
+
 namespace {
 
 // "PATH: reason (from the Debian package NAME)".
@@ -37,36 +47,38 @@ std::string fontError(const FontFile& file, const std::string& reason) {
 
 }  // namespace
 
-std::optional<CellFont> loadCellFont(const FontFiles& files, std::string& error) {
+std::optional<CellFont> loadCellFont(FileSystem& files, const FontFiles& fontFiles,
+                                     std::string& error) {
   std::string reason;
-  std::optional<CellFont> font = CellFont::load(files.cells.path, reason);
+  std::optional<CellFont> font = CellFont::load(files, fontFiles.cells.path, reason);
   if (!font) {
-    error = fontError(files.cells, reason);
+    error = fontError(fontFiles.cells, reason);
     return std::nullopt;
   }
   // The 16-row console font lacks some of code page 437 (the half blocks,
   // the card suits ...), which the 8-row one of the same package has.
-  std::optional<BitmapFont> eightRows = BitmapFont::load(files.bitmap.path, reason);
+  std::optional<BitmapFont> eightRows = BitmapFont::load(files, fontFiles.bitmap.path, reason);
   if (!eightRows) {
-    error = fontError(files.bitmap, reason);
+    error = fontError(fontFiles.bitmap, reason);
     return std::nullopt;
   }
   font->fillGapsFrom(*eightRows);
   return font;
 }
 
-std::optional<Fonts> loadFonts(const FontFiles& files, std::string& error) {
+std::optional<Fonts> loadFonts(FileSystem& files, const FontFiles& fontFiles, std::string& error) {
   auto fail = [&error](const FontFile& file, const std::string& reason) {
     error = fontError(file, reason);
     return std::nullopt;
   };
   std::string reason;
-  std::optional<BitmapFont> bitmap = BitmapFont::load(files.bitmap.path, reason);
-  if (!bitmap) return fail(files.bitmap, reason);
+  std::optional<BitmapFont> bitmap = BitmapFont::load(files, fontFiles.bitmap.path, reason);
+  if (!bitmap) return fail(fontFiles.bitmap, reason);
   Fonts fonts{*bitmap, {}, {}};
   for (int i = 0; i < kStrokedFonts; ++i) {
-    std::optional<StrokeFont> font = StrokeFont::loadHershey(files.stroked[i].path, reason);
-    if (!font) return fail(files.stroked[i], reason);
+    std::optional<StrokeFont> font =
+        StrokeFont::loadHershey(files, fontFiles.stroked[i].path, reason);
+    if (!font) return fail(fontFiles.stroked[i], reason);
     fonts.stroked[i] = std::move(*font);
   }
   return fonts;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ struct FontFiles {
 // hershey-fonts-data.
 FontFiles debianFontFiles();
 
+// As debianFontFiles(), but each console font that `present` finds in
+// `carriedFolder`, where the voxmere-preview package carries them, from there.
+FontFiles installedFontFiles(const std::string& carriedFolder,
+                             const std::function<bool(const std::string&)>& present);
+
 // The file names of a terminal's stroked fonts 1-10: TRIP.CHR ... BOLD.CHR.
 extern const std::array<const char*, kStrokedFonts> kTerminalFontNames;
 
@@ -42,9 +48,9 @@ struct Fonts {
   std::array<bool, kStrokedFonts> missing{};
 };
 
-// All the Debian fonts, or nothing and `error` as "PATH: reason (from the
-// Debian package NAME)".
-std::optional<Fonts> loadFonts(const FontFiles& files, std::string& error);
+// All the Debian fonts, read through `files`, or nothing and `error` as
+// "PATH: reason (from the Debian package NAME)".
+std::optional<Fonts> loadFonts(FileSystem& files, const FontFiles& fontFiles, std::string& error);
 
 // The terminal's stroked fonts from `folders` (searched in turn, each file
 // name in any letter case) in place of their substitutes. A font no folder
@@ -55,6 +61,7 @@ void addTerminalFonts(FileSystem& files, const std::vector<std::string>& folders
 
 // The font of a text display file's cells, its gaps filled from font 0
 // (CellFont::fillGapsFrom), or nothing and `error` as above.
-std::optional<CellFont> loadCellFont(const FontFiles& files, std::string& error);
+std::optional<CellFont> loadCellFont(FileSystem& files, const FontFiles& fontFiles,
+                                     std::string& error);
 
 }  // namespace voxmere::preview

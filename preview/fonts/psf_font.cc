@@ -2,38 +2,63 @@
 
 #include <zlib.h>
 
-#include <cerrno>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "runtime/cp437.h"
+#include "runtime/folder_files.h"
 
 namespace voxmere::preview {
 namespace {
 
 constexpr size_t kMostBytes = 1 << 20;  // far above any console font
+constexpr unsigned char kGzipMagic0 = 0x1F, kGzipMagic1 = 0x8B;
 
-bool readAll(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-  errno = 0;
-  gzFile file = gzopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = errno ? std::strerror(errno) : "cannot be opened";
+bool startsGzip(std::string_view bytes) {
+  return bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == kGzipMagic0 &&
+         static_cast<unsigned char>(bytes[1]) == kGzipMagic1;
+}
+
+// The font's bytes: `file` itself, or what its gzip members hold (bytes
+// after the last member that start no other are not the font's). False
+// with `error` when a member is broken or the font is too large.
+bool fontBytes(std::string_view file, std::vector<uint8_t>& bytes, std::string& error) {
+  if (!startsGzip(file)) {
+    if (file.size() > kMostBytes) {
+      error = "too large for a console font";
+      return false;
+    }
+    bytes.assign(file.begin(), file.end());
+    return true;
+  }
+  bytes.assign(kMostBytes + 1, 0);
+  z_stream stream{};
+  if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK) {
+    error = "out of memory";
     return false;
   }
-  bytes.resize(kMostBytes + 1);
-  int got = gzread(file, bytes.data(), static_cast<unsigned>(bytes.size()));
-  int zlibError = Z_OK;
-  const char* message = got < 0 ? gzerror(file, &zlibError) : nullptr;
-  std::string reason = message ? message : "";
-  if (zlibError == Z_ERRNO) reason = std::strerror(errno);
-  gzclose(file);
-  if (got < 0) {
-    error = reason.empty() ? "cannot be read" : reason;
-    return false;
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data()));
+  stream.avail_in = static_cast<uInt>(file.size());
+  stream.next_out = bytes.data();
+  stream.avail_out = static_cast<uInt>(bytes.size());
+  int status = Z_OK;
+  for (;;) {
+    status = inflate(&stream, Z_NO_FLUSH);
+    if (status != Z_STREAM_END) break;
+    std::string_view rest = file.substr(file.size() - stream.avail_in);
+    if (!startsGzip(rest)) break;
+    inflateReset(&stream);
   }
-  if (static_cast<size_t>(got) > kMostBytes) {
+  size_t got = bytes.size() - stream.avail_out;
+  std::string reason = stream.msg != nullptr ? stream.msg : "";
+  inflateEnd(&stream);
+  if (got > kMostBytes) {
     error = "too large for a console font";
+    return false;
+  }
+  if (status != Z_STREAM_END) {
+    error = status == Z_BUF_ERROR || reason.empty() ? "unexpected end of file" : reason;
     return false;
   }
   bytes.resize(got);
@@ -42,9 +67,20 @@ bool readAll(const std::string& path, std::vector<uint8_t>& bytes, std::string& 
 
 }  // namespace
 
-std::optional<CodePageGlyphs> readPsfFont(const std::string& path, int height, std::string& error) {
+std::optional<CodePageGlyphs> loadPsfFont(FileSystem& files, const std::string& path, int height,
+                                          std::string& error) {
+  std::optional<std::string> file = readWhole(files, path, kMostBytes, error);
+  if (!file) return std::nullopt;
+  if (file->size() > kMostBytes) {
+    error = "too large for a console font";
+    return std::nullopt;
+  }
+  return readPsfFont(*file, height, error);
+}
+
+std::optional<CodePageGlyphs> readPsfFont(std::string_view file, int height, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!readAll(path, bytes, error)) return std::nullopt;
+  if (!fontBytes(file, bytes, error)) return std::nullopt;
   constexpr uint8_t kMagic0 = 0x36, kMagic1 = 0x04;
   constexpr uint8_t kMode512 = 0x01, kModeHasTable = 0x02, kModeHasSequences = 0x04;
   if (bytes.size() < 4 || bytes[0] != kMagic0 || bytes[1] != kMagic1) {

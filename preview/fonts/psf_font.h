@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "runtime/file_system.h"
 
 namespace voxmere::preview {
 
@@ -18,8 +21,12 @@ struct CodePageGlyphs {
   std::array<bool, 256> found{};
 };
 
-// Reads a PSF1 font of glyphs `height` rows high, gzip'd or not. On failure,
-// nothing and `error` says why.
-std::optional<CodePageGlyphs> readPsfFont(const std::string& path, int height, std::string& error);
+// The glyphs of a PSF1 font of glyphs `height` rows high from the bytes of
+// its file, gzip'd or not. On failure, nothing and `error` says why.
+std::optional<CodePageGlyphs> readPsfFont(std::string_view file, int height, std::string& error);
+
+// The same, the file read through the file seam.
+std::optional<CodePageGlyphs> loadPsfFont(FileSystem& files, const std::string& path, int height,
+                                          std::string& error);
 
 }  // namespace voxmere::preview

@@ -1,8 +1,6 @@
 #include "preview/fonts/stroke_font.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "runtime/folder_files.h"
 
 namespace voxmere::preview {
 namespace {
@@ -66,26 +64,11 @@ std::optional<StrokeFont> StrokeFont::fromHershey(std::string_view source, std::
   return font.finish();
 }
 
-std::optional<StrokeFont> StrokeFont::loadHershey(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error = std::strerror(errno);
-    return std::nullopt;
-  }
-  std::string text;
-  char buffer[4096];
-  size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < kMostBytes) {
-    text.append(buffer, got);
-  }
-  bool failed = std::ferror(file);
-  int readError = errno;
-  std::fclose(file);
-  if (failed) {
-    error = std::strerror(readError);
-    return std::nullopt;
-  }
-  return fromHershey(text, error);
+std::optional<StrokeFont> StrokeFont::loadHershey(FileSystem& files, const std::string& path,
+                                                  std::string& error) {
+  std::optional<std::string> text = readWhole(files, path, kMostBytes, error);
+  if (!text) return std::nullopt;
+  return fromHershey(*text, error);
 }
 
 }  // namespace voxmere::preview

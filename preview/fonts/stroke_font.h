@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runtime/file_system.h"
+
 namespace voxmere::preview {
 
 struct StrokePoint {
@@ -37,9 +39,14 @@ class StrokeFont {
   // The printable ASCII glyphs, 32-126, of a Hershey file's text `source`.
   // On failure, nothing and `error` says why.
   static std::optional<StrokeFont> fromHershey(std::string_view source, std::string& error);
-  static std::optional<StrokeFont> loadHershey(const std::string& path, std::string& error);
+  // The same, the file read through `files`.
+  static std::optional<StrokeFont> loadHershey(FileSystem& files, const std::string& path,
+                                               std::string& error);
 
   Origin origin() const { return origin_; }
+  // A terminal font's height from its capitals' top to its descenders'
+  // bottom, in its units, as its file's header says; 0 for a Hershey font.
+  int height() const { return height_; }
   // The glyph of `byte`, or nullptr when the font has none.
   const StrokeGlyph* glyph(unsigned char byte) const {
     return byte < glyphs_.size() && present_[byte] ? &glyphs_[byte] : nullptr;
@@ -50,6 +57,7 @@ class StrokeFont {
 
  private:
   Origin origin_ = Origin::kHershey;
+  int height_ = 0;
   std::vector<StrokeGlyph> glyphs_;  // by byte
   std::vector<bool> present_;
 
@@ -61,6 +69,7 @@ class StrokeFontBuilder {
  public:
   explicit StrokeFontBuilder(StrokeFont::Origin origin);
   void add(unsigned char byte, StrokeGlyph glyph);
+  void setHeight(int height) { font_.height_ = height; }
   StrokeFont finish() { return std::move(font_); }
 
  private:

@@ -54,7 +54,8 @@ TEST(StrokeFont, ReadsGlyphsWrappedOverLines) {
   ScratchDirectory scratch;
   std::ofstream(scratch.file("font.jhf")) << hersheyFile("12345  6MWRFRT\r\n RRYSZ\r\n");
   std::string error;
-  std::optional<StrokeFont> font = StrokeFont::loadHershey(scratch.file("font.jhf"), error);
+  std::optional<StrokeFont> font =
+      StrokeFont::loadHershey(diskFiles(), scratch.file("font.jhf"), error);
   ASSERT_TRUE(font) << error;
   const StrokeGlyph& glyph = *font->glyph('!');
   // Edges -5 and 5; x from the left edge, y from the baseline (row 9).
@@ -77,7 +78,7 @@ TEST(StrokeFont, ClearErrors) {
   };
   for (const auto& c : kCases) {
     std::string error;
-    EXPECT_FALSE(StrokeFont::loadHershey(c.path, error)) << c.path;
+    EXPECT_FALSE(StrokeFont::loadHershey(diskFiles(), c.path, error)) << c.path;
     EXPECT_EQ(error, c.error) << c.path;
   }
 }

@@ -3,14 +3,59 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <vector>
+
+#include "runtime/posix_file_system.h"
+#include "runtime/scripted_interrupts.h"
 
 namespace voxmere::preview {
+
+FileSystem& diskFiles() {
+  static const ScriptedInterrupts noSignal;
+  static PosixFileSystem files(noSignal);
+  return files;
+}
+
+namespace {
+
+std::vector<FontFile> installedFonts() {
+  FontFiles fonts = debianFontFiles();
+  std::vector<FontFile> all{fonts.bitmap, fonts.cells};
+  all.insert(all.end(), fonts.stroked.begin(), fonts.stroked.end());
+  return all;
+}
+
+}  // namespace
+
+void addInstalledFonts(MemoryFileSystem& files) {
+  static const std::vector<std::pair<std::string, std::string>> bytes = [] {
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const FontFile& font : installedFonts()) {
+      std::ifstream file(font.path, std::ios::binary);
+      if (!file.is_open()) ADD_FAILURE() << font.path << " is not installed";
+      std::stringstream content;
+      content << file.rdbuf();
+      read.emplace_back(font.path, content.str());
+    }
+    return read;
+  }();
+  for (const auto& [path, content] : bytes) files.addFile(path, content);
+}
+
+bool isInstalledFont(const std::string& name) {
+  for (const FontFile& font : installedFonts()) {
+    if (font.path == name) return true;
+  }
+  return false;
+}
 
 const Fonts& testFonts() {
   static const std::optional<Fonts> fonts = [] {
     std::string error;
-    std::optional<Fonts> loaded = loadFonts(debianFontFiles(), error);
+    std::optional<Fonts> loaded = loadFonts(diskFiles(), debianFontFiles(), error);
     if (!loaded) ADD_FAILURE() << "the fonts are not installed: " << error;
     return loaded;
   }();
@@ -24,7 +69,7 @@ const Fonts& testFonts() {
 const CellFont& testCellFont() {
   static const std::optional<CellFont> font = [] {
     std::string error;
-    std::optional<CellFont> loaded = loadCellFont(debianFontFiles(), error);
+    std::optional<CellFont> loaded = loadCellFont(diskFiles(), debianFontFiles(), error);
     if (!loaded) ADD_FAILURE() << "the cell font is not installed: " << error;
     return loaded;
   }();

@@ -1,13 +1,24 @@
-// The installed fonts for the tests, and their glyphs as the font files
-// hold them.
+// The installed fonts for the tests, on the disk and in the in-memory file
+// system, and their glyphs as the font files hold them.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "preview/fonts/font_files.h"
+#include "runtime/file_system.h"
+#include "runtime/memory_file_system.h"
 
 namespace voxmere::preview {
+
+// The real file system, where no signal ever stops a call.
+FileSystem& diskFiles();
+
+// The Debian fonts' files copied into `files` under their own paths, for a
+// run in memory; and whether `name` is one of them.
+void addInstalledFonts(MemoryFileSystem& files);
+bool isInstalledFont(const std::string& name);
 
 // The Debian fonts, loaded once; a test using them fails when they are missing.
 const Fonts& testFonts();

@@ -10,11 +10,12 @@ namespace {
 constexpr SizeScale kSizeScale[10] = {{3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
                                       {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
 
-// The protocol's font metrics, top, base and drop, by font and size, as a
-// DOS terminal places its fonts. Three entries mend misprints of the
-// table that no linear scale allows: the small font's baseline at size 7
-// (13 there), the sans serif font's size 10 (30 rows lower there) and the
-// European font's baseline at size 6 (96 there).
+// The protocol's font metrics, top, base and drop, by font and size, by
+// which a DOS terminal places button labels and text block lines. Three
+// entries mend misprints of the table that no linear scale allows: the
+// small font's baseline at size 7 (13 there), the sans serif font's size 10
+// (30 rows lower there) and the European font's baseline at size 6 (96
+// there).
 constexpr TextMetrics kMetrics[11][10] = {
     {{0, 6, 7},
      {0, 13, 15},
@@ -128,6 +129,11 @@ constexpr TextMetrics kMetrics[11][10] = {
      {79, 239, 267}},
 };
 
+// The terminal's fonts' heights, capitals' top to descenders' end, in their
+// units, as their files' headers give them: a substitute sits on the
+// baseline the terminal's font would have.
+constexpr int kTerminalFontHeights[10] = {31, 9, 32, 32, 37, 35, 31, 35, 55, 60};
+
 int clampedFont(int font) { return font < 0 || font > 10 ? 0 : font; }
 int clampedSize(int size) { return size < 1 ? 1 : size > 10 ? 10 : size; }
 
@@ -166,25 +172,29 @@ int TextPainter::width(std::string_view text, const TextStyle& style) const {
   if (style.font < 1 || style.font > 10) return static_cast<int>(text.size()) * 8 * style.size;
   const StrokeFont& font = fonts_.stroked[style.font - 1];
   Scaler pixels(font, style);
-  int length = 0;
+  // BGI scales the sum of a terminal font's widths, not each width.
+  int units = 0, length = 0;
   for (char c : text) {
     const StrokeGlyph* glyph = font.glyph(static_cast<unsigned char>(c));
-    length += glyph ? pixels(glyph->advance, false) : pixels(fallbackStrokeGlyph().advance, true);
+    if (glyph && font.origin() == StrokeFont::Origin::kBgi) {
+      units += glyph->advance;
+    } else {
+      length += glyph ? pixels(glyph->advance, false) : pixels(fallbackStrokeGlyph().advance, true);
+    }
   }
-  return length;
+  return length + pixels(units, false);
 }
 
 int TextPainter::draw(Canvas& canvas, const Rect& clip, int x, int y, std::string_view text,
                       const TextStyle& style, uint8_t colour, WriteMode mode) {
   int length = width(text, style);
   // (u, v): along the text and down from its cell's top, to the screen.
-  auto put = [&](int u, int v) {
-    if (style.vertical) {
-      canvas.plot(clip, x + v, y + length - 1 - u, colour, mode);
-    } else {
-      canvas.plot(clip, x + u, y + v, colour, mode);
-    }
-  };
+  // BGI starts vertical stroked text on the row below its box, font 0's on
+  // the box's last row.
+  int start = style.font < 1 || style.font > 10 ? length - 1 : length;
+  auto screenX = [&](int u, int v) { return style.vertical ? x + v : x + u; };
+  auto screenY = [&](int u, int v) { return style.vertical ? y + start - u : y + v; };
+  auto put = [&](int u, int v) { canvas.plot(clip, screenX(u, v), screenY(u, v), colour, mode); };
 
   if (style.font < 1 || style.font > 10) {
     int size = style.size;
@@ -211,7 +221,12 @@ int TextPainter::draw(Canvas& canvas, const Rect& clip, int x, int y, std::strin
   if (!text.empty() && fonts_.missing[style.font - 1]) ++substituted_[style.font];
   const StrokeFont& font = fonts_.stroked[style.font - 1];
   Scaler pixels(font, style);
-  int base = textMetrics(style).base;
+  // BGI puts a top-justified text's baseline its font's whole height, capitals
+  // to descenders, below y.
+  bool bgi = font.origin() == StrokeFont::Origin::kBgi;
+  SizeScale scale = sizeScale(style.size);
+  int base = (bgi ? font.height() : kTerminalFontHeights[style.font - 1]) * scale.numerator /
+             scale.denominator;
   int pen = 0;  // the glyph's origin along the text, in pixels
   for (char c : text) {
     const StrokeGlyph* glyph = font.glyph(static_cast<unsigned char>(c));
@@ -221,24 +236,26 @@ int TextPainter::draw(Canvas& canvas, const Rect& clip, int x, int y, std::strin
       glyph = &fallbackStrokeGlyph();
     }
     bool penDown = false;
-    int lastU = 0, lastV = 0;
+    int lastX = 0, lastY = 0;
     for (const StrokePoint& point : glyph->points) {
       if (point == kPenUp) {
         penDown = false;
         continue;
       }
       int u = pen + pixels(point.x, fallback), v = base + pixels(point.y, fallback);
+      // Lines are stepped on the screen, after the turn of vertical text.
+      int px = screenX(u, v), py = screenY(u, v);
       if (penDown) {
         // The segment's first pixel is the last one of the one before.
-        walkLine(lastU, lastV, u, v, [&](int, int pu, int pv, bool) {
-          if (pu != lastU || pv != lastV) put(pu, pv);
+        walkLine(lastX, lastY, px, py, [&](int, int sx, int sy, bool) {
+          if (sx != lastX || sy != lastY) canvas.plot(clip, sx, sy, colour, mode);
         });
       } else {
-        put(u, v);
+        canvas.plot(clip, px, py, colour, mode);
       }
       penDown = true;
-      lastU = u;
-      lastV = v;
+      lastX = px;
+      lastY = py;
     }
     pen += pixels(glyph->advance, fallback);
   }

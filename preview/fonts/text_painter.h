@@ -20,7 +20,8 @@ struct TextStyle {
 
 // Rows from the top of a text's cell: where its capitals start, where its
 // baseline is and its lowest descender reaches, by the protocol's table of
-// font metrics.
+// font metrics, by which the terminal places button labels and text block
+// lines (its stroked fonts 7-10 are drawn a row below that baseline).
 struct TextMetrics {
   int top, base, drop;
   bool operator==(const TextMetrics&) const = default;
@@ -39,14 +40,15 @@ class TextPainter {
  public:
   explicit TextPainter(const Fonts& fonts) : fonts_(fonts) {}
 
-  // How far `text` reaches along its direction, in pixels.
+  // How far `text` reaches along its direction, in pixels, as BGI measures
+  // it: a terminal font's widths summed, then scaled.
   int width(std::string_view text, const TextStyle& style) const;
 
   // Draws `text` with the top-left corner of its cell at (x, y): font 0
   // sets the pixels of each glyph's 8x8 cell (blocks of size x size), the
-  // background stays; a stroked font's baseline lies `base` rows down.
-  // Vertical text turns a quarter to the left, reading upwards in the box
-  // whose top-left corner is (x, y); font 0's box lies a cell further left,
+  // background stays; a stroked font's baseline lies its font's height
+  // down. Vertical text turns a quarter to the left and reads upwards from
+  // width() rows below y (font 0 from a row higher, a cell further left),
   // as BGI draws it. Returns width().
   int draw(Canvas& canvas, const Rect& clip, int x, int y, std::string_view text,
            const TextStyle& style, uint8_t colour, WriteMode mode);

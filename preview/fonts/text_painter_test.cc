@@ -157,18 +157,23 @@ TEST(TextPainter, BgisSizeTable) {
 }
 
 TEST(TextPainter, SubstitutesPutTheirCapitalsOnTheBaselineAtTheTerminalsHeight) {
+  // The terminal's fonts 1-10, capitals' top to descenders' end, in their
+  // units (their files' headers): BGI puts the baseline that far below y.
+  const int kTerminalHeights[] = {31, 9, 32, 32, 37, 35, 31, 35, 55, 60};
   for (int font = 1; font <= kStrokedFonts; ++font) {
     for (int size : {1, 4, 7, 10}) {
       TextStyle style{font, false, size};
       TextMetrics metrics = textMetrics(style);
+      SizeScale scale = sizeScale(size);
       Canvas canvas = paper();
       TextPainter painter(testFonts());
       int width = painter.draw(canvas, kScreen, 20, 30, "HI", style, kInk, WriteMode::kCopy);
       Extent e = inkExtent(canvas);
-      // The capitals' top by the scale of their height, within a pixel of
-      // the table's, which scales the top row on its own.
-      EXPECT_NEAR(e.top, 30 + metrics.top, 1) << font << "/" << size;
-      EXPECT_EQ(e.bottom, 30 + metrics.base) << font << "/" << size;
+      // The capitals as high as the table's, within a pixel (it scales
+      // their top row on its own).
+      EXPECT_NEAR(e.bottom - e.top, metrics.base - metrics.top, 1) << font << "/" << size;
+      EXPECT_EQ(e.bottom, 30 + kTerminalHeights[font - 1] * scale.numerator / scale.denominator)
+          << font << "/" << size;
       EXPECT_GE(e.left, 20) << font << "/" << size;
       EXPECT_LE(e.right, 20 + width) << font << "/" << size;
       EXPECT_EQ(width, painter.width("HI", style));
@@ -233,26 +238,74 @@ Fonts withTerminalFont() {
 TEST(TextPainter, ATerminalFontIsDrawnInItsUnitsAtSizeFourAndScaledByBgisTable) {
   Fonts fonts = withTerminalFont();
   TextPainter painter(fonts);
-  // Size 4: one unit a pixel; the baseline 31 rows down (triplex's).
+  // Size 4: one unit a pixel; the baseline the font's height (20 above it
+  // to 6 below, 26) down.
   Canvas natural = paper();
   EXPECT_EQ(painter.draw(natural, kScreen, 100, 50, "HI", {1, false, 4}, kInk, WriteMode::kCopy),
             18);
-  Points ink = rectangle({101, 61, 101, 81});
-  ink.merge(rectangle({112, 61, 112, 81}));
-  ink.merge(rectangle({116, 61, 116, 86}));  // I, 5 below the baseline to 20 above
+  Points ink = rectangle({101, 56, 101, 76});
+  ink.merge(rectangle({112, 56, 112, 76}));
+  ink.merge(rectangle({116, 56, 116, 81}));  // I, 5 below the baseline to 20 above
   EXPECT_EQ(pixelsOf(natural, kInk), ink);
-  // Size 1: 3/5 of a unit, rounded towards zero; the baseline 18 rows down.
+  // Size 1: 3/5 of a unit, rounded towards zero; the baseline 15 rows down.
   Canvas small = paper();
-  EXPECT_EQ(painter.draw(small, kScreen, 100, 50, "HI", {1, false, 1}, kInk, WriteMode::kCopy),
-            8 + 2);
-  Points scaled = rectangle({100, 56, 100, 68});
-  scaled.merge(rectangle({107, 56, 107, 68}));
-  scaled.merge(rectangle({109, 56, 109, 71}));
+  EXPECT_EQ(painter.draw(small, kScreen, 100, 50, "HI", {1, false, 1}, kInk, WriteMode::kCopy), 10);
+  Points scaled = rectangle({100, 53, 100, 65});
+  scaled.merge(rectangle({107, 53, 107, 65}));
+  scaled.merge(rectangle({109, 53, 109, 68}));
   EXPECT_EQ(pixelsOf(small, kInk), scaled);
   EXPECT_EQ(painter.fallbacks(), 0);
   // A character the file lacks: the fallback box, counted.
   painter.draw(small, kScreen, 0, 0, "A", {1, false, 1}, kInk, WriteMode::kCopy);
   EXPECT_EQ(painter.fallbacks(), 1);
+}
+
+TEST(TextPainter, ATerminalFontsWidthIsItsWidthsSummedThenScaled) {
+  Fonts fonts = withTerminalFont();
+  TextPainter painter(fonts);
+  // Size 2, 2/3: H 14 and I 4 wide are 9 and 2 pixels each, 12 together.
+  TextStyle style{1, false, 2};
+  EXPECT_EQ(painter.width("H", style), 9);
+  EXPECT_EQ(painter.width("I", style), 2);
+  EXPECT_EQ(painter.width("HI", style), 12);
+  // Each glyph still starts where the ones before it end, scaled one by one.
+  Canvas canvas = paper();
+  EXPECT_EQ(painter.draw(canvas, kScreen, 100, 50, "HI", style, kInk, WriteMode::kCopy), 12);
+  Points ink = rectangle({100, 54, 100, 67});  // the baseline 26 * 2/3 = 17 rows down
+  ink.merge(rectangle({108, 54, 108, 67}));
+  ink.merge(rectangle({110, 54, 110, 70}));
+  EXPECT_EQ(pixelsOf(canvas, kInk), ink);
+}
+
+TEST(TextPainter, VerticalStrokedTextStartsOnTheRowBelowItsBox) {
+  Fonts fonts = withTerminalFont();
+  TextPainter painter(fonts);
+  // Turned a quarter to the left: the baseline a column 17 to the right of
+  // x, the glyphs' origins upwards from y + 12, the text's width.
+  Canvas canvas = paper();
+  EXPECT_EQ(painter.draw(canvas, kScreen, 100, 50, "HI", {1, true, 2}, kInk, WriteMode::kCopy), 12);
+  Points ink = rectangle({104, 62, 117, 62});
+  ink.merge(rectangle({104, 54, 117, 54}));
+  ink.merge(rectangle({104, 52, 120, 52}));
+  EXPECT_EQ(pixelsOf(canvas, kInk), ink);
+}
+
+TEST(TextPainter, VerticalStrokesAreSteppedOnTheScreenAfterTheTurn) {
+  // One glyph, 10 wide: a stroke from 6 above the baseline to 4 above it,
+  // one unit on. Turned, it runs from (122, 59) down to (120, 60), a line
+  // wider than high stepped from its upper end.
+  BgiTestFont file;
+  file.first = '/';
+  file.glyphs.push_back({10, {{BgiTestFont::Op::kMove, 0, 6}, {BgiTestFont::Op::kDraw, 1, 4}}});
+  std::string error;
+  std::optional<StrokeFont> font = readBgiFont(file.bytes(), error);
+  ASSERT_TRUE(font) << error;
+  Fonts fonts = testFonts();
+  fonts.stroked[0] = std::move(*font);
+  TextPainter painter(fonts);
+  Canvas canvas = paper();
+  painter.draw(canvas, kScreen, 100, 50, "/", {1, true, 4}, kInk, WriteMode::kCopy);
+  EXPECT_EQ(pixelsOf(canvas, kInk), (Points{{120, 60}, {121, 60}, {122, 59}}));
 }
 
 TEST(TextPainter, AMissingTerminalFontsTextsAreCounted) {

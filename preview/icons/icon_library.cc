@@ -53,7 +53,34 @@ std::string iconFileName(std::string_view name) {
 }
 
 IconLibrary::IconLibrary(FileSystem& files, std::vector<std::string> folders)
-    : files_(&files), folders_(std::move(folders)) {}
+    : files_(&files), folders_(std::move(folders)), listings_(folders_.size()) {}
+
+const IconLibrary::Listing& IconLibrary::listing(size_t index) {
+  std::optional<Listing>& listing = listings_[index];
+  if (!listing) {
+    listing.emplace();
+    FileResult<std::vector<DirectoryEntry>> entries = files_->listFolder(folders_[index]);
+    for (const DirectoryEntry& entry : entries.value) {
+      if (entry.kind == EntryKind::kFile || entry.kind == EntryKind::kReadOnlyFile) {
+        (*listing)[upperCase(entry.name)].push_back(entry.name);
+      }
+    }
+  }
+  return *listing;
+}
+
+std::optional<std::string> IconLibrary::locate(const std::string& fileName) {
+  if (files_ == nullptr) return std::nullopt;
+  for (size_t index = 0; index < folders_.size(); ++index) {
+    const Listing& names = listing(index);
+    if (auto found = names.find(upperCase(fileName)); found != names.end()) {
+      if (auto chosen = chooseDirectoryEntry(found->second, fileName)) {
+        return inFolder(folders_[index], *chosen);
+      }
+    }
+  }
+  return std::nullopt;
+}
 
 std::vector<std::string> IconLibrary::besideScene(FileSystem& files, const std::string& scenePath) {
   size_t slash = scenePath.rfind('/');
@@ -73,8 +100,7 @@ std::vector<std::string> IconLibrary::besideScene(FileSystem& files, const std::
 
 IconLibrary::Entry IconLibrary::load(const std::string& fileName) {
   Entry entry;
-  std::optional<std::string> path =
-      files_ != nullptr ? findInFolders(*files_, folders_, fileName) : std::nullopt;
+  std::optional<std::string> path = locate(fileName);
   if (!path) {
     entry.problem = "no icon " + fileName;
     return entry;

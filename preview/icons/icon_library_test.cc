@@ -55,6 +55,51 @@ TEST(IconLibrary, EachIconIsReadOnce) {
   EXPECT_EQ(files.callCount(FileCall::kOpenForReading), opened);
 }
 
+// However many names a scene looks up, and however often an icon the cache
+// cannot keep is read again, each folder is listed once.
+TEST(IconLibrary, EachFolderIsListedOnce) {
+  MemoryFileSystem files;
+  files.addDirectory("mine");
+  files.addFile("mine/HUGE.ICN", iconFileOf(640, 350, 3));
+  for (const char* name : {"ONE.ICN", "TWO.ICN", "THREE.ICN", "FOUR.ICN", "FIVE.ICN"}) {
+    files.addFile(name, iconFileOf(640, 350, 5));
+  }
+  IconLibrary icons(files, {"mine", "."});
+  for (int round = 0; round < 3; ++round) {
+    for (const char* name : {"ONE", "TWO", "THREE", "FOUR", "FIVE", "HUGE"}) {
+      ASSERT_NE(icons.find(name).image, nullptr) << name;
+    }
+    for (int missing = 0; missing < 20; ++missing) {
+      EXPECT_EQ(icons.find("NO" + std::to_string(missing)).image, nullptr);
+    }
+  }
+  EXPECT_EQ(files.callCount(FileCall::kListFolder) + files.callCount(FileCall::kFindFile) +
+                files.callCount(FileCall::kFindEntries),
+            2);
+  EXPECT_GT(files.callCount(FileCall::kOpenForReading), 6) << "some icons were read again";
+}
+
+// Only a regular file is an icon: a link, a folder or a FIFO of an icon's
+// name is passed over for the next folder's file.
+TEST(IconLibrary, OnlyARegularFileIsAnIcon) {
+  MemoryFileSystem files;
+  files.addDirectory("mine");
+  files.addFile("elsewhere", iconFileOf(1, 1, 4));
+  files.addLink("mine/LINK.ICN", "elsewhere");
+  files.addDirectory("mine/FOLDER.ICN");
+  files.addSpecialFile("mine/FIFO.ICN");
+  for (const char* name : {"LINK.ICN", "FOLDER.ICN", "FIFO.ICN"}) {
+    files.addFile(name, iconFileOf(1, 1, 9));
+  }
+  IconLibrary icons(files, {"mine", "."});
+  for (const char* name : {"LINK", "FOLDER", "FIFO"}) {
+    IconLookup found = icons.find(name);
+    ASSERT_NE(found.image, nullptr) << name << ": " << found.problem;
+    EXPECT_EQ(found.image->pixels, std::vector<uint8_t>{9}) << name;
+  }
+  EXPECT_EQ(IconLibrary(files, {"mine"}).find("LINK").problem, "no icon LINK.ICN");
+}
+
 TEST(IconLibrary, ABrokenIconFileIsRefusedAndNamed) {
   MemoryFileSystem files;
   files.addFile("SHORT.ICN", std::string("\x07\x00", 2));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "preview/interpreter/test_support.h"
 #include "preview/raster/test_support.h"
 
@@ -57,6 +59,19 @@ TEST(ButtonCommands, AStampedButtonClipsItsImageWithoutItsLabel) {
         EXPECT_EQ(copy, original) << x << "," << y;
       }
     }
+  }
+}
+
+TEST(ButtonCommands, ALabelKeepsItsDistanceFromTheBevelsSizeAsGiven) {
+  // A label left of a plain bevelled button (256 + 512) at (100,10): its
+  // cell 8 columns and the bevel's size left of the button, "OK" 16 wide.
+  for (const auto& [bevel, x] : {std::pair{"00", 76}, {"01", 75}, {"03", 73}}) {
+    std::string left = "!|1B00000100LC" + std::string(bevel) + "0E000F080501000B07000000\r\n";
+    DrawnScene drawn = drawScene(left + "!|1U2S0A3W1E0000<>OK<>\r\n");
+    Points label = pixelsOf(drawn.last(), 14);
+    ASSERT_FALSE(label.empty()) << bevel;
+    EXPECT_EQ(std::min_element(label.begin(), label.end())->first, x)
+        << bevel;  // O from its first column
   }
 }
 

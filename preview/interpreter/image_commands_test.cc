@@ -41,8 +41,21 @@ TEST(ImageCommands, PastesKeepToTheViewportAndTheScreen) {
   // Nothing on the clipboard, or a reset clearing it: no paste.
   EXPECT_TRUE(pixelsOf(drawScene("!|1P0A0A000\r\n").last(), 15).empty());
   EXPECT_TRUE(pixelsOf(drawScene("!|B00000909|1C000009090|*|1P0A0A000\r\n").last(), 15).empty());
-  // Corners in the wrong order or off the screen copy nothing.
-  EXPECT_EQ(drawScene("!|1C090900000|1C0000HSHR0\r\n").skipped, "skipped 2 |1C (out of range)");
+  // Corners off the screen copy nothing.
+  EXPECT_EQ(drawScene("!|1C0000HSHR0\r\n").skipped, "skipped 1 |1C (out of range)");
+}
+
+TEST(ImageCommands, CornersInAnyOrderCopyTheRectangleBetweenThem) {
+  // The 4x2 bar of colour 10 at (0,0), copied from each pair of its
+  // opposite corners in turn and pasted at (10,10).
+  for (const char* corners : {"00000301", "03010000", "03000001", "00010300"}) {
+    DrawnScene drawn =
+        drawScene("!|S010A|B00000301|1C" + std::string(corners) + "0|S010C|1P0A0A000\r\n");
+    Points expected = rectangle({0, 0, 3, 1});
+    expected.merge(rectangle({10, 10, 13, 11}));
+    EXPECT_EQ(pixelsOf(drawn.last(), 10), expected) << corners;
+    EXPECT_EQ(drawn.skipped, "") << corners;
+  }
 }
 
 TEST(ImageCommands, IconsAreLoadedFromTheLibraryAndPasted) {

@@ -35,21 +35,26 @@ Interpreter::Interpreter(const Fonts& fonts, PageSink& pages, IconLibrary* icons
 }
 
 bool Interpreter::line(const Line& line) {
-  if (stopped_) return false;
-  drawnSincePage_ = true;
+  if (stopped_ || !pageGoesOn()) return false;
   if (line.cut) scene_.tally.add("line cut at 1 MiB");
-  if (line.endsWithLf) {
-    scene_.tally.addNote("lines end in LF only: terminals that need CR show this file as text");
+  if (line.lfDropped) {
+    scene_.tally.addNote(
+        "LF without CR in command lines: terminals end a command line at CR alone, and draw "
+        "the lines up to it as one");
   }
   size_t start = scene_.ripscripOn ? commandStart(line.text) : std::string_view::npos;
+  // The terminal reads on past the DOS end-of-file byte and draws the
+  // commands after it; the text after it is the file's description (a
+  // SAUCE record and the like), which no screen shows.
+  bool shown = !line.afterEndOfFile;
   if (start == std::string_view::npos) {
-    textLine(line);
+    if (shown) textLine(line);
     return !stopped_;
   }
-  // Text before a command start that a host put mid-line shows as text;
-  // the commands swallow the line's end.
-  if (start > 0) textLine({line.text.substr(0, start), false, false, false});
-  if (!stopped_) commandLine(line.text.substr(start));
+  // Text before a command start shows as text; the commands swallow the
+  // line's end.
+  if (start > 0 && shown) textLine({line.text.substr(0, start), LineEnd::kNone});
+  if (!stopped_) commandLine(line.text.substr(start), line.end != LineEnd::kNone);
   return !stopped_;
 }
 
@@ -71,9 +76,38 @@ std::string Interpreter::skipped() const {
   return all.summary();
 }
 
+void Interpreter::limitWorkPerPage(uint64_t pixels) {
+  workPerPage_ = pixels;
+  startBudget();
+}
+
+void Interpreter::startBudget() {
+  const uint64_t done = scene_.canvas.work();
+  scene_.canvas.limitWork(
+      workPerPage_ == 0 || done > UINT64_MAX - workPerPage_ ? UINT64_MAX : done + workPerPage_);
+}
+
+bool Interpreter::cutForWork(std::string_view what) {
+  if (!scene_.canvas.pastWorkLimit()) return false;
+  workCut_ = WorkCut{pages_ + 1, std::string(what)};
+  pause();
+  stopped_ = true;
+  return true;
+}
+
+bool Interpreter::pageGoesOn() {
+  if (drawnSincePage_) return true;
+  drawnSincePage_ = true;
+  if (sink_.wantsPagesFrom(pages_ + 1)) return true;
+  stopped_ = true;
+  pagesLeftOut_ = true;
+  return false;
+}
+
 void Interpreter::pause() {
   drawnSincePage_ = false;
   if (!sink_.pageEnds(scene_.canvas, ++pages_)) stopped_ = true;
+  startBudget();
 }
 
 void Interpreter::resetScene() {
@@ -91,12 +125,13 @@ void Interpreter::textLine(const Line& line) {
     std::string_view rest = text.substr(at);
     if (rest.starts_with(kPause)) {
       pause();
-      drawnSincePage_ = at + kPause.size() < text.size();
       at += kPause.size();
+      if (at < text.size()) pageGoesOn();
       continue;
     }
     if (rest.starts_with(kClearScreen)) {
       window_.clearScreen();
+      if (cutForWork(kClearScreen)) return;
       at += kClearScreen.size();
       continue;
     }
@@ -105,17 +140,30 @@ void Interpreter::textLine(const Line& line) {
     size_t next = rest.find('@', 1);
     if (next == std::string_view::npos) next = rest.size();
     window_.text(rest.substr(0, next));
+    if (cutForWork("the text window")) return;
     at += next;
   }
   // The board swallows a line that holds only its codes, line end and all.
-  if (line.endsWithCrLf && !onlyCodes && !stopped_) window_.lineEnd();
+  if (!onlyCodes && !stopped_) {
+    window_.text(lineEndBytes(line.end));
+    cutForWork("the text window");
+  }
 }
 
 // ---- command lines ----
 
-void Interpreter::commandLine(std::string_view line) {
+void Interpreter::commandLine(std::string_view line, bool ended) {
   splitCommands(line, parsed_);
-  for (const RipCommand& command : parsed_) execute(command);
+  // A command is carried out once its end comes: a line that the input cut
+  // short loses its last one.
+  if (!ended && !parsed_.empty() && !line.ends_with('|')) parsed_.pop_back();
+  for (const RipCommand& command : parsed_) {
+    execute(command);
+    if (scene_.canvas.pastWorkLimit()) {
+      cutForWork("|" + std::string(command.name));
+      return;
+    }
+  }
 }
 
 void Interpreter::execute(const RipCommand& command) {

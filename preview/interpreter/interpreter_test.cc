@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 
@@ -12,18 +13,25 @@
 namespace voxmere::preview {
 namespace {
 
+// `stopAfter`: the page after which it says stop; `wantedUpTo`: the last
+// page it wants (0: every one).
 class KeptPages : public PageSink {
  public:
-  explicit KeptPages(int stopAfter = 0) : stopAfter_(stopAfter) {}
+  explicit KeptPages(int stopAfter = 0, int wantedUpTo = 0)
+      : stopAfter_(stopAfter), wantedUpTo_(wantedUpTo) {}
   bool pageEnds(const Canvas& screen, int number) override {
     EXPECT_EQ(number, static_cast<int>(pages.size()) + 1);
     pages.push_back(screen);
     return stopAfter_ == 0 || number < stopAfter_;
   }
+  bool wantsPagesFrom(int number) const override {
+    return wantedUpTo_ == 0 || number <= wantedUpTo_;
+  }
   std::vector<Canvas> pages;
 
  private:
   int stopAfter_;
+  int wantedUpTo_;
 };
 
 struct Drawn {
@@ -71,7 +79,7 @@ TEST(Interpreter, PagesEndWhereTheBoardPauses) {
   }
 }
 
-TEST(Interpreter, CommandsStartWithCtrlAOrCtrlBToo) {
+TEST(Interpreter, CommandsStartAnywhereInALine) {
   Drawn bang = draw("!|S010C|B00000909\r\n");
   for (const char* start : {"\x01", "\x02"}) {
     Drawn drawn = draw(std::string(start) + "|S010C|B00000909\r\n");
@@ -83,34 +91,40 @@ TEST(Interpreter, CommandsStartWithCtrlAOrCtrlBToo) {
   Canvas expected = textAt(0, 0, "Hi", 7);
   expected.fill(kScreen, {36, 36, 45, 45}, 12);
   EXPECT_TRUE(screenColours(mid.last()) == screenColours(expected));
-  // "!|" is a command start at a line's start only.
-  EXPECT_TRUE(pixelsOf(draw("Hi!|S010C|B10101919\r\n").last(), 12).empty());
+  // So do "!|" as the terminal reads a line.
+  EXPECT_TRUE(screenColours(draw("Hi!|S010C|B10101919\r\n").last()) == screenColours(expected));
 }
 
-TEST(Interpreter, TheEndOfFileByteEndsTheScene) {
-  Drawn drawn = draw("!|S010C|B00000909\r\n\x1A@PAUSE@\r\n!|B0A0A1010\r\nSAUCE00");
+TEST(Interpreter, PastTheEndOfFileByteCommandsAreDrawnButNoText) {
+  Drawn drawn = draw("!|S010C|B00000909\r\n\x1A@PAUSE@\r\n!|B0A0A1010\r\nSAUCE00 x\r\n");
   ASSERT_EQ(drawn.pages.size(), 1u);
-  EXPECT_EQ(pixelsOf(drawn.last(), 12), rectangle({0, 0, 9, 9}));
+  Points bars = rectangle({0, 0, 9, 9});
+  bars.merge(rectangle({10, 10, 36, 36}));
+  EXPECT_EQ(pixelsOf(drawn.last(), 12), bars);
   EXPECT_TRUE(pixelsOf(drawn.last(), 7).empty());  // no arrow glyph, no text
 }
 
-TEST(Interpreter, LinesEndingInLfAloneAreDrawnAsCrLfLines) {
-  const std::string lines[] = {"!|S010C|B00000909", "Hi", "@PAUSE@", "!|c0E|L00140F14", "there"};
-  std::string crLf, lf;
-  for (const std::string& line : lines) {
-    crLf += line + "\r\n";
-    lf += line + "\n";
-  }
-  Drawn expected = draw(crLf), drawn = draw(lf);
-  ASSERT_EQ(drawn.pages.size(), 2u);
-  for (size_t page = 0; page < 2; ++page) {
-    EXPECT_TRUE(screenColours(drawn.pages[page]) == screenColours(expected.pages[page])) << page;
-  }
-  EXPECT_EQ(expected.skipped, "");
-  EXPECT_EQ(drawn.skipped, "lines end in LF only: terminals that need CR show this file as text");
-  EXPECT_EQ(draw("!|c0g|L00\n").skipped,
-            "skipped 1 |L (truncated); lines end in LF only: terminals that need CR show this "
-            "file as text");
+TEST(Interpreter, OnlyACrEndsACommandLine) {
+  // In lines that end in LF alone the commands run on to the next CR, the
+  // next line's "!" an argument's last byte; the last command, never
+  // ended, is not drawn.
+  Drawn drawn = draw("!|S010C|B00000909\n!|c0E|L00140F14\n!|S0109|B0A0A1010\n");
+  EXPECT_EQ(pixelsOf(drawn.last(), 12), rectangle({0, 0, 9, 9}));
+  EXPECT_EQ(pixelsOf(drawn.last(), 14), rectangle({0, 40, 15, 40}));
+  EXPECT_TRUE(pixelsOf(drawn.last(), 9).empty());
+  EXPECT_EQ(drawn.skipped,
+            "LF without CR in command lines: terminals end a command line at CR alone, and draw "
+            "the lines up to it as one");
+  // Ended by a CR, or by a bar, the last command is drawn; CR LF lines say nothing.
+  Drawn ended = draw("!|S010C|B00000909\r\n!|S0109|B0A0A1010|\n");
+  EXPECT_EQ(pixelsOf(ended.last(), 9), rectangle({10, 10, 36, 36}));
+  EXPECT_EQ(ended.skipped,
+            "LF without CR in command lines: terminals end a command line at CR alone, and draw "
+            "the lines up to it as one");
+  Drawn crLf = draw("!|S010C|B00000909\r\n!|S0109|B0A0A1010\r\n");
+  EXPECT_EQ(pixelsOf(crLf.last(), 9), rectangle({10, 10, 36, 36}));
+  EXPECT_EQ(crLf.skipped, "");
+  EXPECT_TRUE(pixelsOf(draw("!|S0109|B0A0A1010").last(), 9).empty());
 }
 
 TEST(Interpreter, EachPageIsTheScreenAtItsPause) {
@@ -130,9 +144,77 @@ TEST(Interpreter, ThePageSinkCanStopTheDrawing) {
   Interpreter interpreter(testFonts(), sink);
   drawBytes("!|S010C|B00000909\r\n@PAUSE@\r\n!|S0109|B0A0A1010\r\n@PAUSE@\r\nx\r\n", interpreter);
   EXPECT_EQ(sink.pages.size(), 1u);
-  EXPECT_FALSE(interpreter.line({"!|*", true, false}));
+  EXPECT_FALSE(interpreter.line({"!|*", LineEnd::kCr}));
   EXPECT_FALSE(interpreter.finish());
   EXPECT_TRUE(pixelsOf(interpreter.screen(), 9).empty());
+}
+
+// Once the last page wanted has ended, nothing more is drawn; the drawing
+// tells whether a page was left out.
+TEST(Interpreter, NothingIsDrawnPastTheLastPageWanted) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool leftOut;
+  } kCases[] = {
+      {"a third page", "!|S010C|B00000909\r\n@PAUSE@\r\n@PAUSE@\r\n!|S0109|B0A0A1010\r\n", true},
+      {"an empty line after the second", "@PAUSE@\r\n@PAUSE@\r\n\r\n", true},
+      {"text after the second pause", "@PAUSE@\r\n@PAUSE@x\r\n", true},
+      {"two pages and no more", "@PAUSE@\r\n!|S010C|B00000909\r\n@PAUSE@\r\n", false},
+      {"two pages, the last at the end", "@PAUSE@\r\n!|S010C|B00000909\r\n", false},
+  };
+  for (const auto& c : kCases) {
+    KeptPages sink(0, 2);
+    Interpreter interpreter(testFonts(), sink);
+    drawBytes(c.bytes, interpreter);
+    EXPECT_EQ(sink.pages.size(), 2u) << c.name;
+    EXPECT_EQ(interpreter.pages(), 2) << c.name;
+    EXPECT_EQ(interpreter.pagesLeftOut(), c.leftOut) << c.name;
+    EXPECT_TRUE(pixelsOf(interpreter.screen(), 9).empty()) << c.name;
+    EXPECT_TRUE(pixelsOf(interpreter.screen(), 7).empty()) << c.name;
+  }
+}
+
+// A page whose drawing passes its budget is handed over as far as it was
+// drawn, and the drawing ends there; each page has a budget of its own.
+TEST(Interpreter, APageStopsAtItsWorkBudget) {
+  const std::string fullBar = "|B0000HZ9Q";  // 224,000 pixels
+  const struct {
+    const char* name;
+    uint64_t budget;
+    std::string bytes;
+    size_t pages;
+    std::optional<WorkCut> cut;
+    uint8_t lastColour;  // of the last page's top-left pixel
+  } kCases[] = {
+      {"the third bar of page 2", 500'000,
+       "!|S010C|B00000909\r\n@PAUSE@\r\n!|S010C" + fullBar + "|S0109" + fullBar + "|S010E" +
+           fullBar + "|S010A" + fullBar + "\r\n!|B00000909\r\n",
+       2, WorkCut{2, "|B"}, 9},
+      {"each page within its own", 300'000,
+       "!|S010C" + fullBar + "\r\n@PAUSE@\r\n!|S0109" + fullBar + "\r\n", 2, std::nullopt, 9},
+      {"no bound", 0, "!|S010C" + fullBar + fullBar + fullBar + "\r\n", 1, std::nullopt, 12},
+      {"a clear screen", 1000, "!|S010C|B00000909\r\n@CLS@x\r\n", 1, WorkCut{1, "@CLS@"}, 12},
+      // The first character's cell, drawn over the bar, is within the budget.
+      {"text", 100, "!|S010C|B00000101\r\nsome text\r\n", 1, WorkCut{1, "the text window"}, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    KeptPages sink;
+    Interpreter interpreter(testFonts(), sink);
+    interpreter.limitWorkPerPage(c.budget);
+    drawBytes(c.bytes, interpreter);
+    ASSERT_EQ(sink.pages.size(), c.pages);
+    EXPECT_EQ(interpreter.pages(), static_cast<int>(c.pages));
+    EXPECT_EQ(interpreter.workCut().has_value(), c.cut.has_value());
+    if (c.cut && interpreter.workCut()) {
+      EXPECT_EQ(interpreter.workCut()->page, c.cut->page);
+      EXPECT_EQ(interpreter.workCut()->command, c.cut->command);
+    }
+    EXPECT_EQ(sink.pages.back().pixel(0, 0), c.lastColour);
+    EXPECT_TRUE(pixelsOf(sink.pages.back(), 14).empty()) << "nothing past the budget";
+    EXPECT_FALSE(c.cut && interpreter.line({"!|*", LineEnd::kCr}));
+  }
 }
 
 TEST(Interpreter, FormFeedAndClsClearTheScreen) {

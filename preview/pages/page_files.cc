@@ -30,6 +30,24 @@ std::string lastPart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Why an entry of this kind is never replaced by a page; nothing for an
+// ordinary writable file.
+std::optional<std::string> refusalOf(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::kLink:
+      return "is a symbolic link, not replaced";
+    case EntryKind::kDirectory:
+      return "is a folder, not replaced";
+    case EntryKind::kOther:
+      return "is a FIFO or a device, not replaced";
+    case EntryKind::kReadOnlyFile:
+      return "is read-only, not replaced";
+    case EntryKind::kFile:
+      break;
+  }
+  return std::nullopt;
+}
+
 std::string reasonOf(const FileError& error) {
   if (error.systemError != 0) return std::strerror(error.systemError);
   return std::string(fileFailureName(error.failure));
@@ -76,6 +94,11 @@ bool PageFiles::wantsPage(int number) const {
   return plan_.allPages || number <= kMostPagesByDefault;
 }
 
+bool PageFiles::wantsPagesFrom(int number) const {
+  if (plan_.onlyPage) return number <= *plan_.onlyPage;
+  return plan_.allPages || number <= kMostPagesByDefault;
+}
+
 bool PageFiles::pageEnds(const PageImage& page, int number) {
   if (!wantsPage(number)) return true;
   if (plan_.onlyPage) {
@@ -93,19 +116,10 @@ bool PageFiles::fail(const std::string& path, const std::string& reason) {
 }
 
 bool PageFiles::write(const PageImage& page, const std::string& path) {
+  // Refused ahead, before the page is encoded, as the folder was at the
+  // start; replace() asks again just before the rename.
   if (auto found = beforehand_.find(lastPart(path)); found != beforehand_.end()) {
-    switch (found->second) {
-      case EntryKind::kLink:
-        return fail(path, "is a symbolic link, not replaced");
-      case EntryKind::kDirectory:
-        return fail(path, "is a folder, not replaced");
-      case EntryKind::kOther:
-        return fail(path, "is a FIFO or a device, not replaced");
-      case EntryKind::kReadOnlyFile:
-        return fail(path, "is read-only, not replaced");
-      case EntryKind::kFile:
-        break;
-    }
+    if (std::optional<std::string> refusal = refusalOf(found->second)) return fail(path, *refusal);
   }
   if (FileResult<bool> same = files_.sameFile(drawn_, path); same.ok() && same.value) {
     return fail(path, "is the file being drawn");
@@ -141,10 +155,21 @@ bool PageFiles::replace(const std::string& path, const std::string& bytes) {
     error = files_.flushToDisk(created.value);
   }
   files_.close(created.value);
-  if (error.ok()) error = files_.rename(temporary, path);
-  if (!error.ok()) {
+  // What took the page's name while it was written is refused as one there
+  // from the start.
+  std::optional<std::string> refusal;
+  if (error.ok()) {
+    FileResult<std::optional<EntryKind>> now = files_.entryKind(path);
+    if (!now.ok()) {
+      error = now.error;
+    } else if (now.value) {
+      refusal = refusalOf(*now.value);
+    }
+  }
+  if (error.ok() && !refusal) error = files_.rename(temporary, path);
+  if (!error.ok() || refusal) {
     files_.removeEntry(temporary);
-    return fail(path, reasonOf(error));
+    return fail(path, refusal ? *refusal : reasonOf(error));
   }
   return true;
 }

@@ -41,10 +41,13 @@ class PageFiles : public PageImageSink {
   // temporary file beside its name (created anew, never through a link),
   // flushed to the disk and renamed over the name, all while signals wait.
   // An entry of that name that is a link, a folder, a FIFO or device, a
-  // read-only file or the input is never replaced. False when the drawing
+  // read-only file or the input is never replaced, whether it was there at
+  // the start or came while the page was written (asked just before the
+  // rename). False when the drawing
   // may stop: the one page asked for is written, or a page failed.
   // Only the page asked for, or the first 100 unless all are.
   bool wantsPage(int number) const override;
+  bool wantsPagesFrom(int number) const override;
   bool pageEnds(const PageImage& page, int number) override;
 
   // "NAME: reason" for the page that failed; empty while none did.

@@ -1,4 +1,4 @@
-// A page as a PNG: 8 bits per pixel, indexed by the page's 16 colours.
+// A page as a PNG: 4 bits per pixel, indexed by the page's 16 colours.
 #pragma once
 
 #include <string>

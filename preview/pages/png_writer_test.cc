@@ -21,14 +21,14 @@ Canvas drawnScreen() {
   return canvas;
 }
 
-TEST(PngWriter, EightBitIndexedWithTheSixteenColours) {
+TEST(PngWriter, FourBitIndexedWithTheSixteenColours) {
   std::string png = encodePng(drawnScreen());
   ASSERT_GT(png.size(), 33u);
   EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
   EXPECT_EQ(png.substr(12, 4), "IHDR");
   EXPECT_EQ(bigEndian(png, 16), 640u);
   EXPECT_EQ(bigEndian(png, 20), 350u);
-  EXPECT_EQ(png[24], 8);  // bits per pixel
+  EXPECT_EQ(png[24], 4);  // bits per pixel
   EXPECT_EQ(png[25], 3);  // indexed colour
   size_t plte = png.find("PLTE");
   ASSERT_NE(plte, std::string::npos);
@@ -42,6 +42,23 @@ TEST(PngWriter, DecodesToTheScreensColours) {
   EXPECT_EQ(error, "");
   EXPECT_TRUE(decoded == screenColours(screen));
   EXPECT_EQ(decoded.pixels[20 * 640 + 10], (Rgb{0, 0x55, 0xFF}));
+}
+
+// Two pixels share a byte: each index on each side of it, and a last
+// pixel alone in an odd row, come back as they went in.
+TEST(PngWriter, EveryIndexOnEitherSideOfAByte) {
+  for (int width : {1, 2, 17, 640}) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * 16);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint8_t>((i / 2 + i) % 16);
+    PageImage page{width, 16, pixels.data(), {}};
+    for (int i = 0; i < 16; ++i) {
+      page.colours[i] = {static_cast<uint8_t>(i * 16), static_cast<uint8_t>(255 - i), 7};
+    }
+    std::string error;
+    RgbImage decoded = decodePngColours(encodePng(page), error);
+    EXPECT_EQ(error, "") << width;
+    EXPECT_TRUE(decoded == pageColours(page)) << width;
+  }
 }
 
 TEST(PngWriter, AnyPageSize) {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <optional>
 
+#include "preview/program/options.h"
 #include "runtime/file_system.h"
 
 namespace voxmere::preview {
@@ -10,7 +11,7 @@ namespace {
 
 constexpr std::string_view kProgram = "voxmere-preview";
 
-constexpr std::string_view kHelp =
+constexpr std::string_view kUsage =
     "Usage: voxmere-preview [--page N | --all-pages] [--as rip|bbs] FILE [OUTPUT]\n"
     "       voxmere-preview -h | --help | -V | --version\n"
     "\n"
@@ -31,22 +32,14 @@ constexpr std::string_view kHelp =
     "Each page is written to a temporary file beside it (NAME-N.png.PID.tmp),\n"
     "flushed and renamed over its name, so a page is whole or not written; one\n"
     "that cannot be written ends the run, and the pages before it stay. A link,\n"
-    "folder, FIFO, device or read-only file of a page's name is never replaced.\n"
+    "folder, FIFO, device or read-only file of a page's name is never replaced,\n"
+    "also one that comes while the preview runs.\n"
     "At most 100 pages are written unless --all-pages is given. Files of the\n"
     "same name with a higher page number than the last one written are named\n"
     "on standard error and left as they are.\n"
-    "\n"
-    "  --page N       write only page N\n"
-    "  --all-pages    write every page, past the first 100\n"
-    "  --as rip|bbs   draw FILE as RIPscrip or as a text display file\n"
-    "  --icons DIR    look for the scene's icons (.ICN files) in DIR first; given\n"
-    "                 again, in each DIR in turn\n"
-    "  --fonts DIR    draw the stroked fonts 1-10 from the terminal's own font\n"
-    "                 files in DIR (TRIP.CHR ... BOLD.CHR); given again, from\n"
-    "                 each DIR in turn\n"
-    "  -h, --help     show this text (only as the sole argument)\n"
-    "  -V, --version  show the version (only as the sole argument)\n"
-    "  --             ends the options: the rest are FILE and OUTPUT\n"
+    "\n";
+
+constexpr std::string_view kAfterTheOptions =
     "Any other argument that starts with a dash, and /?, /h or /help, is refused\n"
     "as an unknown option; a file of such a name follows --.\n"
     "\n"
@@ -58,8 +51,9 @@ constexpr std::string_view kHelp =
     "chisel, recess, sunken edge, drop shadow, hot key, selected radio and check\n"
     "boxes), circles, ovals, arcs and pie slices (BGI's steps and the screen's\n"
     "aspect of 0.775; thick ones to a few pixels). The stroked fonts 1-10 are\n"
-    "the terminal's own with --fonts, in BGI's sizes and on the baselines of\n"
-    "the protocol's font metrics; without them the Hershey fonts rowmant,\n"
+    "the terminal's own with --fonts, in BGI's sizes and places (the baseline\n"
+    "the font's height below the text's top, a text's width its characters'\n"
+    "widths summed, then scaled); without them the Hershey fonts rowmant,\n"
     "futural, futuram, gothiceng, scripts,\n"
     "rowmans, timesi, timesr, futuram and timesrb stand in, as high as the\n"
     "terminal's, in shapes and widths of their own. A terminal font missing from\n"
@@ -79,31 +73,14 @@ constexpr std::string_view kHelp =
     "\n"
     "Exit status:\n"
     "  0      the pages were written\n"
-    "  1      a file could not be read or written, a font file is missing, the\n"
-    "         page asked for does not exist, or --help or --version could not\n"
-    "         write its text\n"
+    "  1      a file could not be read or written, a font file is missing, a\n"
+    "         page's drawing passed its budget, the page asked for does not\n"
+    "         exist, memory ran out, or --help or --version could not write\n"
+    "         its text\n"
     "  2      a usage error\n"
     "  128+N  stopped by signal N\n";
 
-// The options that take a value, with what the value is, and those that
-// stand alone.
-struct OptionName {
-  std::string_view name;   // without its two dashes
-  std::string_view value;  // empty for an option that stands alone
-};
-constexpr OptionName kOptionNames[] = {
-    {"page", "a page number"}, {"all-pages", ""}, {"as", "rip or bbs"}, {"icons", "a folder"},
-    {"fonts", "a folder"},     {"help", ""},      {"version", ""},
-};
-
-// The option that `name` ("--page") names, or null.
-const OptionName* optionNamed(std::string_view name) {
-  if (!name.starts_with("--")) return nullptr;
-  for (const OptionName& option : kOptionNames) {
-    if (name.substr(2) == option.name) return &option;
-  }
-  return nullptr;
-}
+using Row = OptionRow<PreviewOption>;
 
 std::string tryHelp(std::string_view what) {
   return programLine(std::string(what) + "; try '" + std::string(kProgram) + " --help'");
@@ -119,22 +96,37 @@ bool isOption(std::string_view argument) {
   return (argument.size() >= 2 && argument[0] == '-') || isSlashHelp(argument);
 }
 
-// The refusal of an option that is not one, with a hint where it looks like
-// a known one mistyped (one dash, other letter case).
-std::string unknownOption(std::string_view argument) {
-  std::string refusal = "unknown option '" + std::string(argument) + "'; ";
-  if (isSlashHelp(argument)) return programLine(refusal + "did you mean '--help'?");
+// The option that `argument` looks like, typed with one dash (-page), with a
+// value after '=' it does not take (--help=x), or in another letter case;
+// or null.
+const Row* optionMeant(std::string_view argument) {
+  if (const Row* row = optionInAnyCase(previewOptions(), argument)) return row;
   std::string_view word = argument.substr(argument.starts_with("--") ? 2 : 1);
-  for (const OptionName& option : kOptionNames) {
-    if (equalsIgnoringAsciiCase(word.substr(0, word.find('=')), option.name)) {
-      return programLine(refusal + "did you mean '--" + std::string(option.name) + "'?");
-    }
+  word = word.substr(0, word.find('='));
+  for (const Row& row : previewOptions()) {
+    std::string_view bare = row.name.substr(2);
+    if (!bare.empty() && equalsIgnoringAsciiCase(word, bare)) return &row;
   }
-  return tryHelp(refusal.substr(0, refusal.size() - 2));
+  return nullptr;
 }
 
-std::optional<int> pageNumber(std::string_view text) {
-  int value = 0;
+// The refusal of an option that is not one, with a hint where it looks like
+// a known one mistyped.
+std::string unknownOption(std::string_view argument) {
+  std::string refusal = "unknown option '" + std::string(argument) + "'";
+  if (isSlashHelp(argument)) return programLine(refusal + "; did you mean '--help'?");
+  if (const Row* meant = optionMeant(argument)) {
+    const bool asShort = spellsOption(argument, meant->shortName, "", true);
+    return programLine(refusal + "; did you mean '" +
+                       std::string(asShort ? meant->shortName : meant->name) + "'?");
+  }
+  return tryHelp(refusal);
+}
+
+// `text` as a whole number from 1 up that `Number` holds, digits alone.
+template <typename Number>
+std::optional<Number> positiveNumber(std::string_view text) {
+  Number value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
   return value;
@@ -153,7 +145,9 @@ std::string programLine(std::string_view text) {
   return std::string(kProgram) + ": " + std::string(text) + "\n";
 }
 
-std::string_view helpText() { return kHelp; }
+std::string helpText() {
+  return std::string(kUsage) + optionHelpList(previewOptions()) + std::string(kAfterTheOptions);
+}
 
 std::string versionText() { return std::string(kProgram) + " " + VOXMERE_PREVIEW_VERSION + "\n"; }
 
@@ -167,52 +161,69 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
       names.push_back(argument);
       continue;
     }
-    if (argument == "--") {
-      optionsEnded = true;
-      continue;
-    }
-    if (argument == "-h" || argument == "--help" || argument == "-V" || argument == "--version") {
-      if (arguments.size() > 1) {
-        bool afterOption = at > 0 && isOption(arguments[0]);
-        return refused(tryHelp(
-            argument + (afterOption ? " cannot follow another option" : " takes no arguments")));
-      }
-      bool help = argument == "-h" || argument == "--help";
-      request.action = help ? PreviewRequest::Action::kHelp : PreviewRequest::Action::kVersion;
-      return request;
-    }
     std::string_view name = argument;
     std::optional<std::string> value;
     if (size_t equals = name.find('='); argument.starts_with("--") && equals != name.npos) {
       value = argument.substr(equals + 1);
       name = name.substr(0, equals);
     }
+    const Row* option = optionSpelled(previewOptions(), name);
+    if (option == nullptr || (value && option->value.empty())) {
+      return refused(unknownOption(argument));
+    }
+    if (option->alone && arguments.size() > 1) {
+      bool afterOption = at > 0 && isOption(arguments[0]);
+      return refused(tryHelp(
+          argument + (afterOption ? " cannot follow another option" : " takes no arguments")));
+    }
     // A value not given after '=' is the next argument.
-    if (const OptionName* option = optionNamed(name); option && !option->value.empty() && !value) {
+    if (!option->value.empty() && !value) {
       if (at + 1 == arguments.size()) {
-        return refused(tryHelp(std::string(name) + " needs " + std::string(option->value)));
+        return refused(tryHelp(std::string(name) + " needs " + std::string(option->valueText)));
       }
       value = arguments[++at];
     }
-    if (name == "--page") {
-      request.page = pageNumber(*value);
-      if (!request.page) return refused(tryHelp("'" + *value + "' is not a page number"));
-    } else if (name == "--icons") {
-      request.iconFolders.push_back(*value);
-    } else if (name == "--fonts") {
-      request.fontFolders.push_back(*value);
-    } else if (argument == "--all-pages") {
-      request.allPages = true;
-    } else if (name == "--as") {
-      if (equalsIgnoringAsciiCase(*value, "rip")) {
-        request.kind = InputKind::kRipscrip;
-      } else if (equalsIgnoringAsciiCase(*value, "bbs")) {
-        request.kind = InputKind::kDisplayFile;
-      } else {
-        return refused(tryHelp("'" + *value + "' is not rip or bbs"));
-      }
-    } else {
-      return refused(unknownOption(argument));
+    switch (option->key) {
+      case PreviewOption::kEndOfOptions:
+        optionsEnded = true;
+        break;
+      case PreviewOption::kHelp:
+        request.action = PreviewRequest::Action::kHelp;
+        return request;
+      case PreviewOption::kVersion:
+        request.action = PreviewRequest::Action::kVersion;
+        return request;
+      case PreviewOption::kPage:
+        request.page = positiveNumber<int>(*value);
+        if (!request.page) return refused(tryHelp("'" + *value + "' is not a page number"));
+        break;
+      case PreviewOption::kAllPages:
+        request.allPages = true;
+        break;
+      case PreviewOption::kAs:
+        if (equalsIgnoringAsciiCase(*value, "rip")) {
+          request.kind = InputKind::kRipscrip;
+        } else if (equalsIgnoringAsciiCase(*value, "bbs")) {
+          request.kind = InputKind::kDisplayFile;
+        } else {
+          return refused(tryHelp("'" + *value + "' is not rip or bbs"));
+        }
+        break;
+      case PreviewOption::kIcons:
+        request.iconFolders.push_back(*value);
+        break;
+      case PreviewOption::kFonts:
+        request.fontFolders.push_back(*value);
+        break;
+      case PreviewOption::kWorkBudget:
+        if (equalsIgnoringAsciiCase(*value, "none")) {
+          request.workBudget = 0;
+        } else if (std::optional<uint64_t> pixels = positiveNumber<uint64_t>(*value)) {
+          request.workBudget = *pixels;
+        } else {
+          return refused(tryHelp("'" + *value + "' is not a number of pixels or none"));
+        }
+        break;
     }
   }
   if (request.page && request.allPages) {

@@ -1,6 +1,7 @@
 // voxmere-preview's command line: which file, which pages, which names.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 
 namespace voxmere::preview {
 
+// The pixels a RIPscrip page's drawing may touch unless --work-budget says
+// otherwise: many times what the densest real art needs.
+inline constexpr uint64_t kDefaultWorkBudget = 500'000'000;
+
 // What the arguments ask for.
 struct PreviewRequest {
   enum class Action { kDraw, kHelp, kVersion, kRefused };
@@ -17,21 +22,24 @@ struct PreviewRequest {
   std::string refusal;  // for kRefused: the line for standard error, with its line end
   std::optional<int> page;
   bool allPages = false;
-  std::optional<InputKind> kind;         // --as; else told by the content
-  std::vector<std::string> iconFolders;  // --icons, in the order given
-  std::vector<std::string> fontFolders;  // --fonts, in the order given
+  std::optional<InputKind> kind;             // --as; else told by the content
+  std::vector<std::string> iconFolders;      // --icons, in the order given
+  std::vector<std::string> fontFolders;      // --fonts, in the order given
+  uint64_t workBudget = kDefaultWorkBudget;  // --work-budget; 0 for none
   std::string input;
   std::optional<std::string> output;
 };
 
 // Options may stand anywhere before "--"; every argument that starts with
 // "-" (but "-" itself) is one, and so are /?, /h and /help in any letter
-// case. -h, --help, -V and --version stand alone. An unknown option, a
+// case. The options are those of the table (options.h), a value after the
+// option's name or after '=' (--page=2); those that stand alone (-h,
+// --help, -V, --version) may not have company. An unknown option, a
 // missing or bad value and a name too many are refused with one line.
 PreviewRequest parseArguments(const std::vector<std::string>& arguments);
 
 // The text of --help and of --version.
-std::string_view helpText();
+std::string helpText();
 std::string versionText();
 
 // `text` as a line for standard error, after the program's name.

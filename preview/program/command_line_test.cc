@@ -9,11 +9,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "preview/fonts/test_font_file.h"
+#include "preview/program/options.h"
 #include "preview/program/run_preview.h"
 #include "preview/program/test_support.h"
 #include "preview/raster/test_support.h"
+#include "runtime/option_table_checks.h"
 #include "runtime/posix_file_system.h"
 #include "runtime/scripted_interrupts.h"
 
@@ -95,6 +98,9 @@ TEST(CommandLine, RefusedArguments) {
       {{"--as", "ansi", "WHO.BBS"}, "'ansi' is not rip or bbs" + kTry},
       {{"--as=", "WHO.BBS"}, "'' is not rip or bbs" + kTry},
       {{"-as", "bbs", "WHO.BBS"}, "unknown option '-as'; did you mean '--as'?\n"},
+      {{"WHO.RIP", "--work-budget"}, "--work-budget needs a number of pixels or none" + kTry},
+      {{"--Work-Budget", "9", "WHO.RIP"},
+       "unknown option '--Work-Budget'; did you mean '--work-budget'?\n"},
   };
   for (const auto& c : kCases) {
     PreviewRequest request = parseArguments(c.arguments);
@@ -152,6 +158,42 @@ TEST(CommandLine, AcceptedArguments) {
   }
 }
 
+TEST(CommandLine, AWorkBudgetIsAPixelCountOrNone) {
+  const struct {
+    std::string value;
+    std::optional<uint64_t> budget;  // none: refused
+  } kCases[] = {
+      {"none", 0},
+      {"NONE", 0},
+      {"1", 1},
+      {"18446744073709551615", UINT64_MAX},
+      {"18446744073709551616", std::nullopt},
+      {"0", std::nullopt},
+      {"-5", std::nullopt},
+      {"5e8", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    PreviewRequest request = parseArguments({"--work-budget=" + c.value, "WHO.RIP"});
+    if (c.budget) {
+      EXPECT_EQ(request.action, PreviewRequest::Action::kDraw) << request.refusal;
+      EXPECT_EQ(request.workBudget, *c.budget) << c.value;
+    } else {
+      EXPECT_EQ(request.refusal, "voxmere-preview: '" + c.value +
+                                     "' is not a number of pixels or none; try 'voxmere-preview "
+                                     "--help'\n");
+    }
+  }
+  EXPECT_EQ(parseArguments({"WHO.RIP"}).workBudget, kDefaultWorkBudget);
+  // The help gives the default as it is.
+  for (const OptionRow<PreviewOption>& row : previewOptions()) {
+    if (row.key == PreviewOption::kWorkBudget) {
+      EXPECT_NE(row.help.find("(" + std::to_string(kDefaultWorkBudget) + " "), std::string::npos)
+          << row.help;
+    }
+  }
+}
+
 TEST(CommandLine, IconFoldersInTheOrderGiven) {
   PreviewRequest request = parseArguments({"--icons", "a", "WHO.RIP", "--icons=b/c"});
   EXPECT_EQ(request.action, PreviewRequest::Action::kDraw) << request.refusal;
@@ -170,25 +212,8 @@ TEST(CommandLine, HelpAndVersion) {
   Outcome help = run({"--help"});
   EXPECT_EQ(help.exitCode, kExitDone);
   EXPECT_EQ(help.standardError, "");
-  for (const char* part : {
-           "Usage: voxmere-preview [--page N | --all-pages] [--as rip|bbs] FILE [OUTPUT]\n"
-           "       voxmere-preview -h | --help | -V | --version\n",
-           "  --page N       write only page N\n",
-           "  -h, --help     show this text (only as the sole argument)\n",
-           "  -V, --version  show the version (only as the sole argument)\n",
-           "  --             ends the options: the rest are FILE and OUTPUT\n",
-           "  --icons DIR    look for the scene's icons (.ICN files) in DIR first; given\n",
-           "Drawn to the pixel as a DOS RIPscrip terminal (RIPterm 1.54) draws them, by\n"
-           "BGI's rules: font-0 cells (the 8x8 console font Uni2-VGA8), pixels, lines,\n",
-           "  --all-pages    write every page, past the first 100\n",
-           "  --as rip|bbs   draw FILE as RIPscrip or as a text display file\n",
-           "file's cells are drawn with the console font Uni2-VGA16",
-           "  1      a file could not be read or written, a font file is missing, the\n"
-           "         page asked for does not exist, or --help or --version could not\n"
-           "         write its text\n",
-       }) {
-    EXPECT_NE(help.standardOutput.find(part), std::string::npos) << part;
-  }
+  EXPECT_EQ(help.standardOutput, helpText());
+  EXPECT_TRUE(help.standardOutput.starts_with("Usage: voxmere-preview ")) << help.standardOutput;
   EXPECT_EQ(run({"-h"}).standardOutput, help.standardOutput);
 
   Outcome version = run({"--version"});
@@ -196,6 +221,90 @@ TEST(CommandLine, HelpAndVersion) {
   EXPECT_TRUE(version.standardOutput.starts_with("voxmere-preview 1.")) << version.standardOutput;
   EXPECT_TRUE(version.standardOutput.ends_with("\n"));
   EXPECT_EQ(run({"-V"}).standardOutput, version.standardOutput);
+}
+
+using Row = OptionRow<PreviewOption>;
+
+// The table's names, short and long, of the rows `wanted` takes.
+std::set<std::string> namesOf(bool (*wanted)(const Row&)) {
+  std::set<std::string> names;
+  for (const Row& row : previewOptions()) {
+    if (!wanted(row)) continue;
+    names.emplace(row.name);
+    if (!row.shortName.empty()) names.emplace(row.shortName);
+  }
+  return names;
+}
+
+// The help lists every option of the table, each as its entry, between the
+// usage and the text after the options.
+TEST(OptionTable, TheHelpListsEveryOption) {
+  const std::string help = helpText();
+  const std::string list = optionHelpList(previewOptions());
+  EXPECT_NE(help.find("\n\n" + list + "Any other argument"), std::string::npos) << help;
+  for (const Row& row : previewOptions()) {
+    EXPECT_NE(list.find(optionHelpEntry(row.shortName, row.name, row.value, row.help)),
+              std::string::npos)
+        << row.name;
+  }
+}
+
+// Each row's names and value as the parser takes them.
+TEST(OptionTable, TheParserTakesEveryOption) {
+  for (const Row& row : previewOptions()) {
+    for (std::string_view name : {row.name, row.shortName}) {
+      if (name.empty()) continue;
+      std::vector<std::string> arguments = {std::string(name)};
+      if (!row.alone) {
+        if (row.key == PreviewOption::kPage) arguments.emplace_back("2");
+        if (row.key == PreviewOption::kAs) arguments.emplace_back("bbs");
+        if (row.key == PreviewOption::kWorkBudget) arguments.emplace_back("none");
+        if (row.key == PreviewOption::kIcons || row.key == PreviewOption::kFonts) {
+          arguments.emplace_back("folder");
+        }
+        EXPECT_EQ(arguments.size() > 1, !row.value.empty()) << name;
+        arguments.emplace_back("WHO.RIP");
+      }
+      const PreviewRequest request = parseArguments(arguments);
+      EXPECT_NE(request.action, PreviewRequest::Action::kRefused)
+          << name << ": " << request.refusal;
+      EXPECT_EQ(request.input, row.alone ? "" : "WHO.RIP") << name;
+    }
+  }
+}
+
+// What the completion script offers after `words`.
+std::set<std::string> completed(const std::vector<std::string>& words) {
+  return completionOffers(
+      std::string(VOXMERE_SOURCE_DIR) + "/packaging/bash-completion/voxmere-preview",
+      "_voxmere_preview", "voxmere-preview", words);
+}
+
+TEST(OptionTable, TheCompletionOffersEveryOptionAndNoOther) {
+  EXPECT_EQ(completed({"-"}), namesOf([](const Row&) { return true; }));
+  // After another option only those that may keep it company.
+  const std::set<std::string> companions = namesOf([](const Row& row) { return !row.alone; });
+  for (const Row& row : previewOptions()) {
+    if (row.alone || row.key == PreviewOption::kEndOfOptions) continue;
+    std::vector<std::string> words = {std::string(row.name)};
+    if (!row.value.empty()) words.emplace_back("x");
+    words.emplace_back("-");
+    EXPECT_EQ(completed(words), companions) << row.name;
+  }
+}
+
+TEST(OptionTable, TheManualPageDescribesEveryOption) {
+  std::ifstream file(std::string(VOXMERE_SOURCE_DIR) + "/man/voxmere-preview.1");
+  const std::string page((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<std::string> tags = optionTags(page);
+  ASSERT_FALSE(tags.empty());
+  for (const Row& row : previewOptions()) {
+    for (std::string_view name : {row.name, row.shortName}) {
+      if (!name.empty()) {
+        EXPECT_TRUE(tagsName(tags, name)) << name;
+      }
+    }
+  }
 }
 
 class PreviewFiles : public ::testing::Test {
@@ -303,6 +412,45 @@ TEST_F(PreviewFiles, AMissingFontNamesItsPackage) {
   EXPECT_TRUE(pngs().empty());
 }
 
+// The package carries the two console fonts; where a carried one is there,
+// it is read, named as the package's; the rest are console-setup-linux's.
+TEST(InstalledFontFiles, TheCarriedConsoleFontsComeFirst) {
+  const std::string carried = "/opt/vx/share/voxmere-preview/fonts";
+  const struct {
+    std::vector<std::string> present;
+    std::string bitmap, bitmapPackage, cells, cellsPackage;
+  } kCases[] = {
+      {{},
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz",
+       "console-setup-linux",
+       "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
+       "console-setup-linux"},
+      {{carried + "/Uni2-VGA16.psf.gz"},
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz",
+       "console-setup-linux",
+       carried + "/Uni2-VGA16.psf.gz",
+       "voxmere-preview"},
+      {{carried + "/Uni2-VGA8.psf.gz", carried + "/Uni2-VGA16.psf.gz"},
+       carried + "/Uni2-VGA8.psf.gz",
+       "voxmere-preview",
+       carried + "/Uni2-VGA16.psf.gz",
+       "voxmere-preview"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.present));
+    const FontFiles files = installedFontFiles(carried, [&c](const std::string& path) {
+      return std::find(c.present.begin(), c.present.end(), path) != c.present.end();
+    });
+    EXPECT_EQ(files.bitmap.path, c.bitmap);
+    EXPECT_EQ(files.bitmap.package, c.bitmapPackage);
+    EXPECT_EQ(files.cells.path, c.cells);
+    EXPECT_EQ(files.cells.package, c.cellsPackage);
+    for (int i = 0; i < kStrokedFonts; ++i) {
+      EXPECT_EQ(files.stroked[i].path, debianFontFiles().stroked[i].path);
+    }
+  }
+}
+
 TEST_F(PreviewFiles, BadInputIsDrawnAndCounted) {
   std::string garbage = scratch.file("garbage.rip");
   std::ofstream(garbage, std::ios::binary)
@@ -382,7 +530,7 @@ TEST_F(PreviewFiles, TerminalFontsFromTheFoldersGiven) {
       if (image.pixels[y * 640 + x] == egaColour(defaultPalette()[12])) bar.insert({x, y});
     }
   }
-  EXPECT_EQ(bar, rectangle({1, 21, 1, 31}));  // triplex's baseline 31 rows down
+  EXPECT_EQ(bar, rectangle({1, 16, 1, 26}));  // the baseline the font's height, 26 rows, down
 
   // Without the folder, the substitutes, uncounted; a folder that is not
   // there is refused.

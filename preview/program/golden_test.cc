@@ -65,11 +65,13 @@ class ScreenImages : public PageSink {
   PageImageSink& images_;
 };
 
-void expectGoldenPages(const std::string& name, int pages) {
+// `scene` (testdata/NAME.rip unless given) drawn: its pages are
+// testdata/NAME-N.png.
+void expectGoldenPages(const std::string& name, int pages, const std::string& scene = {}) {
   GoldenPages golden(name);
   ScreenImages screens(golden);
   Interpreter interpreter(testFonts(), screens);
-  drawBytes(readFile(testDataPath(name + ".rip")), interpreter);
+  drawBytes(readFile(scene.empty() ? testDataPath(name + ".rip") : scene), interpreter);
   EXPECT_EQ(interpreter.pages(), pages) << name;
   EXPECT_FALSE(
       std::filesystem::exists(testDataPath(name + "-" + std::to_string(pages + 1) + ".png")));
@@ -90,7 +92,10 @@ void expectGoldenTextPages(const std::string& name, int pages, const std::string
 
 TEST(Golden, TheExampleBoardsThreePages) { expectGoldenPages("example_board", 3); }
 
-TEST(Golden, ABulletinWithoutRows) { expectGoldenPages("no_rows", 1); }
+// voxmere's own golden bulletin without rows, the one copy of it.
+TEST(Golden, ABulletinWithoutRows) {
+  expectGoldenPages("no_rows", 1, std::string(VOXMERE_SOURCE_DIR) + "/app/testdata/no_rows.rip");
+}
 
 TEST(Golden, TheExampleBoardsWhoBbs) { expectGoldenTextPages("example_board_text", 3, ""); }
 

@@ -3,17 +3,47 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "preview/program/run_preview.h"
 #include "runtime/interrupt.h"
+#include "runtime/out_of_memory.h"
 #include "runtime/posix_file_system.h"
 #include "runtime/standard_descriptors.h"
+#include "runtime/write_fully.h"
+
+namespace {
+
+// A page's temporary file is never open while the run asks for memory, so a
+// run that ends here leaves none.
+constexpr std::string_view kOutOfMemory = "voxmere-preview: out of memory\n";
+
+// Where the package carries the console fonts: share/voxmere-preview/fonts
+// beside the program's bin folder, under whatever prefix it is installed.
+std::string carriedFontFolder() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return "/usr/share/voxmere-preview/fonts";
+  return (program.parent_path().parent_path() / "share/voxmere-preview/fonts").string();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   using namespace voxmere::preview;
   voxmere::fillClosedStandardDescriptors();
+  // Where not even the exception for a lack of memory can be made.
+  std::set_terminate([] {
+    if (!voxmere::terminatingForWantOfMemory()) std::abort();
+    voxmere::writeFully(STDERR_FILENO, kOutOfMemory);
+    std::_Exit(kExitFileFailed);
+  });
   // A closed pipe and a file size limit come back as the write's error,
   // which names them, rather than ending the program mid-page.
   std::signal(SIGPIPE, SIG_IGN);
@@ -23,11 +53,19 @@ int main(int argc, char** argv) {
   const voxmere::ProcessInterrupts interrupts;
   voxmere::PosixFileSystem files(interrupts);
   ProcessSignalHold signals;
-  Outcome outcome = runPreview(std::vector<std::string>(argv + 1, argv + argc),
-                               {.files = files,
-                                .standardInput = STDIN_FILENO,
-                                .fontFiles = debianFontFiles(),
-                                .signals = signals,
-                                .processId = static_cast<long>(::getpid())});
-  return deliver(outcome, STDOUT_FILENO, STDERR_FILENO);
+  try {
+    Outcome outcome =
+        runPreview(std::vector<std::string>(argv + 1, argv + argc),
+                   {.files = files,
+                    .standardInput = STDIN_FILENO,
+                    .fontFiles = installedFontFiles(
+                        carriedFontFolder(),
+                        [](const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }),
+                    .signals = signals,
+                    .processId = static_cast<long>(::getpid())});
+    return deliver(outcome, STDOUT_FILENO, STDERR_FILENO);
+  } catch (const std::bad_alloc&) {
+    voxmere::writeFully(STDERR_FILENO, kOutOfMemory);
+    return kExitFileFailed;
+  }
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -152,6 +153,75 @@ class Child {
   pid_t pid_;
 };
 
+// The preview's wait status under a limit of `kib` KiB on its address
+// space, in the scratch folder, its standard error in the file "errors".
+int previewUnder(const std::string& program, const std::string& folder, rlim_t kib,
+                 const std::vector<std::string>& arguments) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+    ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
+    ::dup2(::open("errors", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const rlimit limit{kib * 1024, kib * 1024};
+    ::setrlimit(RLIMIT_AS, &limit);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  Child running(child);
+  return running.wait();
+}
+
+// Under a limit on its address space, from the lowest at which the program
+// starts up to where every run succeeds, each run writes its page or ends
+// with one line and exit 1, never an abort, and leaves no temporary file.
+// Some limit meets it short of memory.
+TEST_F(PreviewProcess, RunningOutOfMemoryIsALineAndExit1) {
+#if defined(VOXMERE_UNDER_SANITIZERS)
+  GTEST_SKIP() << "the sanitizers reserve far more address space than any limit here leaves";
+#elif defined(VOXMERE_UNDER_EMULATION)
+  GTEST_SKIP() << "under qemu-user the limit binds the emulator's own address space";
+#endif
+  const std::vector<std::string> arguments = {"--page", "1", "WHO.RIP"};
+  // Below some limit the loader cannot map the libraries, or make room for
+  // them, and ends the process with 127 before the program starts.
+  auto loaderFails = [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 127; };
+  rlim_t low = 256, high = 1024 * 1024;
+  while (high - low > 32) {
+    const rlim_t middle = (low + high) / 2;
+    (loaderFails(previewUnder(program, scratch.path(), middle, arguments)) ? low : high) = middle;
+  }
+  int shortOfMemory = 0;
+  for (rlim_t kib = high, succeeded = 0; succeeded < 24; kib += 32) {
+    ASSERT_LT(kib, high + 64 * 1024) << "no run succeeds";
+    SCOPED_TRACE(std::to_string(kib) + " KiB");
+    fs::remove(scratch.file("WHO-1.png"));
+    const int status = previewUnder(program, scratch.path(), kib, arguments);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "; " << errors();
+    succeeded = WEXITSTATUS(status) == 0 ? succeeded + 1 : 0;
+    if (WEXITSTATUS(status) == 0) {
+      EXPECT_EQ(namesEndingIn(".png"), std::vector<std::string>{"WHO-1.png"});
+      expectWholePages();
+    } else if (!loaderFails(status)) {
+      ++shortOfMemory;
+      EXPECT_EQ(WEXITSTATUS(status), 1);
+      const std::string said = errors();
+      EXPECT_TRUE(said.find("out of memory") != std::string::npos ||
+                  said.find("Cannot allocate memory") != std::string::npos)
+          << said;
+      EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+      EXPECT_TRUE(namesEndingIn(".png").empty());
+    }
+    EXPECT_TRUE(namesEndingIn(".tmp").empty());
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(shortOfMemory, 0) << "no limit met the preview short of memory";
+}
+
 // SIGTERM, SIGINT and SIGHUP at random moments of a run that writes many
 // pages (once a random page is there, and a little later): the run ends by
 // that signal, and whatever moment it came, every page file is whole and no
@@ -233,6 +303,44 @@ TEST_F(PreviewProcess, ASignalWhileTheInputWaitsEndsTheRun) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
   EXPECT_EQ(namesEndingIn(".png"), std::vector<std::string>{"piped-1.png"});
   expectWholePages();
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+// A read-only file of a page's name that appears after the preview listed
+// the folder (here while it waits for the rest of its input) is refused as
+// one there from the start: left as it is, and the run ends with its line.
+TEST_F(PreviewProcess, AReadOnlyPageThatAppearsInMidRunIsRefused) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  std::string errors = scratch.file("errors");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe[1]);
+    ::dup2(pipe[0], STDIN_FILENO);
+    int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err, STDERR_FILENO);
+    if (::chdir(scratch.path().c_str()) != 0) ::_exit(126);
+    ::execl(program.c_str(), program.c_str(), "-", "piped.png", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  Child child(pid);
+  ::close(pipe[0]);
+  std::string_view first = "!|c01\r\nx@PAUSE@\r\n";
+  ASSERT_EQ(::write(pipe[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  for (int wait = 0; wait < 2000 && !fs::exists(scratch.file("piped-1.png")); ++wait) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(fs::exists(scratch.file("piped-1.png")));
+  std::ofstream(scratch.file("piped-2.png")) << "the sysop's own";
+  fs::permissions(scratch.file("piped-2.png"), fs::perms::owner_read | fs::perms::group_read);
+  std::string_view second = "y@PAUSE@\r\nz\r\n";
+  ASSERT_EQ(::write(pipe[1], second.data(), second.size()), static_cast<ssize_t>(second.size()));
+  ::close(pipe[1]);
+  int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(readFile(errors), "voxmere-preview: piped-2.png: is read-only, not replaced\n");
+  EXPECT_EQ(readFile(scratch.file("piped-2.png")), "the sysop's own");
+  EXPECT_EQ(namesEndingIn(".png"), (std::vector<std::string>{"piped-1.png", "piped-2.png"}));
   EXPECT_TRUE(namesEndingIn(".tmp").empty());
 }
 

@@ -33,6 +33,7 @@ class RipPages : public PageSink {
   bool pageEnds(const Canvas& screen, int number) override {
     return files_.pageEnds(pageImage(screen), number);
   }
+  bool wantsPagesFrom(int number) const override { return files_.wantsPagesFrom(number); }
 
  private:
   PageImageSink& files_;
@@ -147,7 +148,7 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   std::optional<Fonts> fonts;
   std::optional<CellFont> cellFont;
   if (kind == InputKind::kRipscrip) {
-    fonts = loadFonts(surroundings.fontFiles, fontError);
+    fonts = loadFonts(files, surroundings.fontFiles, fontError);
     // A terminal font that is missing or refused leaves its substitute.
     std::vector<std::string> problems;
     if (fonts) addTerminalFonts(files, request.fontFolders, *fonts, problems);
@@ -155,7 +156,7 @@ Outcome runPreview(const std::vector<std::string>& arguments,
       outcome.standardError += programLine(problem + "; its substitute is drawn");
     }
   } else {
-    cellFont = loadCellFont(surroundings.fontFiles, fontError);
+    cellFont = loadCellFont(files, surroundings.fontFiles, fontError);
   }
   if (!fonts && !cellFont) return fail(fontError);
 
@@ -166,11 +167,14 @@ Outcome runPreview(const std::vector<std::string>& arguments,
                    .allPages = request.allPages},
                   opened.value, surroundings.processId);
   int count = 0;
+  bool pagesLeftOut = false;
+  std::optional<WorkCut> workCut;
   std::string skipped;
   if (cellFont) {
     DisplayFile display(*cellFont, pages);
     input.drawAll(display);
     count = display.pages();
+    pagesLeftOut = display.pagesLeftOut();
     skipped = display.skipped();
   } else {
     RipPages sink(pages);
@@ -183,9 +187,12 @@ Outcome runPreview(const std::vector<std::string>& arguments,
     }
     IconLibrary icons(files, iconFolders);
     Interpreter interpreter(*fonts, sink, &icons);
+    interpreter.limitWorkPerPage(request.workBudget);
     RipDrawing drawing(interpreter);
     input.drawAll(drawing);
     count = interpreter.pages();
+    pagesLeftOut = interpreter.pagesLeftOut();
+    workCut = interpreter.workCut();
     skipped = interpreter.skipped();
   }
 
@@ -193,14 +200,28 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   if (!input.error().ok()) {
     return fail(shownInput + ": " + std::strerror(input.error().systemError));
   }
+  if (workCut) {
+    // The pages so far are written, the cut one as far as it was drawn.
+    outcome.exitCode = kExitFileFailed;
+    if (!skipped.empty()) outcome.standardError += programLine(shownInput + ": " + skipped);
+    outcome.standardError += programLine(
+        shownInput + ": page " + std::to_string(workCut->page) + " stopped at " + workCut->command +
+        ", its drawing past " + std::to_string(request.workBudget) + " pixels" +
+        (pages.wantsPage(workCut->page) ? "; written as far as drawn" : "") +
+        " (--work-budget N raises the bound, none lifts it)");
+    if (std::string older = pages.olderPages(); !older.empty()) {
+      outcome.standardError += programLine(older);
+    }
+    return outcome;
+  }
   if (request.page && pages.written() == 0) {
     return fail(shownInput + " has " + counted(count, "page", "pages"));
   }
   if (!skipped.empty()) outcome.standardError += programLine(shownInput + ": " + skipped);
-  if (!request.page && !request.allPages && count > kMostPagesByDefault) {
-    outcome.standardError +=
-        programLine(shownInput + ": " + counted(count, "page", "pages") + "; wrote 1-" +
-                    std::to_string(kMostPagesByDefault) + " (--all-pages writes every one)");
+  if (!request.page && pagesLeftOut) {
+    outcome.standardError += programLine(
+        shownInput + ": more than " + std::to_string(kMostPagesByDefault) + " pages; wrote 1-" +
+        std::to_string(kMostPagesByDefault) + " (--all-pages writes every one)");
   }
   if (std::string older = pages.olderPages(); !older.empty())
     outcome.standardError += programLine(older);

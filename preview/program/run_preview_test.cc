@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
+#include "preview/fonts/test_support.h"
 #include "preview/program/test_support.h"
 #include "preview/raster/test_support.h"
 #include "runtime/memory_file_system.h"
@@ -13,16 +16,28 @@
 namespace voxmere::preview {
 namespace {
 
-// The double, which also checks that files are made, and temporary files
-// renamed and removed, only while signals wait.
+// The double, holding the installed fonts, which also checks that files
+// are made, and temporary files renamed and removed, only while signals
+// wait.
 class WatchedFiles : public MemoryFileSystem {
  public:
-  explicit WatchedFiles(const CountingSignalHold& signals) : signals_(signals) {}
+  explicit WatchedFiles(const CountingSignalHold& signals) : signals_(signals) {
+    addInstalledFonts(*this);
+  }
+
+  // Every name but the installed fonts'.
+  std::vector<std::string> names() const {
+    std::vector<std::string> names = MemoryFileSystem::names();
+    std::erase_if(names, isInstalledFont);
+    return names;
+  }
 
   FileResult<FileHandle> createNew(const std::string& name) override {
     EXPECT_TRUE(signals_.held) << name << " created while signals do not wait";
     created.push_back(name);
-    return MemoryFileSystem::createNew(name);
+    FileResult<FileHandle> made = MemoryFileSystem::createNew(name);
+    if (whileCreating) whileCreating(name);
+    return made;
   }
   FileError rename(const std::string& from, const std::string& to) override {
     EXPECT_TRUE(signals_.held || !from.ends_with(".tmp"))
@@ -36,6 +51,8 @@ class WatchedFiles : public MemoryFileSystem {
   }
 
   std::vector<std::string> created;
+  // Called as each file is created, as another program might act then.
+  std::function<void(const std::string&)> whileCreating;
 
  private:
   const CountingSignalHold& signals_;
@@ -147,6 +164,20 @@ TEST_F(PagesInMemory, AFaultEndsTheRunWithThePagesBeforeIt) {
        "WHO-3.png: Permission denied", 2},
       {"the input cannot be read", failing(FileCall::kRead, FileFailure::kUnreadableMedium),
        "WHO.RIP: Bad message", 0},
+      {"a font cannot be opened",
+       failing(FileCall::kOpenForReading, FileFailure::kAccessRefused, 2),
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Permission denied (from the Debian package "
+       "console-setup-linux)",
+       0},
+      {"a stroked font cannot be opened",
+       failing(FileCall::kOpenForReading, FileFailure::kNotFound, 3),
+       "/usr/share/hershey-fonts/rowmant.jhf: No such file or directory (from the Debian package "
+       "hershey-fonts-data)",
+       0},
+      {"a font cannot be read", failing(FileCall::kRead, FileFailure::kDeviceFailure, 2),
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Input/output error (from the Debian package "
+       "console-setup-linux)",
+       0},
       {"the input is missing", [](WatchedFiles& f, size_t) { f.removeEntry("WHO.RIP"); },
        "WHO.RIP: No such file or directory", 0},
       {"the input is a folder",
@@ -220,6 +251,44 @@ TEST_F(PagesInMemory, APageNameThatIsNoOrdinaryFileIsRefused) {
   }
 }
 
+// The same for an entry that takes the page's name while the page is
+// written, after the folder was listed: it is refused, not replaced.
+TEST_F(PagesInMemory, APageNameTakenWhileThePageIsWrittenIsRefused) {
+  const struct {
+    const char* what;
+    std::function<void(WatchedFiles&)> put;
+    std::string line;
+  } kCases[] = {
+      {"a read-only file", [](WatchedFiles& f) { f.addFile("WHO-2.png", "kept", true); },
+       "WHO-2.png: is read-only, not replaced"},
+      {"a link", [](WatchedFiles& f) { f.addLink("WHO-2.png", "victim"); },
+       "WHO-2.png: is a symbolic link, not replaced"},
+      {"a FIFO", [](WatchedFiles& f) { f.addSpecialFile("WHO-2.png"); },
+       "WHO-2.png: is a FIFO or a device, not replaced"},
+      {"a folder", [](WatchedFiles& f) { f.addDirectory("WHO-2.png"); },
+       "WHO-2.png: is a folder, not replaced"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CountingSignalHold caseSignals;
+    WatchedFiles caseFiles(caseSignals);
+    caseFiles.addFile("WHO.RIP", readFile(testDataPath("example_board.rip")));
+    caseFiles.addFile("victim", "the sysop's file");
+    caseFiles.whileCreating = [&](const std::string& name) {
+      if (name == "WHO-2.png.42.tmp") c.put(caseFiles);
+    };
+    Outcome outcome = runPreview({"WHO.RIP"}, {caseFiles, -1, debianFontFiles(), caseSignals, 42});
+    EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+    EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.line + "\n");
+    EXPECT_EQ(caseFiles.names(),
+              (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO.RIP", "victim"}));
+    EXPECT_EQ(caseFiles.contents("victim"), "the sysop's file");
+    if (std::string(c.what) == "a read-only file") {
+      EXPECT_EQ(caseFiles.contents("WHO-2.png"), "kept");
+    }
+  }
+}
+
 TEST_F(PagesInMemory, NoPageReplacesTheFileBeingDrawn) {
   files.addLink("link.rip", "WHO.RIP");
   std::string bulletin = *files.contents("WHO.RIP");
@@ -280,8 +349,8 @@ TEST_F(PagesInMemory, AtMostAHundredPagesUnlessAllAreAskedFor) {
   Outcome capped = run({"-", "many.png"});
   EXPECT_EQ(capped.exitCode, kExitDone);
   EXPECT_EQ(capped.standardError,
-            "voxmere-preview: standard input: 150 pages; wrote 1-100 (--all-pages writes every "
-            "one)\n");
+            "voxmere-preview: standard input: more than 100 pages; wrote 1-100 (--all-pages writes "
+            "every one)\n");
   EXPECT_EQ(files.names().size(), 102u);
   EXPECT_TRUE(files.contents("many-100.png"));
   EXPECT_FALSE(files.contents("many-101.png"));
@@ -295,6 +364,66 @@ TEST_F(PagesInMemory, AtMostAHundredPagesUnlessAllAreAskedFor) {
   EXPECT_EQ(one.exitCode, kExitDone);
   EXPECT_EQ(one.standardError, "");
   EXPECT_TRUE(files.contents("one.png"));
+
+  // A hundred pages, RIPscrip or text, are all there are: no line.
+  for (const std::string kind : {"bbs", "rip"}) {
+    files.addFile("input", pagesOfText(100));
+    Outcome hundred = run({"--as", kind, "-", kind + ".png"});
+    EXPECT_EQ(hundred.exitCode, kExitDone) << kind;
+    EXPECT_EQ(hundred.standardError, "") << kind;
+    EXPECT_TRUE(files.contents(kind + "-100.png")) << kind;
+    files.addFile("input", pagesOfText(100) + "!|S010C|B00000909\r\n");
+    EXPECT_EQ(run({"--as", kind, "-", kind + ".png"}).standardError,
+              "voxmere-preview: standard input: more than 100 pages; wrote 1-100 (--all-pages "
+              "writes every one)\n")
+        << kind;
+  }
+}
+
+// A page whose drawing passes the budget ends the run: the pages before it
+// are written, it is written as far as it was drawn, and the line says
+// where it stopped and how to go on.
+TEST_F(PagesInMemory, APagePastTheWorkBudgetIsWrittenAsFarAsItWasDrawn) {
+  const std::string fullBar = "|B0000HZ9Q";  // 224,000 pixels
+  files.addFile("BARS.RIP", "!|S010C|B00000909\r\n@PAUSE@\r\n!|S0109" + fullBar + fullBar +
+                                "|S010E" + fullBar + "\r\n@PAUSE@\r\n!|B00000909\r\n");
+  // The palette entries a page shows.
+  auto entries = [&](const std::string& page) {
+    std::string error;
+    RgbImage image = decodePngColours(files.contents(page).value_or(""), error);
+    EXPECT_EQ(error, "") << page;
+    std::set<int> shown;
+    for (int entry = 0; entry < 16; ++entry) {
+      const Rgb colour = egaColour(defaultPalette()[entry]);
+      if (std::find(image.pixels.begin(), image.pixels.end(), colour) != image.pixels.end()) {
+        shown.insert(entry);
+      }
+    }
+    return shown;
+  };
+
+  Outcome cut = run({"--work-budget", "500000", "BARS.RIP"});
+  EXPECT_EQ(cut.exitCode, kExitFileFailed);
+  EXPECT_EQ(cut.standardError,
+            "voxmere-preview: BARS.RIP: page 2 stopped at |B, its drawing past 500000 pixels; "
+            "written as far as drawn (--work-budget N raises the bound, none lifts it)\n");
+  EXPECT_EQ(files.names(),
+            (std::vector<std::string>{"BARS-1.png", "BARS-2.png", "BARS.RIP", "WHO.RIP"}));
+  EXPECT_EQ(entries("BARS-1.png"), (std::set<int>{0, 12}));
+  EXPECT_EQ(entries("BARS-2.png"), std::set<int>{9});
+
+  Outcome asked = run({"--work-budget=500000", "--page", "3", "BARS.RIP", "third.png"});
+  EXPECT_EQ(asked.exitCode, kExitFileFailed);
+  EXPECT_EQ(asked.standardError,
+            "voxmere-preview: BARS.RIP: page 2 stopped at |B, its drawing past 500000 pixels "
+            "(--work-budget N raises the bound, none lifts it)\n");
+  EXPECT_FALSE(files.contents("third.png"));
+
+  Outcome whole = run({"--work-budget", "none", "BARS.RIP"});
+  EXPECT_EQ(whole.exitCode, kExitDone);
+  EXPECT_EQ(whole.standardError, "");
+  EXPECT_TRUE(files.contents("BARS-3.png"));
+  EXPECT_EQ(run({"BARS.RIP"}).exitCode, kExitDone) << "far within the default";
 }
 
 TEST_F(PagesInMemory, OlderPagesPastTheLastOneWrittenAreNamedAndKept) {

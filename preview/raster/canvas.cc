@@ -19,13 +19,13 @@ Canvas::Canvas() : pixels_(kScreenWidth * kScreenHeight, 0), palette_(defaultPal
 
 void Canvas::resetPalette() { palette_ = defaultPalette(); }
 
-void Canvas::countWork(const Rect& area) {
+bool Canvas::countWork(const Rect& area) {
   work_ += static_cast<uint64_t>(area.x1 - area.x0 + 1) * (area.y1 - area.y0 + 1);
+  return work_ <= workLimit_;
 }
 
 void Canvas::plot(const Rect& clip, int x, int y, uint8_t colour, WriteMode mode) {
-  ++work_;
-  if (!clip.contains(x, y)) return;
+  if (++work_ > workLimit_ || !clip.contains(x, y)) return;
   uint8_t& pixel = pixels_[y * kScreenWidth + x];
   pixel = mode == WriteMode::kXor ? (pixel ^ colour) & 0x0F : colour;
 }
@@ -33,7 +33,7 @@ void Canvas::plot(const Rect& clip, int x, int y, uint8_t colour, WriteMode mode
 void Canvas::fill(const Rect& clip, Rect area, uint8_t colour) {
   area = intersect(area, clip);
   if (area.empty()) return;
-  countWork(area);
+  if (!countWork(area)) return;
   for (int y = area.y0; y <= area.y1; ++y) {
     std::memset(&pixels_[y * kScreenWidth + area.x0], colour, area.x1 - area.x0 + 1);
   }
@@ -43,7 +43,7 @@ void Canvas::fillPattern(const Rect& clip, Rect area, const FillPattern& pattern
                          uint8_t off) {
   area = intersect(area, clip);
   if (area.empty()) return;
-  countWork(area);
+  if (!countWork(area)) return;
   for (int y = area.y0; y <= area.y1; ++y) {
     uint8_t bits = pattern[y & 7];
     uint8_t* out = &pixels_[y * kScreenWidth];
@@ -107,7 +107,7 @@ void Canvas::line(const Rect& clip, int x0, int y0, int x1, int y1, uint8_t colo
 void Canvas::scrollUp(Rect area, int rows, uint8_t fill) {
   area = intersect(area, kScreen);
   if (area.empty()) return;
-  countWork(area);
+  if (!countWork(area)) return;
   int width = area.x1 - area.x0 + 1;
   for (int y = area.y0; y <= area.y1; ++y) {
     uint8_t* out = &pixels_[y * kScreenWidth + area.x0];
@@ -135,7 +135,7 @@ Image Canvas::copy(const Rect& area) const {
 void Canvas::paste(const Rect& clip, int x, int y, const Image& image, PasteMode mode) {
   Rect area = intersect({x, y, x + image.width - 1, y + image.height - 1}, clip);
   if (area.empty()) return;
-  countWork(area);
+  if (!countWork(area)) return;
   for (int row = area.y0; row <= area.y1; ++row) {
     const uint8_t* from = image.pixels.data() + static_cast<size_t>(row - y) * image.width;
     uint8_t* out = &pixels_[row * kScreenWidth];

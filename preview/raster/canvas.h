@@ -81,15 +81,22 @@ class Canvas {
   // How many pixels the primitives have set or tried to set so far (those
   // clipped away count too): a measure of the work a drawing caused.
   uint64_t work() const { return work_; }
+  // Once work() passes `limit`, the primitives draw nothing more: the
+  // screen stays as it was before the one that passed it.
+  void limitWork(uint64_t limit) { workLimit_ = limit; }
+  bool pastWorkLimit() const { return work_ > workLimit_; }
   // `image` with its top-left pixel at (x, y), only where it meets `clip`.
   void paste(const Rect& clip, int x, int y, const Image& image, PasteMode mode);
 
  private:
-  void countWork(const Rect& area);  // every pixel of `area`, inside the screen
+  // Counts every pixel of `area`, inside the screen: false when that
+  // passes the limit, and nothing may be drawn.
+  bool countWork(const Rect& area);
 
   std::vector<uint8_t> pixels_;
   std::array<uint8_t, 16> palette_;
   uint64_t work_ = 0;
+  uint64_t workLimit_ = UINT64_MAX;
 };
 
 }  // namespace voxmere::preview

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -239,6 +240,74 @@ TEST(Canvas, ACopiedImageIsPastedInEachOfThePutImageModes) {
     expected.fill(kScreen, {100, 200, 102, 201}, c.ten);
     expected.plot(kScreen, 102, 201, c.six, WriteMode::kCopy);
     EXPECT_TRUE(screenColours(canvas) == screenColours(expected)) << static_cast<int>(c.mode);
+  }
+}
+
+// Every primitive counts the pixels it sets or tries; once the count would
+// pass the limit, nothing more is drawn: an area not at all, a line of
+// pixels as far as the limit.
+TEST(Canvas, NothingIsDrawnPastTheWorkLimit) {
+  const Image dot{1, 1, {12}};
+  const struct {
+    const char* what;
+    std::function<void(Canvas&)> draw;
+    uint64_t work;
+    Points drawn;          // in colour 12, within the limit
+    Points drawnOneShort;  // with a limit one pixel short
+  } kCases[] = {
+      {"a pixel", [](Canvas& c) { c.plot(kScreen, 5, 5, 12, WriteMode::kCopy); }, 1, {{5, 5}}, {}},
+      {"a pixel off the clip",
+       [](Canvas& c) {
+         c.plot({0, 0, 1, 1}, 5, 5, 12, WriteMode::kCopy);
+       },
+       1,
+       {},
+       {}},
+      {"a bar",
+       [](Canvas& c) {
+         c.fill(kScreen, {5, 5, 9, 6}, 12);
+       },
+       10,
+       rectangle({5, 5, 9, 6}),
+       {}},
+      {"a pattern",
+       [](Canvas& c) {
+         c.fillPattern(kScreen, {5, 5, 9, 6}, kSolid, 12, 0);
+       },
+       10,
+       rectangle({5, 5, 9, 6}),
+       {}},
+      {"a line",
+       [](Canvas& c) { c.line(kScreen, 5, 5, 9, 5, 12, kSolidLine, false, WriteMode::kCopy); }, 5,
+       rectangle({5, 5, 9, 5}), rectangle({5, 5, 8, 5})},
+      {"a paste",
+       [&dot](Canvas& c) { c.paste(kScreen, 5, 5, dot, PasteMode::kCopy); },
+       1,
+       {{5, 5}},
+       {}},
+      {"a scroll",
+       [](Canvas& c) {
+         c.scrollUp({0, 0, 9, 9}, 1, 12);
+       },
+       100,
+       rectangle({0, 9, 9, 9}),
+       {}},
+  };
+  for (const auto& c : kCases) {
+    for (uint64_t limit : {c.work, c.work - 1}) {
+      SCOPED_TRACE(std::string(c.what) + ", limit " + std::to_string(limit));
+      Canvas canvas;
+      canvas.limitWork(limit);
+      c.draw(canvas);
+      const Points& drawn = limit < c.work ? c.drawnOneShort : c.drawn;
+      EXPECT_EQ(canvas.pastWorkLimit(), limit < c.work);
+      EXPECT_EQ(pixelsOf(canvas, 12), drawn);
+      EXPECT_EQ(pixelsOf(canvas, 0).size() + drawn.size(), size_t{kScreenWidth * kScreenHeight});
+      if (limit < c.work) {
+        c.draw(canvas);
+        EXPECT_EQ(pixelsOf(canvas, 12), drawn) << "and nothing after";
+      }
+    }
   }
 }
 

@@ -28,6 +28,9 @@ class PageImageSink {
   // Whether page `number` is wanted at all: a drawing need not make the
   // image of a page that is not, nor hand it over.
   virtual bool wantsPage(int /*number*/) const { return true; }
+  // Whether any page from `number` on is wanted: when none is, the drawing
+  // stops before that page.
+  virtual bool wantsPagesFrom(int /*number*/) const { return true; }
   // Page `number` (from 1) has ended as `page`; false stops the drawing.
   virtual bool pageEnds(const PageImage& page, int number) = 0;
 };

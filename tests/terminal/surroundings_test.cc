@@ -266,12 +266,14 @@ TEST_P(BackgroundRunWithTostop, SaysWhatItHasToSayAndEndsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, BackgroundRunWithTostop,
-    testing::Values(BackgroundCase{"NoActivityLog", false, 1, {kNoLogMessage}},
-                    BackgroundCase{"RunTimeError",
-                                   true,
-                                   255,
-                                   {"Path/File access error in module QUIL     at address ",
-                                    "voxmere: WHO.RIP: Permission denied"}}),
+    testing::Values(
+        BackgroundCase{"NoActivityLog", false, 1, {kNoLogMessage}},
+        BackgroundCase{
+            "RunTimeError",
+            true,
+            255,
+            {"Path/File access error in module QUIL     at address ",
+             "voxmere: WHO.RIP: read-only; make it writable (chmod u+w WHO.RIP) or remove it"}}),
     [](const testing::TestParamInfo<BackgroundCase>& info) {
       return std::string(info.param.name);
     });
@@ -301,7 +303,11 @@ TEST_P(StartupMessageInASmallPane, IsALineOnStandardErrorWithoutAWait) {
   std::optional<PaneRun> run = pane.waitForExit();
   ASSERT_TRUE(run) << "waited for a key?" << screenDump(pane.capture());
   EXPECT_EQ(run->exitCode, c.exitCode);
-  EXPECT_EQ(pane.readFile("err.txt"), "voxmere: " + std::string(c.message) + "\n");
+  const std::string where =
+      c.message == std::string(kNoLogMessage)
+          ? " (no ACTIVITY.001 in " + std::filesystem::canonical(pane.directory()).string() + ")"
+          : "";
+  EXPECT_EQ(pane.readFile("err.txt"), "voxmere: " + std::string(c.message) + where + "\n");
   const std::vector<std::string> rows = pane.capture();
   for (const char* piece : {"┌", "│", "└", "OK"}) {
     EXPECT_FALSE(onScreen(rows, piece)) << "nothing of the box drawn" << screenDump(rows);

@@ -491,18 +491,18 @@ TEST_P(CtrlZThenBg, GoesOnInTheBackgroundWithoutDrawingAndFinishes) {
 
 INSTANTIATE_TEST_SUITE_P(
     WhileTheProgramShows, CtrlZThenBg,
-    testing::Values(BackgroundCase{"StatusWindowDuringARun", "stty -tostop; voxmere harbor", 300000,
-                                   false, "Working line", true, "voxmere: WHO.RIP: 300000 rows on ",
-                                   0},
-                    BackgroundCase{"StatusWindowWithTostop", "stty tostop; voxmere harbor", 300000,
-                                   false, "Working line", true, "voxmere: WHO.RIP: 300000 rows on ",
-                                   0},
-                    // Nobody can answer a box or the key prompt in the background: the
-                    // box's message the headless way, and the prompt left out.
-                    BackgroundCase{"MessageBoxWithTostop", "stty tostop; voxmere HARBOR", 0, false,
-                                   kNoLogMessage, false, "voxmere: No Activity File Found.", 1},
-                    BackgroundCase{"KeyPromptWithTostop", "stty tostop; voxmere HARBOR", 0, true,
-                                   kPrompt, false, "voxmere: WHO.RIP: Permission denied", 255}),
+    testing::Values(
+        BackgroundCase{"StatusWindowDuringARun", "stty -tostop; voxmere harbor", 300000, false,
+                       "Working line", true, "voxmere: WHO.RIP: 300000 rows on ", 0},
+        BackgroundCase{"StatusWindowWithTostop", "stty tostop; voxmere harbor", 300000, false,
+                       "Working line", true, "voxmere: WHO.RIP: 300000 rows on ", 0},
+        // Nobody can answer a box or the key prompt in the background: the
+        // box's message the headless way, and the prompt left out.
+        BackgroundCase{"MessageBoxWithTostop", "stty tostop; voxmere HARBOR", 0, false,
+                       kNoLogMessage, false, "voxmere: No Activity File Found.", 1},
+        BackgroundCase{
+            "KeyPromptWithTostop", "stty tostop; voxmere HARBOR", 0, true, kPrompt, false,
+            "voxmere: WHO.RIP: read-only; make it writable (chmod u+w WHO.RIP) or remove it", 255}),
     [](const testing::TestParamInfo<BackgroundCase>& info) {
       return std::string(info.param.name);
     });
@@ -676,8 +676,9 @@ TEST(KeyPromptInTerminal, FollowsTheReportAndOneKeyEndsTheRun) {
   ASSERT_GE(prompt, 3);
   EXPECT_TRUE(std::regex_match(rows[static_cast<size_t>(prompt - 3)], std::regex(kReportPattern)))
       << screenDump(rows);
-  EXPECT_EQ(cellText(rows[static_cast<size_t>(prompt - 2)], 0, 35),
-            "voxmere: WHO.RIP: Permission denied");
+  const std::string why =
+      "voxmere: WHO.RIP: read-only; make it writable (chmod u+w WHO.RIP) or remove it";
+  EXPECT_EQ(rows[static_cast<size_t>(prompt - 2)], why + blanks(80 - static_cast<int>(why.size())));
   EXPECT_EQ(rows[static_cast<size_t>(prompt - 1)], blanks(80));
   EXPECT_EQ(rowWith(rows, "Wildcat"), -1) << "the window must be down" << screenDump(rows);
   EXPECT_FALSE(pane.waitForExit(milliseconds(0))) << "the program must be waiting for a key";
