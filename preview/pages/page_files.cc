@@ -74,14 +74,20 @@ std::string withoutExtension(std::string_view path) {
   return std::string(path.substr(0, dot));
 }
 
-std::string pageFileName(std::string_view named, int page) {
-  return withoutExtension(named) + "-" + std::to_string(page) + ".png";
+std::string pageFileName(std::string_view named, int page, std::string_view tag) {
+  std::string stem = withoutExtension(named);
+  if (!tag.empty()) stem += "-" + std::string(tag);
+  return stem + "-" + std::to_string(page) + ".png";
+}
+
+std::string PageFiles::pathOf(int page) const {
+  return plan_.exactName ? plan_.named : pageFileName(plan_.named, page, plan_.tag);
 }
 
 PageFiles::PageFiles(FileSystem& files, SignalHold& signals, PagePlan plan, FileHandle drawn,
                      long tag)
     : files_(files), signals_(signals), plan_(std::move(plan)), drawn_(drawn), tag_(tag) {
-  auto [folder, prefix] = folderOf(plan_.exactName ? plan_.named : pageFileName(plan_.named, 1));
+  auto [folder, prefix] = folderOf(pathOf(1));
   folderPrefix_ = prefix;
   // A folder that cannot be listed leaves nothing to refuse ahead: the
   // rename never goes through a link, and fails on a folder.
@@ -101,13 +107,10 @@ bool PageFiles::wantsPagesFrom(int number) const {
 
 bool PageFiles::pageEnds(const PageImage& page, int number) {
   if (!wantsPage(number)) return true;
-  if (plan_.onlyPage) {
-    write(page, plan_.exactName ? plan_.named : pageFileName(plan_.named, number));
-    return false;  // the one page asked for is done
-  }
-  if (!write(page, pageFileName(plan_.named, number))) return false;
+  if (!write(page, pathOf(number))) return false;
+  if (firstWritten_ == 0) firstWritten_ = number;
   lastWritten_ = number;
-  return true;
+  return !plan_.onlyPage;  // the one page asked for is done
 }
 
 bool PageFiles::fail(const std::string& path, const std::string& reason) {
@@ -174,9 +177,18 @@ bool PageFiles::replace(const std::string& path, const std::string& bytes) {
   return true;
 }
 
+std::string PageFiles::writtenNames() const {
+  if (firstWritten_ == 0) return "";
+  std::string names = pathOf(firstWritten_);
+  if (lastWritten_ == firstWritten_ + 1) names += ", " + pathOf(lastWritten_);
+  if (lastWritten_ > firstWritten_ + 1) names += " ... " + pathOf(lastWritten_);
+  return names;
+}
+
 std::string PageFiles::olderPages() const {
   if (plan_.onlyPage) return "";
   std::string stem = lastPart(withoutExtension(plan_.named));
+  if (!plan_.tag.empty()) stem += "-" + plan_.tag;
   std::vector<std::pair<long long, std::string>> older;
   for (const auto& [name, kind] : beforehand_) {
     std::optional<long long> number = pageNumberOf(name, stem);
@@ -191,7 +203,7 @@ std::string PageFiles::olderPages() const {
   if (older.size() > kOlderPagesNamed) {
     line += " and " + std::to_string(older.size() - kOlderPagesNamed) + " more";
   }
-  std::string last = pageFileName(plan_.named, lastWritten_);
+  std::string last = pathOf(lastWritten_);
   return line + ": older pages past this drawing's last (" + lastPart(last) + "), left as they are";
 }
 

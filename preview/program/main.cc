@@ -62,7 +62,8 @@ int main(int argc, char** argv) {
                         carriedFontFolder(),
                         [](const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }),
                     .signals = signals,
-                    .processId = static_cast<long>(::getpid())});
+                    .processId = static_cast<long>(::getpid()),
+                    .errorsToATerminal = ::isatty(STDERR_FILENO) == 1});
     return deliver(outcome, STDOUT_FILENO, STDERR_FILENO);
   } catch (const std::bad_alloc&) {
     voxmere::writeFully(STDERR_FILENO, kOutOfMemory);

@@ -2,6 +2,7 @@
 // limit and signals in mid-run leave behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -342,6 +343,33 @@ TEST_F(PreviewProcess, AReadOnlyPageThatAppearsInMidRunIsRefused) {
   EXPECT_EQ(readFile(scratch.file("piped-2.png")), "the sysop's own");
   EXPECT_EQ(namesEndingIn(".png"), (std::vector<std::string>{"piped-1.png", "piped-2.png"}));
   EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+// With standard error on a terminal the run names the pages it wrote; with
+// it in a file, as under cron, a run that went well says nothing.
+TEST_F(PreviewProcess, OnATerminalTheRunNamesThePagesItWrote) {
+  int terminal = -1, side = -1;
+  ASSERT_EQ(::openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(terminal);
+    ::dup2(side, STDERR_FILENO);
+    if (::chdir(scratch.path().c_str()) != 0) ::_exit(126);
+    ::execl(program.c_str(), program.c_str(), "WHO.RIP", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  Child child(pid);
+  ::close(side);
+  int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::string shown;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
+  ::close(terminal);
+  EXPECT_EQ(shown, "voxmere-preview: WHO.RIP: wrote WHO-1.png ... WHO-3.png\r\n");
+
+  EXPECT_EQ(preview("WHO.RIP"), 0);
+  EXPECT_EQ(errors(), "");
 }
 
 }  // namespace

@@ -320,7 +320,7 @@ TEST_F(PagesInMemory, TheKindIsToldByTheContentOrByAs) {
   };
   using Sizes = std::vector<std::pair<int, int>>;
   EXPECT_EQ(run({"WHO.BBS"}).exitCode, kExitDone);
-  EXPECT_EQ(sizes({"WHO-1.png", "WHO-2.png"}), (Sizes{{640, 400}, {640, 400}}));
+  EXPECT_EQ(sizes({"WHO-bbs-1.png", "WHO-bbs-2.png"}), (Sizes{{640, 400}, {640, 400}}));
   EXPECT_EQ(run({"--as", "rip", "WHO.BBS", "asRip.png"}).exitCode, kExitDone);
   EXPECT_EQ(sizes({"asRip-1.png", "asRip-2.png"}), (Sizes{{640, 350}, {640, 350}}));
   EXPECT_EQ(run({"WHO.RIP", "rip.png"}).exitCode, kExitDone);
@@ -329,6 +329,43 @@ TEST_F(PagesInMemory, TheKindIsToldByTheContentOrByAs) {
   EXPECT_EQ(sizes({"asText.png"}), (Sizes{{640, 400}}));
   EXPECT_EQ(run({"-", "piped.png"}).exitCode, kExitDone);
   EXPECT_EQ(sizes({"piped-1.png"}), (Sizes{{640, 400}}));
+}
+
+// Pages named after FILE carry "-bbs" when FILE is drawn as a text display
+// file, so WHO.BBS and WHO.RIP never write over each other's; pages named
+// after OUTPUT are as OUTPUT says. With standard error on a terminal one
+// line names what was written.
+TEST_F(PagesInMemory, TextDisplayPagesAndRipscripPagesNeverShareNames) {
+  files.addFile("WHO.BBS", "first@PAUSE@\r\nsecond\r\n");
+  files.addDirectory("dir");
+  files.addFile("dir/WHO.RIP", "!|c01\r\n");
+  auto onATerminal = [&](const std::vector<std::string>& arguments) {
+    Outcome outcome = runPreview(arguments, {files, -1, debianFontFiles(), signals, 42, true});
+    EXPECT_EQ(outcome.exitCode, kExitDone) << outcome.standardError;
+    return outcome.standardError;
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    std::string line;  // what was written
+  } kCases[] = {
+      {{"WHO.RIP"}, "WHO.RIP: wrote WHO-1.png ... WHO-3.png"},
+      {{"WHO.BBS"}, "WHO.BBS: wrote WHO-bbs-1.png, WHO-bbs-2.png"},
+      {{"--page", "2", "WHO.BBS"}, "WHO.BBS: wrote WHO-bbs-2.png"},
+      {{"--as", "bbs", "dir/WHO.RIP"}, "dir/WHO.RIP: wrote dir/WHO-bbs-1.png"},
+      {{"WHO.BBS", "out.png"}, "WHO.BBS: wrote out-1.png, out-2.png"},
+      {{"--page", "1", "WHO.BBS", "one.png"}, "WHO.BBS: wrote one.png"},
+      {{"--as", "rip", "WHO.BBS", "asRip.png"}, "WHO.BBS: wrote asRip-1.png, asRip-2.png"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(onATerminal(c.arguments), "voxmere-preview: " + c.line + "\n") << c.line;
+  }
+  EXPECT_EQ(files.names(),
+            (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO-3.png", "WHO-bbs-1.png",
+                                      "WHO-bbs-2.png", "WHO.BBS", "WHO.RIP", "asRip-1.png",
+                                      "asRip-2.png", "dir", "dir/WHO-bbs-1.png", "dir/WHO.RIP",
+                                      "one.png", "out-1.png", "out-2.png"}));
+  // Under cron, without a terminal, a run that went well says nothing.
+  EXPECT_EQ(runPreview({"WHO.BBS"}, {files, -1, debianFontFiles(), signals, 42}).standardError, "");
 }
 
 // The font a text display file needs, and only that one, is missing.
