@@ -217,10 +217,18 @@ TEST(Interpreter, APageStopsAtItsWorkBudget) {
   }
 }
 
+// The bar is there before the clear (the same text without it keeps it),
+// and gone after it.
 TEST(Interpreter, FormFeedAndClsClearTheScreen) {
-  for (const char* clear : {"\f", "@CLS@", "text\fmore"}) {
-    Drawn drawn = draw(std::string("!|S010C|B00000909\r\n") + clear + "\r\n");
-    EXPECT_TRUE(pixelsOf(drawn.last(), 12).empty()) << clear;
+  const std::string bar = "!|S010C|B2S2S3131\r\n";  // (100,100)-(109,109)
+  const struct {
+    const char* clear;
+    const char* kept;  // the same length of text without the clear
+  } kCases[] = {{"\f", "x"}, {"@CLS@", "@CLX@"}, {"text\fmore", "textxmore"}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(pixelsOf(draw(bar + c.kept + "\r\n").last(), 12), rectangle({100, 100, 109, 109}))
+        << c.kept;
+    EXPECT_TRUE(pixelsOf(draw(bar + c.clear + "\r\n").last(), 12).empty()) << c.clear;
   }
 }
 
