@@ -217,12 +217,21 @@ TEST(Interpreter, APageStopsAtItsWorkBudget) {
   }
 }
 
+// The bar is there before the clear (the same text without it keeps it),
+// and gone after it; the window of 80 by 43 cells leaves the screen's last
+// 6 rows, and a smaller window more, as they were.
 TEST(Interpreter, FormFeedAndClsClearTheTextWindow) {
-  // A bar over the whole screen; the window of 80 by 43 cells leaves the
-  // screen's last 6 rows, and a smaller window more, as they were.
-  for (const char* clear : {"\f", "@CLS@", "text\fmore"}) {
-    Drawn drawn = draw(std::string("!|S010C|B0000HR9P\r\n") + clear + "\r\n");
-    EXPECT_EQ(pixelsOf(drawn.last(), 12), rectangle({0, 344, 639, 349})) << clear;
+  const std::string bar = "!|S010C|B2S2S3131\r\n";  // (100,100)-(109,109)
+  const struct {
+    const char* clear;
+    const char* kept;  // the same length of text without the clear
+  } kCases[] = {{"\f", "x"}, {"@CLS@", "@CLX@"}, {"text\fmore", "textxmore"}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(pixelsOf(draw(bar + c.kept + "\r\n").last(), 12), rectangle({100, 100, 109, 109}))
+        << c.kept;
+    EXPECT_TRUE(pixelsOf(draw(bar + c.clear + "\r\n").last(), 12).empty()) << c.clear;
+    Drawn whole = draw(std::string("!|S010C|B0000HR9P\r\n") + c.clear + "\r\n");
+    EXPECT_EQ(pixelsOf(whole.last(), 12), rectangle({0, 344, 639, 349})) << c.clear;
   }
   Drawn window = draw("!|S010C|B0000HR9P|w0000090400\r\n\f\r\n");
   Points outside = rectangle(kScreen);

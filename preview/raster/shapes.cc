@@ -294,6 +294,7 @@ void drawFilledEllipse(Canvas& canvas, const Rect& clip, int cx, int cy, Radii r
     int width = widths[std::abs(y)];
     fillSpan(canvas, clip, cy + y, cx - width, cx + width, fill);
   }
+  if (pen.thick) return drawThickArc(canvas, clip, cx, cy, 0, 360, radii, pen);
   drawFilledOutline(canvas, clip, cx, cy, filled, Sector(0, 360, {}, {}), pen);
 }
 

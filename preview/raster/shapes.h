@@ -58,7 +58,7 @@ void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int en
 Point arcPoint(int cx, int cy, int angle, Radii radii);
 
 // The whole ellipse filled, then its outline: the thin curve, or when
-// thick a pen three pixels across along it.
+// thick the thick ellipse (thick lines through each whole degree's point).
 void drawFilledEllipse(Canvas& canvas, const Rect& clip, int cx, int cy, Radii radii,
                        const Fill& fill, const Pen& pen);
 

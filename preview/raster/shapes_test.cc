@@ -274,6 +274,18 @@ TEST(Shapes, AFilledEllipseIsItsOutlineAroundTheFill) {
     }
     for (int x = left + 1; x < right; ++x) EXPECT_NE(canvas.pixel(x, y), 0) << x << "," << y;
   }
+
+  // A thick outline is the thick oval's, thick lines through each whole
+  // degree's point, as on the terminal: 60x40 at (80, 60) has only its
+  // topmost point in row 19, with the fill's colour right below it.
+  Canvas thick;
+  drawFilledEllipse(thick, kScreen, 80, 60, ellipseRadii(60, 40), {kSolid, 2}, kThick);
+  Canvas thickOutline;
+  drawArc(thickOutline, kScreen, 80, 60, 0, 360, ellipseRadii(60, 40), kThick);
+  EXPECT_EQ(pixelsOf(thick, 4), pixelsOf(thickOutline, 4));
+  EXPECT_EQ(pixelsOf(thick, 4).count({79, 19}) + pixelsOf(thick, 4).count({81, 19}), 0u);
+  EXPECT_EQ(thick.pixel(80, 19), 4);
+  EXPECT_EQ(thick.pixel(85, 23), 2);
 }
 
 TEST(Shapes, PolygonsFillWhatIsInsideAnOddNumberOfTimes) {
