@@ -101,24 +101,14 @@ std::vector<QuadrantPoint> quadrant(const Conic& conic) {
   return points;
 }
 
-// A thin circle is the circle of its radius with each row standing for
-// the same part of the radius: the radius over the height, rounded down to
-// a multiple of 1/256.136 (125/32017). The rounding makes the curve up to
-// half a pixel taller in the middle rows than the height; its top row
-// stays the height. The constant is fitted to the terminal's circles of
-// radius 2 to 349: of the quarters of them on its screens, this misses
-// three pixels.
-constexpr long long kRatioNumerator = 32017, kRatioDenominator = 125;
-
-// The curve a thin outline follows; a zero radius is drawn as one.
+// The curve a thin outline follows; a zero radius is drawn as one. A
+// circle is the terminal's: x^2 + y^2 * ratio = r^2 with the ratio of the
+// squares of its radius and height cut down to hundredths, so its middle
+// rows bulge up to a little past the height while its top row stays there.
 Conic conicOf(Radii radii) {
   const long long rx = std::max(radii.x, 1), ry = std::max(radii.y, 1);
   if (!radii.circle) return {ry * ry, rx * rx, rx * rx * ry * ry, static_cast<int>(ry)};
-  // x^2 + (y * ratio)^2 = r^2 with ratio = steps * 125 / 32017, times 32017^2.
-  long long steps = kRatioNumerator * rx / (kRatioDenominator * ry);
-  long long rows = kRatioDenominator * steps;
-  return {kRatioNumerator * kRatioNumerator, rows * rows,
-          kRatioNumerator * kRatioNumerator * rx * rx, static_cast<int>(ry)};
+  return {100, 100 * rx * rx / (ry * ry), 100 * rx * rx, static_cast<int>(ry)};
 }
 
 // Radii at least one pixel, as thin outlines and fills take them.

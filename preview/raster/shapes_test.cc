@@ -77,22 +77,33 @@ TEST(Shapes, EachStepTakesThePixelWhereTheEquationErrsLess) {
   for (auto pixel : {std::pair{7, 22}, {10, 9}}) EXPECT_FALSE(tall.count(pixel));
 }
 
-TEST(Shapes, AThinCircleIsTallerThanItsHeightWhereItsRatioWasRoundedDown) {
-  // Radius 60, height 46: the radius over the height (1.30435) rounded down
-  // to a multiple of 1/256.136 is 1.29619 (332 steps), so the circle is
-  // 60 / 1.29619 = 46.29 high in the middle rows, its top row staying 46.
-  // Row by row from the top, the rightmost pixel of its first quadrant.
-  const int kRightmost[] = {8,  15, 19, 22, 25, 28, 30, 32, 34, 36, 38, 39, 41, 42, 43, 44,
-                            46, 47, 48, 49, 50, 50, 51, 52, 53, 53, 54, 55, 55, 56, 56, 57,
-                            57, 58, 58, 58, 59, 59, 59, 59, 59, 60, 60, 60, 60, 60, 60};
-  Points expected;
-  int previous = -1;
-  for (int row = 0; row <= 46; ++row) {
-    int last = kRightmost[row];
-    for (int x = std::min(last, previous + 1); x <= last; ++x) expected.insert({x, 46 - row});
-    previous = last;
+TEST(Shapes, AThinCirclesRowsFollowItsSquaredRatioCutToHundredths) {
+  // x^2 + y^2 * ratio = r^2, the ratio r^2 / height^2 cut down to
+  // hundredths: radius 60, height 46, 1.70 rather than 1.7013, so the
+  // circle is 46.02 high in the middle rows, its top row staying 46; radius
+  // 52, height 40, exactly 1.69. Row by row from the top, the rightmost
+  // pixel of the first quadrant as on the terminal's screen.
+  const struct {
+    int radius;
+    std::vector<int> rightmost;
+  } kCircles[] = {
+      {60, {8,  15, 19, 22, 25, 28, 30, 32, 34, 36, 38, 39, 41, 42, 43, 44,
+            46, 47, 48, 49, 50, 50, 51, 52, 53, 53, 54, 55, 55, 56, 56, 57,
+            57, 58, 58, 58, 59, 59, 59, 59, 59, 60, 60, 60, 60, 60, 60}},
+      {52, {8,  14, 18, 21, 23, 26, 28, 30, 32, 33, 35, 36, 37, 38, 40, 41, 42, 43, 43, 44, 45,
+            46, 46, 47, 48, 48, 49, 49, 50, 50, 50, 51, 51, 51, 51, 52, 52, 52, 52, 52, 52}},
+  };
+  for (const auto& c : kCircles) {
+    const int height = static_cast<int>(c.rightmost.size()) - 1;
+    Points expected;
+    int previous = -1;
+    for (int row = 0; row <= height; ++row) {
+      int last = c.rightmost[row];
+      for (int x = std::min(last, previous + 1); x <= last; ++x) expected.insert({x, height - row});
+      previous = last;
+    }
+    EXPECT_EQ(firstQuadrant(curveOf(circleRadii(c.radius))), expected) << c.radius;
   }
-  EXPECT_EQ(firstQuadrant(curveOf(circleRadii(60))), expected);
 
   // Radius 57: where the terminal's circle steps a row later than one of
   // height 44 would (the midpoint one has (9, 43), (15, 42) and so on).
