@@ -12,9 +12,9 @@
 
 namespace voxmere {
 
-inline constexpr const char* kRipName = "WHO.RIP";
+inline constexpr const char* kRipFileName = "WHO.RIP";
 inline constexpr const char* kRipTemporaryName = "WHO.TMP";
-inline constexpr const char* kBbsName = "WHO.BBS";
+inline constexpr const char* kBbsFileName = "WHO.BBS";
 inline constexpr const char* kBbsTemporaryName = "WHO.TMB";
 
 // One file that a run replaces: written on `channel` to `temporaryName`,
@@ -25,8 +25,8 @@ struct ReplacedFile {
   int channel;
 };
 
-// The bulletin alone: {{kRipName, kRipTemporaryName, kRipChannel}}.
-// With WHO.BBS: that, then {kBbsName, kBbsTemporaryName,
+// The bulletin alone: {{kRipFileName, kRipTemporaryName, kRipChannel}}.
+// With WHO.BBS: that, then {kBbsFileName, kBbsTemporaryName,
 // its channel}.
 class BulletinReplacement {
  public:

@@ -227,7 +227,7 @@ Text joinArguments(const std::vector<std::string>& arguments) {
   return tail;
 }
 
-Text boardName(const Text& commandTail) {
+Text bbsName(const Text& commandTail) {
   size_t start = commandTail.find_first_not_of(' ');
   if (start == Text::npos) return Text();
   Text name;

@@ -42,6 +42,6 @@ Text joinArguments(const std::vector<std::string>& arguments);
 // The board's name, cleaned from the tail at every use: leading spaces
 // skipped; up to the first CR or NUL; a-z upper-cased, every other byte
 // kept; trailing spaces kept.
-Text boardName(const Text& commandTail);
+Text bbsName(const Text& commandTail);
 
 }  // namespace voxmere

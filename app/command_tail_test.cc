@@ -96,7 +96,7 @@ TEST(BbsName, Cases) {
       {"z\x84rich caf\x82", "Z\x84RICH CAF\x82"},
       {"a-z{}[]", "A-Z{}[]"},
   };
-  for (const Case& c : cases) EXPECT_EQ(boardName(c.tail), c.name) << c.tail;
+  for (const Case& c : cases) EXPECT_EQ(bbsName(c.tail), c.name) << c.tail;
 }
 
 TEST(JoinArguments, SingleSpaces) {

@@ -69,7 +69,7 @@ class GenerationSink : public RowSink {
 }  // namespace
 
 StartupCheck runStartupChecks(Screen& screen, FileSystem& files, const Text& commandTail) {
-  if (boardName(commandTail).empty()) {
+  if (bbsName(commandTail).empty()) {
     screen.showMessageBox("Please use following syntax: VOXMERE HARBOR LIGHT DEPOT", "");
     return StartupCheck::kNoBoardName;
   }
@@ -117,8 +117,9 @@ void LeftOutLines::report(int fd) const {
 
 BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& warnings) {
   run.step = "making the title";
-  run.screen.setStatusLine(StatusLine::kAction, textConcat("Creating Bulletin.......", kRipName));
-  const Text name = boardName(run.commandTail);
+  run.screen.setStatusLine(StatusLine::kAction,
+                           textConcat("Creating Bulletin.......", kRipFileName));
+  const Text name = bbsName(run.commandTail);
   Text title = textConcat("Todays callers to ", name);
   textAppend(title, " --- ");
   textAppend(title, run.date);
@@ -144,7 +145,8 @@ BulletinSize generateBulletin(const Generation& run, std::vector<std::string>& w
   run.interrupts.stopIfInterrupted();
   warnings = run.replacement.commit(run.interrupts);
 
-  run.screen.setStatusLine(StatusLine::kCompletion, textConcat(kRipName, " has been created..."));
+  run.screen.setStatusLine(StatusLine::kCompletion,
+                           textConcat(kRipFileName, " has been created..."));
   run.screen.setStatusLine(StatusLine::kProgress, "");
   return {writer.rowsAdded(), writer.pagesWritten() + 1, sink.hiddenRows()};
 }

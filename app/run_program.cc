@@ -33,9 +33,9 @@ std::string counted(int64_t count, std::string_view one, std::string_view many) 
 // WHO.RIP, and WHO.BBS after it when asked for: the first rename is the
 // point of no return.
 std::vector<ReplacedFile> replacedFiles(bool withBbs) {
-  std::vector<ReplacedFile> files = {{kRipName, kRipTemporaryName, kRipChannel}};
+  std::vector<ReplacedFile> files = {{kRipFileName, kRipTemporaryName, kRipChannel}};
   if (withBbs) {
-    files.push_back({kBbsName, kBbsTemporaryName, kBbsChannel});
+    files.push_back({kBbsFileName, kBbsTemporaryName, kBbsChannel});
   }
   return files;
 }
@@ -53,7 +53,7 @@ class Run {
         channels_(surroundings.files),
         replacement_(surroundings.files, channels_, replacedFiles(withBbs)),
         screen_(surroundings.openScreen(surroundings.interrupts)),
-        folder_(surroundings.files.folderPathOf(kRipName)) {}
+        folder_(surroundings.files.folderPathOf(kRipFileName)) {}
 
   int go() {
     try {
@@ -200,7 +200,7 @@ class Run {
     int length = std::snprintf(line, sizeof line,
                                "voxmere: %s: %.*s after it took its place; older copies in other "
                                "letter cases may be left: remove any by hand\n",
-                               kRipName, static_cast<int>(reason.size()), reason.data());
+                               kRipFileName, static_cast<int>(reason.size()), reason.data());
     writeFully(surroundings_.noticeFd,
                std::string_view(line, std::min(sizeof line - 1, static_cast<size_t>(length))));
     leftOut_.report(surroundings_.noticeFd);

@@ -50,6 +50,9 @@ class RealFiles : public FileSystem {
   FileResult<std::string> findFolder(const std::string& name) override {
     return real_.findFolder(name);
   }
+  FileResult<std::optional<EntryKind>> entryKind(const std::string& name) override {
+    return real_.entryKind(name);
+  }
   FileResult<FileHandle> openForReading(const std::string& name) override {
     return real_.openForReading(name);
   }

@@ -26,23 +26,24 @@ inline constexpr int kLaterPagesFirstSlot = 2;
 class TablePages {
  public:
   // Counts the next row and gives the slot it takes.
-  int placeRow() { return ++slot_; }
+  int placeRow() { return ++rowCount_; }
   // Whether the row just placed took its page's last slot; the writer then
   // ends the page and turns it.
-  bool pageFull() const { return slot_ == kSlotsPerPage; }
+  bool pageFull() const { return rowCount_ == kSlotsPerPage; }
   void turnPage() {
-    slot_ = kLaterPagesFirstSlot - 1;
+    rowCount_ = kLaterPagesFirstSlot - 1;
     ++fullPages_;
   }
   // The last slot taken on this page; before its first row, the slot before
   // its first (0 on the first page, 1 on the others).
-  int slot() const { return slot_; }
+  int slot() const { return rowCount_; }
   // Whether no row is on this page yet.
-  bool pageEmpty() const { return slot_ == (fullPages_ == 0 ? 0 : kLaterPagesFirstSlot - 1); }
+  bool pageEmpty() const { return rowCount_ == (fullPages_ == 0 ? 0 : kLaterPagesFirstSlot - 1); }
   int64_t fullPages() const { return fullPages_; }
 
  private:
-  int slot_ = 0;
+  // The row counter: the slot the last row placed took on this page.
+  int rowCount_ = 0;
   int64_t fullPages_ = 0;
 };
 

@@ -53,9 +53,9 @@ void checkBoardName(const std::string& bytes) {
   if (tail != joined) propertyFailed("the arguments are not joined with single spaces");
 
   for (const std::string& candidate : {tail, bytes}) {
-    Text name = boardName(candidate);
+    Text name = bbsName(candidate);
     if (name != cleanedByRule(candidate)) propertyFailed("cleaned name off the rule");
-    if (boardName(name) != name) propertyFailed("cleaning a clean name changes it");
+    if (bbsName(name) != name) propertyFailed("cleaning a clean name changes it");
   }
 }
 

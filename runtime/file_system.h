@@ -96,6 +96,9 @@ class FileSystem {
   // On a folder that ignores letter case, another case of a name can be the
   // very same file.
   virtual FileResult<bool> sameFile(FileHandle handle, const std::string& name) = 0;
+  // What the entry `name` is now, as listFolder tells it (a link is not
+  // followed); none when there is no such entry.
+  virtual FileResult<std::optional<EntryKind>> entryKind(const std::string& name) = 0;
   virtual FileResult<FileHandle> openForReading(const std::string& name) = 0;
   // Opens `name` for reading only if it is a regular file itself, so that a
   // planted entry is never read and nothing waits: a link as its last part

@@ -129,6 +129,20 @@ TEST_F(RealFilesTest, EntriesOfEveryKindAreFoundAndLinksNeverFollowed) {
                                                       {"Who.Rip", EntryKind::kReadOnlyFile},
                                                       {"wHo.rip", EntryKind::kDirectory},
                                                       {"who.rip", EntryKind::kLink}}));
+  // One entry at a time, by its exact name.
+  ASSERT_EQ(::mkfifo("WHO.FIFO", 0600), 0);
+  for (const auto& [name, kind] : std::vector<std::pair<std::string, std::optional<EntryKind>>>{
+           {"WHO.RIP", EntryKind::kFile},
+           {"Who.Rip", EntryKind::kReadOnlyFile},
+           {"wHo.rip", EntryKind::kDirectory},
+           {"who.rip", EntryKind::kLink},
+           {"WHO.FIFO", EntryKind::kOther},
+           {"WHO.BBS", std::nullopt}}) {
+    FileResult<std::optional<EntryKind>> entry = real.entryKind(name);
+    EXPECT_TRUE(entry.ok()) << name;
+    EXPECT_EQ(entry.value, kind) << name;
+  }
+  EXPECT_EQ(real.entryKind("WHO.RIP/x").error.systemError, ENOTDIR);
 
   EXPECT_EQ(real.createNew("who.rip").error.systemError, EEXIST) << "not through the link";
   EXPECT_TRUE(real.removeEntry("who.rip").ok());

@@ -304,6 +304,14 @@ FileResult<bool> MemoryFileSystem::sameFile(FileHandle handle, const std::string
   return {isFile && found.file == open->second.file, {}};
 }
 
+FileResult<std::optional<EntryKind>> MemoryFileSystem::entryKind(const std::string& name) {
+  if (FileError error = enter(FileCall::kEntryKind); !error.ok()) return {std::nullopt, error};
+  std::scoped_lock hold(folder_->mutex);
+  auto entry = folder_->find(name);
+  if (entry == folder_->entries.end()) return {std::nullopt, {}};
+  return {entry->second.kind, {}};
+}
+
 FileResult<FileHandle> MemoryFileSystem::openForReading(const std::string& name) {
   if (FileError error = enter(FileCall::kOpenForReading); !error.ok()) return {-1, error};
   std::scoped_lock hold(folder_->mutex);

@@ -17,6 +17,7 @@ enum class FileCall {
   kListFolder,
   kFindFolder,
   kSameFile,
+  kEntryKind,
   kOpenForReading,
   kOpenRegularFile,
   kLinkTarget,
@@ -107,6 +108,7 @@ class MemoryFileSystem : public FileSystem {
   // kMemoryFolderPath, and the folder part of `name` after it.
   std::string folderPathOf(const std::string& name) override;
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override;
+  FileResult<std::optional<EntryKind>> entryKind(const std::string& name) override;
   FileResult<FileHandle> openForReading(const std::string& name) override;
   FileResult<RegularFile> openRegularFile(const std::string& name) override;
   FileResult<std::string> linkTarget(const std::string& name) override;

@@ -231,6 +231,15 @@ FileResult<bool> PosixFileSystem::sameFile(FileHandle handle, const std::string&
   return {open.st_dev == entry.st_dev && open.st_ino == entry.st_ino, {}};
 }
 
+FileResult<std::optional<EntryKind>> PosixFileSystem::entryKind(const std::string& name) {
+  struct stat status;
+  if (::lstat(name.c_str(), &status) != 0) {
+    if (errno == ENOENT) return {std::nullopt, {}};
+    return failed<std::optional<EntryKind>>();
+  }
+  return {kindOf(status), {}};
+}
+
 int PosixFileSystem::openUnlessStopped(const char* path, int flags, mode_t mode) const {
   for (;;) {
     // Asked first too: a signal that came just before a blocking open would

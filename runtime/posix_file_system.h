@@ -64,6 +64,7 @@ class PosixFileSystem final : public FileSystem {
   FileResult<std::string> findFolder(const std::string& name) override;
   std::string folderPathOf(const std::string& name) override;
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override;
+  FileResult<std::optional<EntryKind>> entryKind(const std::string& name) override;
   FileResult<FileHandle> openForReading(const std::string& name) override;
   FileResult<RegularFile> openRegularFile(const std::string& name) override;
   FileResult<std::string> linkTarget(const std::string& name) override;

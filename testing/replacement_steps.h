@@ -15,8 +15,8 @@ namespace voxmere {
 
 // WHO.RIP on channel 2, then WHO.BBS on channel 3, as a run with both has
 // them.
-inline constexpr ReplacedFile kTestRip{kRipName, kRipTemporaryName, 2};
-inline constexpr ReplacedFile kTestBbs{kBbsName, kBbsTemporaryName, 3};
+inline constexpr ReplacedFile kTestRip{kRipFileName, kRipTemporaryName, 2};
+inline constexpr ReplacedFile kTestBbs{kBbsFileName, kBbsTemporaryName, 3};
 inline const std::vector<ReplacedFile> kRipAndBbs{kTestRip, kTestBbs};
 
 struct ReplacementOutcome {

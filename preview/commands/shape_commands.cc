@@ -142,13 +142,27 @@ bool ShapeCommands::readPoints(const RipCommand& command, ArgumentReader& args) 
     scene_.outOfRange(command);
     return false;
   }
-  points_.clear();
-  for (int i = 0; i < count && args.ok(); ++i) {
-    int x = args.number(2);
+  if (args.ok() && kept_.size() < static_cast<size_t>(count)) kept_.resize(count, {0, 0});
+  // Each number read goes into the list, even of a point cut in half.
+  int given = 0;
+  for (int i = 0; i < count && args.ok() && !args.text().empty(); ++i) {
+    kept_[i].x = args.number(2);
     int y = i + 1 < count ? args.number(2) : args.lastNumber(2);
-    points_.push_back({scene_.screenX(x), scene_.screenY(y)});
+    if (!args.ok()) break;
+    kept_[i].y = y;
+    ++given;
   }
-  return !scene_.faulty(command, args) && scene_.drawing();
+  if (scene_.faulty(command, args)) return false;
+  if (given < kFewestPoints) {
+    scene_.skip(command, "truncated");
+    return false;
+  }
+  if (!scene_.drawing()) return false;
+  points_.clear();
+  for (int i = 0; i < count; ++i) {
+    points_.push_back({scene_.screenX(kept_[i].x), scene_.screenY(kept_[i].y)});
+  }
+  return true;
 }
 
 void ShapeCommands::polygon(const RipCommand& command, ArgumentReader& args) {

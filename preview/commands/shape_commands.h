@@ -33,7 +33,9 @@ class ShapeCommands {
   void floodFill(const RipCommand& command, ArgumentReader& args);
 
   // The points of a polygon command, on the screen; false when the command
-  // was counted as faulty.
+  // was counted as faulty. A command whose points stop short, at a whole
+  // point after two at least, has the rest from the terminal's one list of
+  // polygon points, as the commands before left it.
   bool readPoints(const RipCommand& command, ArgumentReader& args);
 
   // The pen for straight lines, and for curves (no pattern, no write mode).
@@ -44,6 +46,7 @@ class ShapeCommands {
 
   Scene& scene_;
   std::vector<Point> points_;
+  std::vector<Point> kept_;  // the terminal's list, as given (a reset keeps it)
   FloodScratch floodScratch_;
 };
 

@@ -115,8 +115,6 @@ void TextWindow::text(std::string_view bytes) {
   }
 }
 
-void TextWindow::lineEnd() { text("\r\n"); }
-
 void TextWindow::sequence(char final) {
   std::vector<int> values = numbers(parameters_);
   int count = std::max(values[0], 1);

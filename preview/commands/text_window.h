@@ -30,8 +30,6 @@ class TextWindow {
   // board's codes: printable bytes, control bytes and ANSI sequences (which
   // may be cut between two calls).
   void text(std::string_view bytes);
-  // A text line's CR LF.
-  void lineEnd();
   // The board's @CLS@: the screen cleared, the cursor home.
   void clearScreen();
   // A reset (RIP_RESET_WINDOWS): the whole screen's window of 8x8 cells,

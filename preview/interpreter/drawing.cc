@@ -12,9 +12,7 @@ void RipDrawing::draw(const Line& line) {
 bool RipDrawing::feed(std::string_view bytes) {
   if (!going_ || finished_) return false;
   reader_.feed(bytes, [this](const Line& line) { draw(line); });
-  // After the end-of-file byte the drawing is complete: nothing more to read.
-  if (reader_.ended()) finish();
-  return going_ && !finished_;
+  return going_;
 }
 
 void RipDrawing::finish() {

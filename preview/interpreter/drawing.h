@@ -14,8 +14,7 @@ class RipDrawing {
   explicit RipDrawing(Interpreter& interpreter);
 
   // The next bytes of the input. False once the page sink stopped the
-  // drawing, or once the DOS end-of-file byte 0x1A finished it (nothing
-  // after it counts, so there is no more to read).
+  // drawing.
   bool feed(std::string_view bytes);
   // The input ended: its last line, then the last page (once).
   void finish();

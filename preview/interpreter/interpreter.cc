@@ -37,18 +37,24 @@ Interpreter::Interpreter(const Fonts& fonts, PageSink& pages, IconLibrary* icons
 bool Interpreter::line(const Line& line) {
   if (stopped_ || !pageGoesOn()) return false;
   if (line.cut) scene_.tally.add("line cut at 1 MiB");
-  if (line.endsWithLf) {
-    scene_.tally.addNote("lines end in LF only: terminals that need CR show this file as text");
+  if (line.lfDropped) {
+    scene_.tally.addNote(
+        "LF without CR in command lines: terminals end a command line at CR alone, and draw "
+        "the lines up to it as one");
   }
   size_t start = scene_.ripscripOn ? commandStart(line.text) : std::string_view::npos;
+  // The terminal reads on past the DOS end-of-file byte and draws the
+  // commands after it; the text after it is the file's description (a
+  // SAUCE record and the like), which no screen shows.
+  bool shown = !line.afterEndOfFile;
   if (start == std::string_view::npos) {
-    textLine(line);
+    if (shown) textLine(line);
     return !stopped_;
   }
-  // Text before a command start that a host put mid-line shows as text;
-  // the commands swallow the line's end.
-  if (start > 0) textLine({line.text.substr(0, start), false, false, false});
-  if (!stopped_) commandLine(line.text.substr(start));
+  // Text before a command start shows as text; the commands swallow the
+  // line's end.
+  if (start > 0 && shown) textLine({line.text.substr(0, start), LineEnd::kNone});
+  if (!stopped_) commandLine(line.text.substr(start), line.end != LineEnd::kNone);
   return !stopped_;
 }
 
@@ -138,16 +144,19 @@ void Interpreter::textLine(const Line& line) {
     at += next;
   }
   // The board swallows a line that holds only its codes, line end and all.
-  if (line.endsWithCrLf && !onlyCodes && !stopped_) {
-    window_.lineEnd();
+  if (!onlyCodes && !stopped_) {
+    window_.text(lineEndBytes(line.end));
     cutForWork("the text window");
   }
 }
 
 // ---- command lines ----
 
-void Interpreter::commandLine(std::string_view line) {
+void Interpreter::commandLine(std::string_view line, bool ended) {
   splitCommands(line, parsed_);
+  // A command is carried out once its end comes: a line that the input cut
+  // short loses its last one.
+  if (!ended && !parsed_.empty() && !line.ends_with('|')) parsed_.pop_back();
   for (const RipCommand& command : parsed_) {
     execute(command);
     if (scene_.canvas.pastWorkLimit()) {

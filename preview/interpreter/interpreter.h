@@ -76,7 +76,7 @@ class Interpreter {
   std::string skipped() const;
 
  private:
-  void commandLine(std::string_view line);
+  void commandLine(std::string_view line, bool ended);
   void textLine(const Line& line);
   void execute(const RipCommand& command);
   void pause();

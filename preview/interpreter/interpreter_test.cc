@@ -79,7 +79,7 @@ TEST(Interpreter, PagesEndWhereTheBoardPauses) {
   }
 }
 
-TEST(Interpreter, CommandsStartWithCtrlAOrCtrlBToo) {
+TEST(Interpreter, CommandsStartAnywhereInALine) {
   Drawn bang = draw("!|S010C|B00000909\r\n");
   for (const char* start : {"\x01", "\x02"}) {
     Drawn drawn = draw(std::string(start) + "|S010C|B00000909\r\n");
@@ -91,34 +91,40 @@ TEST(Interpreter, CommandsStartWithCtrlAOrCtrlBToo) {
   Canvas expected = textAt(0, 0, "Hi", 7);
   expected.fill(kScreen, {36, 36, 45, 45}, 12);
   EXPECT_TRUE(screenColours(mid.last()) == screenColours(expected));
-  // "!|" is a command start at a line's start only.
-  EXPECT_TRUE(pixelsOf(draw("Hi!|S010C|B10101919\r\n").last(), 12).empty());
+  // So do "!|" as the terminal reads a line.
+  EXPECT_TRUE(screenColours(draw("Hi!|S010C|B10101919\r\n").last()) == screenColours(expected));
 }
 
-TEST(Interpreter, TheEndOfFileByteEndsTheScene) {
-  Drawn drawn = draw("!|S010C|B00000909\r\n\x1A@PAUSE@\r\n!|B0A0A1010\r\nSAUCE00");
+TEST(Interpreter, PastTheEndOfFileByteCommandsAreDrawnButNoText) {
+  Drawn drawn = draw("!|S010C|B00000909\r\n\x1A@PAUSE@\r\n!|B0A0A1010\r\nSAUCE00 x\r\n");
   ASSERT_EQ(drawn.pages.size(), 1u);
-  EXPECT_EQ(pixelsOf(drawn.last(), 12), rectangle({0, 0, 9, 9}));
+  Points bars = rectangle({0, 0, 9, 9});
+  bars.merge(rectangle({10, 10, 36, 36}));
+  EXPECT_EQ(pixelsOf(drawn.last(), 12), bars);
   EXPECT_TRUE(pixelsOf(drawn.last(), 7).empty());  // no arrow glyph, no text
 }
 
-TEST(Interpreter, LinesEndingInLfAloneAreDrawnAsCrLfLines) {
-  const std::string lines[] = {"!|S010C|B00000909", "Hi", "@PAUSE@", "!|c0E|L00140F14", "there"};
-  std::string crLf, lf;
-  for (const std::string& line : lines) {
-    crLf += line + "\r\n";
-    lf += line + "\n";
-  }
-  Drawn expected = draw(crLf), drawn = draw(lf);
-  ASSERT_EQ(drawn.pages.size(), 2u);
-  for (size_t page = 0; page < 2; ++page) {
-    EXPECT_TRUE(screenColours(drawn.pages[page]) == screenColours(expected.pages[page])) << page;
-  }
-  EXPECT_EQ(expected.skipped, "");
-  EXPECT_EQ(drawn.skipped, "lines end in LF only: terminals that need CR show this file as text");
-  EXPECT_EQ(draw("!|c0g|L00\n").skipped,
-            "skipped 1 |L (truncated); lines end in LF only: terminals that need CR show this "
-            "file as text");
+TEST(Interpreter, OnlyACrEndsACommandLine) {
+  // In lines that end in LF alone the commands run on to the next CR, the
+  // next line's "!" an argument's last byte; the last command, never
+  // ended, is not drawn.
+  Drawn drawn = draw("!|S010C|B00000909\n!|c0E|L00140F14\n!|S0109|B0A0A1010\n");
+  EXPECT_EQ(pixelsOf(drawn.last(), 12), rectangle({0, 0, 9, 9}));
+  EXPECT_EQ(pixelsOf(drawn.last(), 14), rectangle({0, 40, 15, 40}));
+  EXPECT_TRUE(pixelsOf(drawn.last(), 9).empty());
+  EXPECT_EQ(drawn.skipped,
+            "LF without CR in command lines: terminals end a command line at CR alone, and draw "
+            "the lines up to it as one");
+  // Ended by a CR, or by a bar, the last command is drawn; CR LF lines say nothing.
+  Drawn ended = draw("!|S010C|B00000909\r\n!|S0109|B0A0A1010|\n");
+  EXPECT_EQ(pixelsOf(ended.last(), 9), rectangle({10, 10, 36, 36}));
+  EXPECT_EQ(ended.skipped,
+            "LF without CR in command lines: terminals end a command line at CR alone, and draw "
+            "the lines up to it as one");
+  Drawn crLf = draw("!|S010C|B00000909\r\n!|S0109|B0A0A1010\r\n");
+  EXPECT_EQ(pixelsOf(crLf.last(), 9), rectangle({10, 10, 36, 36}));
+  EXPECT_EQ(crLf.skipped, "");
+  EXPECT_TRUE(pixelsOf(draw("!|S0109|B0A0A1010").last(), 9).empty());
 }
 
 TEST(Interpreter, EachPageIsTheScreenAtItsPause) {
@@ -138,7 +144,7 @@ TEST(Interpreter, ThePageSinkCanStopTheDrawing) {
   Interpreter interpreter(testFonts(), sink);
   drawBytes("!|S010C|B00000909\r\n@PAUSE@\r\n!|S0109|B0A0A1010\r\n@PAUSE@\r\nx\r\n", interpreter);
   EXPECT_EQ(sink.pages.size(), 1u);
-  EXPECT_FALSE(interpreter.line({"!|*", true, false}));
+  EXPECT_FALSE(interpreter.line({"!|*", LineEnd::kCr}));
   EXPECT_FALSE(interpreter.finish());
   EXPECT_TRUE(pixelsOf(interpreter.screen(), 9).empty());
 }
@@ -207,14 +213,22 @@ TEST(Interpreter, APageStopsAtItsWorkBudget) {
     }
     EXPECT_EQ(sink.pages.back().pixel(0, 0), c.lastColour);
     EXPECT_TRUE(pixelsOf(sink.pages.back(), 14).empty()) << "nothing past the budget";
-    EXPECT_FALSE(c.cut && interpreter.line({"!|*", true, false}));
+    EXPECT_FALSE(c.cut && interpreter.line({"!|*", LineEnd::kCr}));
   }
 }
 
+// The bar is there before the clear (the same text without it keeps it),
+// and gone after it.
 TEST(Interpreter, FormFeedAndClsClearTheScreen) {
-  for (const char* clear : {"\f", "@CLS@", "text\fmore"}) {
-    Drawn drawn = draw(std::string("!|S010C|B00000909\r\n") + clear + "\r\n");
-    EXPECT_TRUE(pixelsOf(drawn.last(), 12).empty()) << clear;
+  const std::string bar = "!|S010C|B2S2S3131\r\n";  // (100,100)-(109,109)
+  const struct {
+    const char* clear;
+    const char* kept;  // the same length of text without the clear
+  } kCases[] = {{"\f", "x"}, {"@CLS@", "@CLX@"}, {"text\fmore", "textxmore"}};
+  for (const auto& c : kCases) {
+    EXPECT_EQ(pixelsOf(draw(bar + c.kept + "\r\n").last(), 12), rectangle({100, 100, 109, 109}))
+        << c.kept;
+    EXPECT_TRUE(pixelsOf(draw(bar + c.clear + "\r\n").last(), 12).empty()) << c.clear;
   }
 }
 

@@ -41,11 +41,38 @@ TEST(ShapeCommands, PolygonsCountTheirPoints) {
   } kCases[] = {
       {"!|P0100000A0A\r\n", "skipped 1 |P (out of range)"},
       {"!|pE900000A0A\r\n", "skipped 1 |p (out of range)"},
-      {"!|l030000050A\r\n", "skipped 1 |l (truncated)"},
-      {"!|P03000005050A0A0\r\n", ""},  // the last number may have fewer digits
+      {"!|l030000050A\r\n", ""},                            // the third point as the list had it
+      {"!|l0300000A\r\n", "skipped 1 |l (truncated)"},      // one point alone
+      {"!|p030000050A0A\r\n", "skipped 1 |p (truncated)"},  // half a point
+      {"!|P03000005050A0A0\r\n", ""},                       // the last number may have fewer digits
       {"!|l020000HRJZ\r\n", ""},
   };
   for (const auto& c : kCases) EXPECT_EQ(drawScene(c.scene).skipped, c.skipped) << c.scene;
+}
+
+TEST(ShapeCommands, APolygonCutShortTakesItsLastPointsFromTheListTheOnesBeforeLeft) {
+  // The terminal keeps one list of points for P, p and l: a command whose
+  // points stop at a whole point draws the list's later points as they
+  // were (zero at first; a reset keeps them). `first`: (10,10), (100,10),
+  // (100,60), (10,60), (50,90); the points given after it (200,100) and
+  // (300,100).
+  const std::string first = "!|l050A0A2S0A2S1O0A1O1E2I";
+  const struct {
+    const char* name;
+    std::string scene, same;
+  } kCases[] = {
+      {"after a polyline", first + "|c0E|l055K2S8C2S\r\n", "!|c0E|l055K2S8C2S2S1O0A1O1E2I\r\n"},
+      {"after a reset", first + "|*|c0E|P045K2S8C2S\r\n", "!|c0E|P045K2S8C2S2S1O0A1O\r\n"},
+      {"first of all", "!|c0E|l045K2S8C2S\r\n", "!|c0E|l045K2S8C2S00000000\r\n"},
+      // Half a point draws nothing but leaves its x, 120, in the list.
+      {"after half a point", first + "|c01|l055K2S8C2S3C|c0E|P045K0A5K1O\r\n",
+       "!|c0E|P045K0A5K1O3C1O0A1O\r\n"},
+  };
+  for (const auto& c : kCases) {
+    DrawnScene drawn = drawScene(c.scene), expected = drawScene(c.same);
+    EXPECT_EQ(pixelsOf(drawn.last(), 14), pixelsOf(expected.last(), 14)) << c.name;
+    EXPECT_FALSE(pixelsOf(drawn.last(), 14).empty()) << c.name;
+  }
 }
 
 TEST(ShapeCommands, NothingIsDrawnWhileTheViewportIsOff) {

@@ -48,17 +48,5 @@ TEST(TextCommands, RegionTextIsHorizontalClippedToItsRegionAndNeedsOne) {
   EXPECT_EQ(drawScene("!|1T0A0K21130000|1E|1t0lost\r\n").skipped, "skipped 1 |1t (no text region)");
 }
 
-TEST(TextCommands, CopyRegionCopiesABandOfWholeBytesUpOrDown) {
-  // A bar at (14,10)-(20,12) copied to row 40: columns 8-23, rows 10-12.
-  DrawnScene drawn = drawScene("!|S010C|B0E0A0K0C|v00000A0A|1G0E0A0K0C0014\r\n");
-  Points expected = rectangle({14, 10, 20, 12});
-  expected.merge(rectangle({14, 40, 20, 42}));
-  EXPECT_EQ(pixelsOf(drawn.last(), 12), expected);
-  EXPECT_EQ(drawn.skipped, "");
-  // Nowhere to go, or off the screen: not copied, counted.
-  EXPECT_EQ(drawScene("!|1G0000101000000|1G00001010009Q\r\n").skipped,
-            "skipped 2 |1G (out of range)");
-}
-
 }  // namespace
 }  // namespace voxmere::preview

@@ -30,6 +30,24 @@ std::string lastPart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Why an entry of this kind is never replaced by a page; nothing for an
+// ordinary writable file.
+std::optional<std::string> refusalOf(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::kLink:
+      return "is a symbolic link, not replaced";
+    case EntryKind::kDirectory:
+      return "is a folder, not replaced";
+    case EntryKind::kOther:
+      return "is a FIFO or a device, not replaced";
+    case EntryKind::kReadOnlyFile:
+      return "is read-only, not replaced";
+    case EntryKind::kFile:
+      break;
+  }
+  return std::nullopt;
+}
+
 std::string reasonOf(const FileError& error) {
   if (error.systemError != 0) return std::strerror(error.systemError);
   return std::string(fileFailureName(error.failure));
@@ -56,14 +74,20 @@ std::string withoutExtension(std::string_view path) {
   return std::string(path.substr(0, dot));
 }
 
-std::string pageFileName(std::string_view named, int page) {
-  return withoutExtension(named) + "-" + std::to_string(page) + ".png";
+std::string pageFileName(std::string_view named, int page, std::string_view tag) {
+  std::string stem = withoutExtension(named);
+  if (!tag.empty()) stem += "-" + std::string(tag);
+  return stem + "-" + std::to_string(page) + ".png";
+}
+
+std::string PageFiles::pathOf(int page) const {
+  return plan_.exactName ? plan_.named : pageFileName(plan_.named, page, plan_.tag);
 }
 
 PageFiles::PageFiles(FileSystem& files, SignalHold& signals, PagePlan plan, FileHandle drawn,
                      long tag)
     : files_(files), signals_(signals), plan_(std::move(plan)), drawn_(drawn), tag_(tag) {
-  auto [folder, prefix] = folderOf(plan_.exactName ? plan_.named : pageFileName(plan_.named, 1));
+  auto [folder, prefix] = folderOf(pathOf(1));
   folderPrefix_ = prefix;
   // A folder that cannot be listed leaves nothing to refuse ahead: the
   // rename never goes through a link, and fails on a folder.
@@ -83,13 +107,10 @@ bool PageFiles::wantsPagesFrom(int number) const {
 
 bool PageFiles::pageEnds(const PageImage& page, int number) {
   if (!wantsPage(number)) return true;
-  if (plan_.onlyPage) {
-    write(page, plan_.exactName ? plan_.named : pageFileName(plan_.named, number));
-    return false;  // the one page asked for is done
-  }
-  if (!write(page, pageFileName(plan_.named, number))) return false;
+  if (!write(page, pathOf(number))) return false;
+  if (firstWritten_ == 0) firstWritten_ = number;
   lastWritten_ = number;
-  return true;
+  return !plan_.onlyPage;  // the one page asked for is done
 }
 
 bool PageFiles::fail(const std::string& path, const std::string& reason) {
@@ -98,19 +119,10 @@ bool PageFiles::fail(const std::string& path, const std::string& reason) {
 }
 
 bool PageFiles::write(const PageImage& page, const std::string& path) {
+  // Refused ahead, before the page is encoded, as the folder was at the
+  // start; replace() asks again just before the rename.
   if (auto found = beforehand_.find(lastPart(path)); found != beforehand_.end()) {
-    switch (found->second) {
-      case EntryKind::kLink:
-        return fail(path, "is a symbolic link, not replaced");
-      case EntryKind::kDirectory:
-        return fail(path, "is a folder, not replaced");
-      case EntryKind::kOther:
-        return fail(path, "is a FIFO or a device, not replaced");
-      case EntryKind::kReadOnlyFile:
-        return fail(path, "is read-only, not replaced");
-      case EntryKind::kFile:
-        break;
-    }
+    if (std::optional<std::string> refusal = refusalOf(found->second)) return fail(path, *refusal);
   }
   if (FileResult<bool> same = files_.sameFile(drawn_, path); same.ok() && same.value) {
     return fail(path, "is the file being drawn");
@@ -146,17 +158,37 @@ bool PageFiles::replace(const std::string& path, const std::string& bytes) {
     error = files_.flushToDisk(created.value);
   }
   files_.close(created.value);
-  if (error.ok()) error = files_.rename(temporary, path);
-  if (!error.ok()) {
+  // What took the page's name while it was written is refused as one there
+  // from the start.
+  std::optional<std::string> refusal;
+  if (error.ok()) {
+    FileResult<std::optional<EntryKind>> now = files_.entryKind(path);
+    if (!now.ok()) {
+      error = now.error;
+    } else if (now.value) {
+      refusal = refusalOf(*now.value);
+    }
+  }
+  if (error.ok() && !refusal) error = files_.rename(temporary, path);
+  if (!error.ok() || refusal) {
     files_.removeEntry(temporary);
-    return fail(path, reasonOf(error));
+    return fail(path, refusal ? *refusal : reasonOf(error));
   }
   return true;
+}
+
+std::string PageFiles::writtenNames() const {
+  if (firstWritten_ == 0) return "";
+  std::string names = pathOf(firstWritten_);
+  if (lastWritten_ == firstWritten_ + 1) names += ", " + pathOf(lastWritten_);
+  if (lastWritten_ > firstWritten_ + 1) names += " ... " + pathOf(lastWritten_);
+  return names;
 }
 
 std::string PageFiles::olderPages() const {
   if (plan_.onlyPage) return "";
   std::string stem = lastPart(withoutExtension(plan_.named));
+  if (!plan_.tag.empty()) stem += "-" + plan_.tag;
   std::vector<std::pair<long long, std::string>> older;
   for (const auto& [name, kind] : beforehand_) {
     std::optional<long long> number = pageNumberOf(name, stem);
@@ -171,7 +203,7 @@ std::string PageFiles::olderPages() const {
   if (older.size() > kOlderPagesNamed) {
     line += " and " + std::to_string(older.size() - kOlderPagesNamed) + " more";
   }
-  std::string last = pageFileName(plan_.named, lastWritten_);
+  std::string last = pathOf(lastWritten_);
   return line + ": older pages past this drawing's last (" + lastPart(last) + "), left as they are";
 }
 

@@ -78,16 +78,17 @@ void expectGoldenPages(const std::string& name, int pages, const std::string& sc
   EXPECT_EQ(interpreter.skipped(), "") << name;
 }
 
-// The same for a text display file NAME.bbs.
-void expectGoldenTextPages(const std::string& name, int pages, const std::string& skipped) {
+// The same for a text display file (testdata/NAME.bbs unless given).
+void expectGoldenTextPages(const std::string& name, int pages, const std::string& skipped,
+                           const std::string& file = {}) {
   GoldenPages golden(name);
-  DisplayFile file(testCellFont(), golden);
-  file.feed(readFile(testDataPath(name + ".bbs")));
-  file.finish();
-  EXPECT_EQ(file.pages(), pages) << name;
+  DisplayFile display(testCellFont(), golden);
+  display.feed(readFile(file.empty() ? testDataPath(name + ".bbs") : file));
+  display.finish();
+  EXPECT_EQ(display.pages(), pages) << name;
   EXPECT_FALSE(
       std::filesystem::exists(testDataPath(name + "-" + std::to_string(pages + 1) + ".png")));
-  EXPECT_EQ(file.skipped(), skipped) << name;
+  EXPECT_EQ(display.skipped(), skipped) << name;
 }
 
 TEST(Golden, TheExampleBoardsThreePages) { expectGoldenPages("example_board", 3); }
@@ -97,7 +98,11 @@ TEST(Golden, ABulletinWithoutRows) {
   expectGoldenPages("no_rows", 1, std::string(VOXMERE_SOURCE_DIR) + "/app/testdata/no_rows.rip");
 }
 
-TEST(Golden, TheExampleBoardsWhoBbs) { expectGoldenTextPages("example_board_text", 3, ""); }
+// WHO.BBS's own golden file of the example board, the one copy of it.
+TEST(Golden, TheExampleBoardsWhoBbs) {
+  expectGoldenTextPages("example_board_text", 3, "",
+                        std::string(VOXMERE_SOURCE_DIR) + "/bulletin/testdata/example_board.bbs");
+}
 
 TEST(Golden, ATextDisplayFilesCodesGlyphsAndScrolling) {
   expectGoldenTextPages("display_codes", 2,

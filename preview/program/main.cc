@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
                                   .standardInput = STDIN_FILENO,
                                   .fontFiles = installedFontFiles(files, carriedFontFolder(files)),
                                   .signals = signals,
-                                  .processId = static_cast<long>(::getpid())});
+                                  .processId = static_cast<long>(::getpid()),
+                                  .errorsToATerminal = ::isatty(STDERR_FILENO) == 1});
     return deliver(outcome, STDOUT_FILENO, STDERR_FILENO);
   } catch (const std::bad_alloc&) {
     voxmere::writeFully(STDERR_FILENO, kOutOfMemory);

@@ -2,6 +2,7 @@
 // limit and signals in mid-run leave behind.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -304,6 +305,71 @@ TEST_F(PreviewProcess, ASignalWhileTheInputWaitsEndsTheRun) {
   EXPECT_EQ(namesEndingIn(".png"), std::vector<std::string>{"piped-1.png"});
   expectWholePages();
   EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+// A read-only file of a page's name that appears after the preview listed
+// the folder (here while it waits for the rest of its input) is refused as
+// one there from the start: left as it is, and the run ends with its line.
+TEST_F(PreviewProcess, AReadOnlyPageThatAppearsInMidRunIsRefused) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  std::string errors = scratch.file("errors");
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(pipe[1]);
+    ::dup2(pipe[0], STDIN_FILENO);
+    int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err, STDERR_FILENO);
+    if (::chdir(scratch.path().c_str()) != 0) ::_exit(126);
+    ::execl(program.c_str(), program.c_str(), "-", "piped.png", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  Child child(pid);
+  ::close(pipe[0]);
+  std::string_view first = "!|c01\r\nx@PAUSE@\r\n";
+  ASSERT_EQ(::write(pipe[1], first.data(), first.size()), static_cast<ssize_t>(first.size()));
+  for (int wait = 0; wait < 2000 && !fs::exists(scratch.file("piped-1.png")); ++wait) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_TRUE(fs::exists(scratch.file("piped-1.png")));
+  std::ofstream(scratch.file("piped-2.png")) << "the sysop's own";
+  fs::permissions(scratch.file("piped-2.png"), fs::perms::owner_read | fs::perms::group_read);
+  std::string_view second = "y@PAUSE@\r\nz\r\n";
+  ASSERT_EQ(::write(pipe[1], second.data(), second.size()), static_cast<ssize_t>(second.size()));
+  ::close(pipe[1]);
+  int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  EXPECT_EQ(readFile(errors), "voxmere-preview: piped-2.png: is read-only, not replaced\n");
+  EXPECT_EQ(readFile(scratch.file("piped-2.png")), "the sysop's own");
+  EXPECT_EQ(namesEndingIn(".png"), (std::vector<std::string>{"piped-1.png", "piped-2.png"}));
+  EXPECT_TRUE(namesEndingIn(".tmp").empty());
+}
+
+// With standard error on a terminal the run names the pages it wrote; with
+// it in a file, as under cron, a run that went well says nothing.
+TEST_F(PreviewProcess, OnATerminalTheRunNamesThePagesItWrote) {
+  int terminal = -1, side = -1;
+  ASSERT_EQ(::openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(terminal);
+    ::dup2(side, STDERR_FILENO);
+    if (::chdir(scratch.path().c_str()) != 0) ::_exit(126);
+    ::execl(program.c_str(), program.c_str(), "WHO.RIP", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  Child child(pid);
+  ::close(side);
+  int status = child.wait();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::string shown;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;) shown.append(buffer, got);
+  ::close(terminal);
+  EXPECT_EQ(shown, "voxmere-preview: WHO.RIP: wrote WHO-1.png ... WHO-3.png\r\n");
+
+  EXPECT_EQ(preview("WHO.RIP"), 0);
+  EXPECT_EQ(errors(), "");
 }
 
 }  // namespace

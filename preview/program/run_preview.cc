@@ -160,8 +160,12 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   }
   if (!fonts && !cellFont) return fail(fontError);
 
+  // A text display file's pages never take the names of a RIPscrip file's
+  // of the same stem: WHO.BBS gives WHO-bbs-1.png beside WHO.RIP's WHO-1.png.
+  const bool tagged = kind == InputKind::kDisplayFile && !request.output;
   PageFiles pages(files, surroundings.signals,
                   {.named = request.output.value_or(request.input),
+                   .tag = tagged ? "bbs" : "",
                    .onlyPage = request.page,
                    .exactName = request.page && request.output,
                    .allPages = request.allPages},
@@ -199,6 +203,10 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   if (!pages.error().empty()) return fail(pages.error());
   if (!input.error().ok()) {
     return fail(shownInput + ": " + std::strerror(input.error().systemError));
+  }
+  const std::string wrote = pages.writtenNames();
+  if (surroundings.errorsToATerminal && !wrote.empty()) {
+    outcome.standardError += programLine(shownInput + ": wrote " + wrote);
   }
   if (workCut) {
     // The pages so far are written, the cut one as far as it was drawn.

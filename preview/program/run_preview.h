@@ -34,6 +34,9 @@ struct PreviewSurroundings {
   FontFiles fontFiles;
   SignalHold& signals;  // waiting while a page's temporary file exists
   long processId;       // makes the temporary names this run's own
+  // Standard error is a terminal: the run names the pages it wrote (a run
+  // under cron says nothing when all is well).
+  bool errorsToATerminal = false;
 };
 
 // Runs voxmere-preview with `arguments` (without the program's name).

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "preview/fonts/test_support.h"
@@ -34,7 +35,9 @@ class WatchedFiles : public MemoryFileSystem {
   FileResult<FileHandle> createNew(const std::string& name) override {
     EXPECT_TRUE(signals_.held) << name << " created while signals do not wait";
     created.push_back(name);
-    return MemoryFileSystem::createNew(name);
+    FileResult<FileHandle> made = MemoryFileSystem::createNew(name);
+    if (whileCreating) whileCreating(name);
+    return made;
   }
   FileError rename(const std::string& from, const std::string& to) override {
     EXPECT_TRUE(signals_.held || !from.ends_with(".tmp"))
@@ -48,6 +51,8 @@ class WatchedFiles : public MemoryFileSystem {
   }
 
   std::vector<std::string> created;
+  // Called as each file is created, as another program might act then.
+  std::function<void(const std::string&)> whileCreating;
 
  private:
   const CountingSignalHold& signals_;
@@ -246,6 +251,44 @@ TEST_F(PagesInMemory, APageNameThatIsNoOrdinaryFileIsRefused) {
   }
 }
 
+// The same for an entry that takes the page's name while the page is
+// written, after the folder was listed: it is refused, not replaced.
+TEST_F(PagesInMemory, APageNameTakenWhileThePageIsWrittenIsRefused) {
+  const struct {
+    const char* what;
+    std::function<void(WatchedFiles&)> put;
+    std::string line;
+  } kCases[] = {
+      {"a read-only file", [](WatchedFiles& f) { f.addFile("WHO-2.png", "kept", true); },
+       "WHO-2.png: is read-only, not replaced"},
+      {"a link", [](WatchedFiles& f) { f.addLink("WHO-2.png", "victim"); },
+       "WHO-2.png: is a symbolic link, not replaced"},
+      {"a FIFO", [](WatchedFiles& f) { f.addSpecialFile("WHO-2.png"); },
+       "WHO-2.png: is a FIFO or a device, not replaced"},
+      {"a folder", [](WatchedFiles& f) { f.addDirectory("WHO-2.png"); },
+       "WHO-2.png: is a folder, not replaced"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    CountingSignalHold caseSignals;
+    WatchedFiles caseFiles(caseSignals);
+    caseFiles.addFile("WHO.RIP", readFile(testDataPath("example_board.rip")));
+    caseFiles.addFile("victim", "the sysop's file");
+    caseFiles.whileCreating = [&](const std::string& name) {
+      if (name == "WHO-2.png.42.tmp") c.put(caseFiles);
+    };
+    Outcome outcome = runPreview({"WHO.RIP"}, {caseFiles, -1, debianFontFiles(), caseSignals, 42});
+    EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+    EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.line + "\n");
+    EXPECT_EQ(caseFiles.names(),
+              (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO.RIP", "victim"}));
+    EXPECT_EQ(caseFiles.contents("victim"), "the sysop's file");
+    if (std::string(c.what) == "a read-only file") {
+      EXPECT_EQ(caseFiles.contents("WHO-2.png"), "kept");
+    }
+  }
+}
+
 TEST_F(PagesInMemory, NoPageReplacesTheFileBeingDrawn) {
   files.addLink("link.rip", "WHO.RIP");
   std::string bulletin = *files.contents("WHO.RIP");
@@ -277,7 +320,7 @@ TEST_F(PagesInMemory, TheKindIsToldByTheContentOrByAs) {
   };
   using Sizes = std::vector<std::pair<int, int>>;
   EXPECT_EQ(run({"WHO.BBS"}).exitCode, kExitDone);
-  EXPECT_EQ(sizes({"WHO-1.png", "WHO-2.png"}), (Sizes{{640, 400}, {640, 400}}));
+  EXPECT_EQ(sizes({"WHO-bbs-1.png", "WHO-bbs-2.png"}), (Sizes{{640, 400}, {640, 400}}));
   EXPECT_EQ(run({"--as", "rip", "WHO.BBS", "asRip.png"}).exitCode, kExitDone);
   EXPECT_EQ(sizes({"asRip-1.png", "asRip-2.png"}), (Sizes{{640, 350}, {640, 350}}));
   EXPECT_EQ(run({"WHO.RIP", "rip.png"}).exitCode, kExitDone);
@@ -286,6 +329,43 @@ TEST_F(PagesInMemory, TheKindIsToldByTheContentOrByAs) {
   EXPECT_EQ(sizes({"asText.png"}), (Sizes{{640, 400}}));
   EXPECT_EQ(run({"-", "piped.png"}).exitCode, kExitDone);
   EXPECT_EQ(sizes({"piped-1.png"}), (Sizes{{640, 400}}));
+}
+
+// Pages named after FILE carry "-bbs" when FILE is drawn as a text display
+// file, so WHO.BBS and WHO.RIP never write over each other's; pages named
+// after OUTPUT are as OUTPUT says. With standard error on a terminal one
+// line names what was written.
+TEST_F(PagesInMemory, TextDisplayPagesAndRipscripPagesNeverShareNames) {
+  files.addFile("WHO.BBS", "first@PAUSE@\r\nsecond\r\n");
+  files.addDirectory("dir");
+  files.addFile("dir/WHO.RIP", "!|c01\r\n");
+  auto onATerminal = [&](const std::vector<std::string>& arguments) {
+    Outcome outcome = runPreview(arguments, {files, -1, debianFontFiles(), signals, 42, true});
+    EXPECT_EQ(outcome.exitCode, kExitDone) << outcome.standardError;
+    return outcome.standardError;
+  };
+  const struct {
+    std::vector<std::string> arguments;
+    std::string line;  // what was written
+  } kCases[] = {
+      {{"WHO.RIP"}, "WHO.RIP: wrote WHO-1.png ... WHO-3.png"},
+      {{"WHO.BBS"}, "WHO.BBS: wrote WHO-bbs-1.png, WHO-bbs-2.png"},
+      {{"--page", "2", "WHO.BBS"}, "WHO.BBS: wrote WHO-bbs-2.png"},
+      {{"--as", "bbs", "dir/WHO.RIP"}, "dir/WHO.RIP: wrote dir/WHO-bbs-1.png"},
+      {{"WHO.BBS", "out.png"}, "WHO.BBS: wrote out-1.png, out-2.png"},
+      {{"--page", "1", "WHO.BBS", "one.png"}, "WHO.BBS: wrote one.png"},
+      {{"--as", "rip", "WHO.BBS", "asRip.png"}, "WHO.BBS: wrote asRip-1.png, asRip-2.png"},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(onATerminal(c.arguments), "voxmere-preview: " + c.line + "\n") << c.line;
+  }
+  EXPECT_EQ(files.names(),
+            (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO-3.png", "WHO-bbs-1.png",
+                                      "WHO-bbs-2.png", "WHO.BBS", "WHO.RIP", "asRip-1.png",
+                                      "asRip-2.png", "dir", "dir/WHO-bbs-1.png", "dir/WHO.RIP",
+                                      "one.png", "out-1.png", "out-2.png"}));
+  // Under cron, without a terminal, a run that went well says nothing.
+  EXPECT_EQ(runPreview({"WHO.BBS"}, {files, -1, debianFontFiles(), signals, 42}).standardError, "");
 }
 
 // The font a text display file needs, and only that one, is missing.

@@ -294,6 +294,7 @@ void drawFilledEllipse(Canvas& canvas, const Rect& clip, int cx, int cy, Radii r
     int width = widths[std::abs(y)];
     fillSpan(canvas, clip, cy + y, cx - width, cx + width, fill);
   }
+  if (pen.thick) return drawThickArc(canvas, clip, cx, cy, 0, 360, radii, pen);
   drawFilledOutline(canvas, clip, cx, cy, filled, Sector(0, 360, {}, {}), pen);
 }
 
@@ -376,11 +377,13 @@ std::vector<Point> bezierPoints(Point p0, Point p1, Point p2, Point p3, int segm
   std::vector<Point> points;
   if (segments == 0) segments = kSegmentsOfZero;
   segments = std::max(segments, 1);
-  points.reserve(segments + 2);
+  points.reserve(segments + 3);
   // The terminal's own arithmetic, in doubles and in this order: the
   // parameter is a running sum of 1/segments (which may end a hair below
   // or above 1), the powers are kept apart, each point is cut down to whole
-  // pixels, and the curve then steps to its end point in any case.
+  // pixels. The curve steps from its start point to each point, the first
+  // of them the start point again, and then to its end point in any case.
+  points.push_back(p0);
   const double step = 1.0 / segments;
   auto at = [](double u3, double b1, double b2, double t3, int a, int b, int c, int d) {
     return static_cast<int>(u3 * a + b1 * b + b2 * c + t3 * d);
@@ -399,58 +402,67 @@ std::vector<Point> bezierPoints(Point p0, Point p1, Point p2, Point p3, int segm
 long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, const Fill& fill,
                FloodScratch& scratch) {
   if (clip.empty() || !clip.contains(x, y) || canvas.pixel(x, y) == border) return 0;
-  // The region first, then the paint: the pattern's colours never stop it.
-  // Marks are kept by screen position in the scratch, cleared again after,
-  // within the rows and columns the region reached.
+  // Each span is painted as it is found. Marks, kept by screen position in
+  // the scratch and cleared again after within the rows and columns the
+  // fill reached, say what was painted.
   std::vector<uint8_t>& marks = scratch.marks;
   if (marks.empty()) marks.assign(static_cast<size_t>(kScreenWidth) * kScreenHeight, 0);
   auto marksOf = [&](int row) { return &marks[static_cast<size_t>(row) * kScreenWidth]; };
+  // Whether a pixel already shows what the fill paints there, in a row the
+  // fill paints anything but colour 0 in: the terminal takes such a pixel
+  // for one it has filled and starts no span from it.
+  auto paintsNothing = [&](int py) { return fill.colour == 0 || fill.pattern[py & 7] == 0; };
+  auto showsFill = [&](const uint8_t* pixels, int px, int py) {
+    if (paintsNothing(py)) return false;
+    return pixels[px] == ((fill.pattern[py & 7] >> (7 - (px & 7))) & 1 ? fill.colour : 0);
+  };
   Rect reached{x, y, x, y};
   long filled = 0;
-  std::vector<Point>& seeds = scratch.seeds;
-  seeds.assign(1, {x, y});
+  std::vector<FloodSeed>& seeds = scratch.seeds;
+  seeds.assign(1, {x, y, 0});
+  bool first = true;
   while (!seeds.empty()) {
-    Point seed = seeds.back();
+    FloodSeed seed = seeds.back();
     seeds.pop_back();
     const uint8_t* pixels = canvas.row(seed.y);
     uint8_t* marked = marksOf(seed.y);
     if (marked[seed.x] || pixels[seed.x] == border) continue;
+    if (!first && showsFill(pixels, seed.x, seed.y)) continue;
+    first = false;
     int left = seed.x, right = seed.x;
-    while (left > clip.x0 && !marked[left - 1] && pixels[left - 1] != border) --left;
-    while (right < clip.x1 && !marked[right + 1] && pixels[right + 1] != border) ++right;
+    while (left > clip.x0 && pixels[left - 1] != border) --left;
+    while (right < clip.x1 && pixels[right + 1] != border) ++right;
+    fillSpan(canvas, clip, seed.y, left, right, fill);
     std::fill(marked + left, marked + right + 1, 1);
     filled += right - left + 1;
     reached = {std::min(reached.x0, left), std::min(reached.y0, seed.y),
                std::max(reached.x1, right), std::max(reached.y1, seed.y)};
+    // The rows beyond are searched on from the span, the first span both
+    // ways. A span that paints only colour 0 (the fill's colour 0, or its
+    // pattern's row empty) does not look back past the span it came from,
+    // as the terminal's fill does not.
+    const int onward = seed.direction == 0 ? 1 : seed.direction;
+    const int directions[2] = {onward, -onward};
+    const int count = seed.direction != 0 && paintsNothing(seed.y) ? 1 : 2;
     // Like a DOS terminal's fill, the rows above and below are searched
-    // for more of the area between the clip's first and last columns only:
-    // a gap in a border at the very edge does not let the fill through.
+    // between the clip's first and last columns only: a gap in a border at
+    // the very edge does not let the fill through.
     int from = std::max(left, clip.x0 + 1), to = std::min(right, clip.x1 - 1);
-    for (int row : {seed.y - 1, seed.y + 1}) {
+    for (int i = 0; i < count; ++i) {
+      int row = seed.y + directions[i];
       if (row < clip.y0 || row > clip.y1) continue;
       const uint8_t* next = canvas.row(row);
       const uint8_t* nextMarked = marksOf(row);
-      bool above = false;  // a seed already taken for the run at hand
+      bool inRun = false;  // a seed already taken for the run at hand
       for (int px = from; px <= to; ++px) {
-        bool open = !nextMarked[px] && next[px] != border;
-        if (open && !above) seeds.push_back({px, row});
-        above = open;
+        bool open = !nextMarked[px] && next[px] != border && !showsFill(next, px, row);
+        if (open && !inRun) seeds.push_back({px, row, directions[i]});
+        inRun = open;
       }
     }
   }
   for (int py = reached.y0; py <= reached.y1; ++py) {
     uint8_t* marked = marksOf(py);
-    int px = reached.x0;
-    while (px <= reached.x1) {
-      if (!marked[px]) {
-        ++px;
-        continue;
-      }
-      int end = px;
-      while (end + 1 <= reached.x1 && marked[end + 1]) ++end;
-      fillSpan(canvas, clip, py, px, end, fill);
-      px = end + 1;
-    }
     std::fill(marked + reached.x0, marked + reached.x1 + 1, 0);
   }
   return filled;

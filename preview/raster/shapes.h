@@ -58,7 +58,7 @@ void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int en
 Point arcPoint(int cx, int cy, int angle, Radii radii);
 
 // The whole ellipse filled, then its outline: the thin curve, or when
-// thick a pen three pixels across along it.
+// thick the thick ellipse (thick lines through each whole degree's point).
 void drawFilledEllipse(Canvas& canvas, const Rect& clip, int cx, int cy, Radii radii,
                        const Fill& fill, const Pen& pen);
 
@@ -85,22 +85,34 @@ void drawFilledPolygon(Canvas& canvas, const Rect& clip, const std::vector<Point
                        const Fill& fill, const Pen& pen);
 
 // The points of the Bezier curve from p0 to p3 pulled towards p1 and p2,
-// as the terminal steps it: its parameter from 0 by 1/segments while it
-// is at most 1, each point cut down to whole pixels, then p3 itself (so
-// segments + 2 points, or segments + 1 where the sum of steps passed 1).
-// A segment count of 0 draws 200 segments.
+// as the terminal steps it: p0, then its parameter from 0 by 1/segments
+// while it is at most 1, each point cut down to whole pixels, then p3
+// itself (so segments + 3 points, or segments + 2 where the sum of steps
+// passed 1; the steps from p0 to itself show in thick lines). A segment
+// count of 0 draws 200 segments.
 std::vector<Point> bezierPoints(Point p0, Point p1, Point p2, Point p3, int segments);
+
+// A place a flood fill goes on from, and the way it went to get there: 1
+// down, -1 up, 0 for the first.
+struct FloodSeed {
+  int x, y, direction;
+};
 
 // What a flood fill keeps between fills so that each costs only the area
 // it fills: a mark per screen pixel, and its seeds.
 struct FloodScratch {
   std::vector<uint8_t> marks;
-  std::vector<Point> seeds;
+  std::vector<FloodSeed> seeds;
 };
 
 // Fills the area around (x, y) that pixels of colour `border` enclose
-// (or the clip's edges), in the fill. Nothing when (x, y) is of the border
-// colour or outside the clip. Returns the number of pixels filled.
+// (or the clip's edges), in the fill, as the terminal's fill goes: a span
+// runs between border pixels, and the rows above and below are searched
+// on from it for more. In a row the fill paints anything but colour 0 in,
+// a pixel that already shows what the fill paints there starts no span
+// (it passes for one filled); a span that paints only colour 0 searches
+// on only the way it came, never back. Nothing when (x, y) is of the border colour or
+// outside the clip. Returns the number of pixels filled.
 long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, const Fill& fill,
                FloodScratch& scratch);
 

@@ -274,6 +274,18 @@ TEST(Shapes, AFilledEllipseIsItsOutlineAroundTheFill) {
     }
     for (int x = left + 1; x < right; ++x) EXPECT_NE(canvas.pixel(x, y), 0) << x << "," << y;
   }
+
+  // A thick outline is the thick oval's, thick lines through each whole
+  // degree's point, as on the terminal: 60x40 at (80, 60) has only its
+  // topmost point in row 19, with the fill's colour right below it.
+  Canvas thick;
+  drawFilledEllipse(thick, kScreen, 80, 60, ellipseRadii(60, 40), {kSolid, 2}, kThick);
+  Canvas thickOutline;
+  drawArc(thickOutline, kScreen, 80, 60, 0, 360, ellipseRadii(60, 40), kThick);
+  EXPECT_EQ(pixelsOf(thick, 4), pixelsOf(thickOutline, 4));
+  EXPECT_EQ(pixelsOf(thick, 4).count({79, 19}) + pixelsOf(thick, 4).count({81, 19}), 0u);
+  EXPECT_EQ(thick.pixel(80, 19), 4);
+  EXPECT_EQ(thick.pixel(85, 23), 2);
 }
 
 TEST(Shapes, PolygonsFillWhatIsInsideAnOddNumberOfTimes) {
@@ -377,14 +389,23 @@ TEST(Shapes, BezierCurvesStepAsTheTerminalsArithmeticDoes) {
   // hair below 1 (its own last point a pixel short) or 20 steps pass 1
   // (no point of its own there).
   std::vector<Point> below = bezierPoints({159, 65}, {91, 166}, {135, 7}, {119, 63}, 99);
-  ASSERT_EQ(below.size(), 101u);
-  EXPECT_EQ(below[99], (Point{119, 62}));
-  EXPECT_EQ(below[100], (Point{119, 63}));
+  ASSERT_EQ(below.size(), 102u);
+  EXPECT_EQ(below[100], (Point{119, 62}));
+  EXPECT_EQ(below[101], (Point{119, 63}));
   std::vector<Point> past = bezierPoints({22, 300}, {69, 306}, {140, 303}, {92, 191}, 20);
-  ASSERT_EQ(past.size(), 21u);
-  EXPECT_EQ(past[19], (Point{98, 206}));
-  EXPECT_EQ(past[20], (Point{92, 191}));
-  EXPECT_EQ(bezierPoints({0, 0}, {10, 0}, {20, 0}, {30, 0}, 3).front(), (Point{0, 0}));
+  ASSERT_EQ(past.size(), 22u);
+  EXPECT_EQ(past[20], (Point{98, 206}));
+  EXPECT_EQ(past[21], (Point{92, 191}));
+
+  // It starts with a step from its start point to itself, which a thick
+  // pen draws as a thick line of no length: three pixels of a column.
+  std::vector<Point> start = bezierPoints({100, 100}, {100, 150}, {150, 200}, {200, 200}, 10);
+  EXPECT_EQ(start[0], (Point{100, 100}));
+  EXPECT_EQ(start[1], (Point{100, 100}));
+  Canvas thick;
+  drawPolyline(thick, kScreen, start, false, kThick);
+  EXPECT_EQ(thick.pixel(100, 99), 4);  // as on the terminal
+  EXPECT_EQ(thick.pixel(99, 99), 0);
 
   // A segment count of 0 is drawn as 200, as the terminal draws it.
   EXPECT_EQ(bezierPoints({10, 10}, {300, 170}, {20, 150}, {150, 40}, 0),
@@ -427,6 +448,90 @@ TEST(Shapes, AFloodFillLeaksThroughGapsButNotAtTheClipsEdgeColumns) {
   EXPECT_EQ(floodFill(clipped, {100, 100, 109, 104}, 105, 102, 15, {kSolid, 2}, scratch), 50);
   EXPECT_EQ(pixelsOf(clipped, 2), rectangle({100, 100, 109, 104}));
   EXPECT_EQ(floodFill(clipped, {100, 100, 109, 104}, 5, 5, 15, {kSolid, 2}, scratch), 0);
+}
+
+// A box of border colour 15 at (x, y) whose rows are open (colour `inside`)
+// over the given column ranges, row by row from its top.
+Canvas boxOfRows(int x, int y, uint8_t inside,
+                 const std::vector<std::vector<std::pair<int, int>>>& rows) {
+  Canvas canvas;
+  canvas.fill(kScreen, {x, y, x + 63, y + static_cast<int>(rows.size()) + 1}, 15);
+  for (size_t row = 0; row < rows.size(); ++row) {
+    for (auto [from, to] : rows[row]) {
+      canvas.fill(kScreen,
+                  {x + from, y + 1 + static_cast<int>(row), x + to, y + 1 + static_cast<int>(row)},
+                  inside);
+    }
+  }
+  return canvas;
+}
+
+// A canvas with the inside of a box of border colour 15 in `inside`.
+Canvas boxed(const Rect& box, uint8_t inside) {
+  Canvas canvas;
+  canvas.fill(kScreen, grow(box, 1), 15);
+  canvas.fill(kScreen, box, inside);
+  return canvas;
+}
+
+TEST(Shapes, AFloodFillTakesPixelsThatShowWhatItPaintsForFilled) {
+  // As on the terminal, in a box of colour 1: a border row at y 56 with a
+  // one-pixel hole at x 50. A hole in the fill's colour 4 lets a solid fill
+  // of colour 4 no further (it passes for filled); one in colour 2 does. A
+  // span on a row runs through such a pixel all the same.
+  FloodScratch scratch;
+  const Rect kBox{9, 9, 102, 102};
+  for (uint8_t hole : {4, 2}) {
+    Canvas canvas = boxed(kBox, 1);
+    canvas.fill(kScreen, {9, 56, 102, 56}, 15);
+    canvas.plot(kScreen, 50, 56, hole, WriteMode::kCopy);
+    floodFill(canvas, kScreen, 50, 30, 15, {kSolid, 4}, scratch);
+    EXPECT_EQ(canvas.pixel(50, 80), hole == 4 ? 1 : 4) << int{hole};
+  }
+  Canvas column = boxed(kBox, 1);
+  column.fill(kScreen, {56, 9, 56, 102}, 15);
+  column.plot(kScreen, 56, 50, 4, WriteMode::kCopy);
+  floodFill(column, kScreen, 30, 50, 15, {kSolid, 4}, scratch);
+  EXPECT_EQ(column.pixel(80, 90), 4);
+
+  // Only rows the fill paints something in: the lines pattern in colour 4
+  // over colour 4, from an empty row of the pattern, paints that row and
+  // the next (50 and 51) and stops at the rows it would paint all in 4;
+  // close dots over colour 0 fill the whole box, their empty rows too.
+  const FillPattern kLines = {0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0};
+  Canvas same = boxed({111, 11, 199, 99}, 4);
+  EXPECT_EQ(floodFill(same, kScreen, 150, 50, 15, {kLines, 4}, scratch), 2 * 89);
+  EXPECT_EQ(pixelsOf(same, 4).size(), size_t{89 * 87});
+  const FillPattern kCloseDots = {0x88, 0, 0x22, 0, 0x88, 0, 0x22, 0};
+  Canvas black = boxed({11, 11, 99, 99}, 0);
+  EXPECT_EQ(floodFill(black, kScreen, 50, 50, 15, {kCloseDots, 4}, scratch), 89 * 89);
+}
+
+TEST(Shapes, AFloodFillSpanThatPaintsOnlyColourZeroNeverLooksBack) {
+  // From the seed's row (x 131-150) down to a wide row (101-162) and back
+  // up into a pocket (101-119) beside the seed's row: the terminal fills
+  // the pocket unless the wide row paints nothing but colour 0, with fill
+  // colour 0 or an empty row of the pattern.
+  const std::vector<std::vector<std::pair<int, int>>> kRows = {
+      {{1, 19}}, {{1, 19}}, {{1, 19}}, {{1, 19}, {31, 50}}, {{1, 62}}};
+  const FillPattern kLines = {0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0};
+  const struct {
+    int top;
+    Fill fill;
+    bool pocketFilled;
+  } kCases[] = {
+      {100, {kSolid, 4}, true},  {100, {kSolid, 0}, false}, {100, {kLines, 4}, true},
+      {101, {kLines, 4}, false}, {103, {kLines, 4}, true},
+  };
+  FloodScratch scratch;
+  for (const auto& c : kCases) {
+    Canvas canvas = boxOfRows(100, c.top, 1, kRows);
+    floodFill(canvas, kScreen, 140, c.top + 4, 15, c.fill, scratch);
+    EXPECT_NE(canvas.pixel(130, c.top + 5), 1) << c.top;  // the wide row, filled
+    bool pocketFilled = false;
+    for (int y = c.top + 1; y <= c.top + 4; ++y) pocketFilled |= canvas.pixel(110, y) != 1;
+    EXPECT_EQ(pocketFilled, c.pocketFilled) << c.top << " " << int{c.fill.colour};
+  }
 }
 
 }  // namespace

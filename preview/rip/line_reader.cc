@@ -1,89 +1,147 @@
 #include "preview/rip/line_reader.h"
 
-#include <cstring>
-
-#include "preview/rip/rip_parser.h"
-
 namespace voxmere::preview {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
 
+bool startsCommands(char before) { return before == '!' || before == '\x01' || before == '\x02'; }
+bool endsCommandRun(char c) { return c == '\\' || c == '\n' || c == '\r' || c == kEndOfFile; }
+bool endsTextRun(char c) { return c == '|' || c == '\n' || c == '\r' || c == kEndOfFile; }
+
 }  // namespace
+
+std::string_view lineEndBytes(LineEnd end) {
+  switch (end) {
+    case LineEnd::kCrLf:
+      return "\r\n";
+    case LineEnd::kCr:
+      return "\r";
+    case LineEnd::kLf:
+      return "\n";
+    case LineEnd::kNone:
+      break;
+  }
+  return "";
+}
 
 LineReader::LineReader(size_t limit) : limit_(limit) { current_.reserve(256); }
 
-void LineReader::append(std::string_view bytes) {
-  if (bytes.empty()) return;
+void LineReader::append(char c) {
   started_ = true;
-  size_t room = limit_ - current_.size();
-  if (bytes.size() > room) {
-    cut_ = true;
-    current_.append(bytes.substr(0, room));
+  lastByte_ = c;
+  if (current_.size() < limit_) {
+    current_ += c;
   } else {
-    current_.append(bytes);
+    cut_ = true;
   }
-  lastByte_ = bytes.back();
+}
+
+void LineReader::appendRun(std::string_view run) {
+  started_ = true;
+  lastByte_ = run.back();
+  size_t room = limit_ - current_.size();
+  if (run.size() > room) {
+    cut_ = true;
+    run = run.substr(0, room);
+  }
+  current_.append(run);
 }
 
 void LineReader::feed(std::string_view bytes, const LineHandler& onLine) {
-  if (ended_) return;
-  if (size_t end = bytes.find(kEndOfFile); end != std::string_view::npos) {
-    bytes = bytes.substr(0, end);
-    ended_ = true;
-  }
-  while (!bytes.empty()) {
-    const void* found = std::memchr(bytes.data(), '\n', bytes.size());
-    if (found == nullptr) {
-      append(bytes);
-      return;
+  size_t at = 0;
+  while (at < bytes.size()) {
+    // Bytes that need no decision go on in runs.
+    if (!crRead_ && !textCr_ && !escaped_) {
+      size_t end = at;
+      if (command_) {
+        while (end < bytes.size() && !endsCommandRun(bytes[end])) ++end;
+      } else {
+        while (end < bytes.size() && !endsTextRun(bytes[end])) ++end;
+      }
+      if (end > at) {
+        appendRun(bytes.substr(at, end - at));
+        at = end;
+        continue;
+      }
     }
-    size_t at = static_cast<const char*>(found) - bytes.data();
-    append(bytes.substr(0, at));
-    bytes.remove_prefix(at + 1);
-    lineFeed(onLine);
+    byte(bytes[at++], onLine);
   }
 }
 
-void LineReader::lineFeed(const LineHandler& onLine) {
-  bool afterCr = started_ && lastByte_ == '\r';
-  if (lineEnds_ == LineEnds::kUnknown) lineEnds_ = afterCr ? LineEnds::kCrLf : LineEnds::kLf;
-  if (afterCr) {
-    endPhysicalLine(onLine, false);
-  } else if (lineEnds_ == LineEnds::kLf) {
-    endPhysicalLine(onLine, true);
-  } else {
-    append("\n");  // a bare LF in a file of CR LF lines is a byte of the line
-  }
-}
-
-void LineReader::endPhysicalLine(const LineHandler& onLine, bool bareLf) {
-  // The CR of the CR LF is the last byte kept, unless the line was cut before it.
-  if (!bareLf && !cut_) current_.pop_back();
-  size_t backslashes = 0;
-  while (backslashes < current_.size() && current_[current_.size() - 1 - backslashes] == '\\') {
-    ++backslashes;
-  }
-  // A cut line lost its end, continuation mark included. Whether it is a
-  // command line is asked last: that looks through the whole line.
-  if (!cut_ && backslashes % 2 == 1 && isCommandLine(current_)) {
-    current_.pop_back();  // the continuation mark; the next line goes on here
-    lastByte_ = 0;
+void LineReader::byte(char c, const LineHandler& onLine) {
+  if (c == kEndOfFile) {
+    afterEndOfFile_ = true;
     return;
   }
-  emit(onLine, Line{current_, true, bareLf, cut_});
+  if (crRead_) {
+    crRead_ = false;
+    if (c == '\n') return;  // the LF of a command line's CR LF, or of a continuation's
+  }
+  if (textCr_) {
+    textCr_ = false;
+    if (c == '\n') return emit(onLine, LineEnd::kCrLf);
+    emit(onLine, LineEnd::kCr);
+  }
+  if (command_) {
+    if (escaped_) {
+      escaped_ = false;
+      if (c == '\r' || c == '\n') {
+        // The backslash joins the next line to this one.
+        if (!cut_) current_.pop_back();
+        crRead_ = c == '\r';
+        return;
+      }
+      return append(c);
+    }
+    switch (c) {
+      case '\\':
+        escaped_ = true;
+        return append(c);
+      case '\n':
+        lfDropped_ = true;
+        return;
+      case '\r':
+        emit(onLine, LineEnd::kCr);
+        crRead_ = true;
+        return;
+      default:
+        return append(c);
+    }
+  }
+  switch (c) {
+    case '\n':
+      return emit(onLine, LineEnd::kLf);
+    case '\r':
+      started_ = true;
+      textCr_ = true;
+      return;
+    default:
+      break;
+  }
+  bool starts = c == '|' && started_ && startsCommands(lastByte_);
+  append(c);
+  if (starts) command_ = true;
 }
 
 void LineReader::finish(const LineHandler& onLine) {
-  if (started_) emit(onLine, Line{current_, false, false, cut_});
+  if (textCr_) {
+    textCr_ = false;
+    emit(onLine, LineEnd::kCr);
+  } else if (started_) {
+    emit(onLine, LineEnd::kNone);
+  }
 }
 
-void LineReader::emit(const LineHandler& onLine, const Line& line) {
-  onLine(line);
+void LineReader::emit(const LineHandler& onLine, LineEnd end) {
+  onLine(Line{current_, end, lfDropped_, cut_, afterEndOfFile_});
   current_.clear();
   cut_ = false;
   started_ = false;
   lastByte_ = 0;
+  command_ = false;
+  escaped_ = false;
+  lfDropped_ = false;
 }
 
 }  // namespace voxmere::preview

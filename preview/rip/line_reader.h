@@ -1,8 +1,10 @@
-// Cuts the bytes a board sends into lines. A line ends at CR LF; a file
-// whose first line ends in a bare LF has lines that end in LF alone (a CR
-// before the LF is dropped too). A RIPscrip command line whose last byte is
-// an unpaired backslash goes on in the next line. The DOS end-of-file byte
-// 0x1A ends the input: nothing after it is a line.
+// Cuts the bytes a board sends into lines as a DOS RIPscrip terminal reads
+// them. Text ends its line at CR LF, at a CR or at an LF. From a command
+// start ("!|", or Ctrl-A or Ctrl-B before "|", anywhere in a line) on, the
+// line is a command line, which only a CR ends (an LF right after it is
+// swallowed): an LF in it is dropped, and a backslash before a CR or an LF
+// joins the next line to it. The DOS end-of-file byte 0x1A is dropped, and
+// the bytes after it are read on; the lines from it on are marked.
 #pragma once
 
 #include <cstddef>
@@ -15,12 +17,23 @@ namespace voxmere::preview {
 // Lines are cut here, so a file without line ends takes no more memory.
 inline constexpr size_t kLongestLine = 1 << 20;
 
-struct Line {
-  std::string_view text;     // without its line end and without continuation backslashes
-  bool endsWithCrLf = true;  // false only for a last line without a line end
-  bool endsWithLf = false;   // the line ended in a bare LF, read as CR LF
-  bool cut = false;          // longer than the reader's limit; the rest was dropped
+enum class LineEnd {
+  kCrLf,
+  kCr,
+  kLf,
+  kNone,  // the input ended first
 };
+
+struct Line {
+  std::string_view text;  // without its line end and the bytes dropped
+  LineEnd end = LineEnd::kCrLf;
+  bool lfDropped = false;       // its command part lost an LF without a CR before it
+  bool cut = false;             // longer than the reader's limit; the rest was dropped
+  bool afterEndOfFile = false;  // a 0x1A came before or in it
+};
+
+// The bytes of a line end as they came.
+std::string_view lineEndBytes(LineEnd end);
 
 class LineReader {
  public:
@@ -33,25 +46,25 @@ class LineReader {
   void feed(std::string_view bytes, const LineHandler& onLine);
   // The input ended: the last line, if it has no line end.
   void finish(const LineHandler& onLine);
-  // An end-of-file byte was read: the rest of the input does not count.
-  bool ended() const { return ended_; }
 
  private:
-  enum class LineEnds { kUnknown, kCrLf, kLf };
-
-  void append(std::string_view bytes);
-  void lineFeed(const LineHandler& onLine);
-  void endPhysicalLine(const LineHandler& onLine, bool bareLf);
-  // Hands `line` (of current_) on, and starts the next line.
-  void emit(const LineHandler& onLine, const Line& line);
+  void byte(char c, const LineHandler& onLine);
+  void append(char c);
+  void appendRun(std::string_view run);
+  // Hands the line on, and starts the next.
+  void emit(const LineHandler& onLine, LineEnd end);
 
   size_t limit_;
   std::string current_;
   bool cut_ = false;
   bool started_ = false;  // bytes seen since the last line ended
-  char lastByte_ = 0;
-  LineEnds lineEnds_ = LineEnds::kUnknown;
-  bool ended_ = false;
+  char lastByte_ = 0;     // the last byte of the line, kept or not
+  bool command_ = false;  // a command start was read in this line
+  bool escaped_ = false;  // the line's last byte is an unpaired backslash
+  bool lfDropped_ = false;
+  bool textCr_ = false;  // a text line's CR, waiting to see whether an LF follows
+  bool crRead_ = false;  // a CR ended a command line or joined one: an LF now is its own
+  bool afterEndOfFile_ = false;
 };
 
 }  // namespace voxmere::preview

@@ -18,10 +18,9 @@ size_t commandEnd(std::string_view line, size_t from) {
 }  // namespace
 
 size_t commandStart(std::string_view line) {
-  if (line.starts_with("!|")) return 0;
-  for (size_t at = line.find_first_of("\x01\x02"); at != std::string_view::npos;
-       at = line.find_first_of("\x01\x02", at + 1)) {
-    if (at + 1 < line.size() && line[at + 1] == '|') return at;
+  for (size_t at = line.find('|', 1); at != std::string_view::npos; at = line.find('|', at + 1)) {
+    char before = line[at - 1];
+    if (before == '!' || before == '\x01' || before == '\x02') return at - 1;
   }
   return std::string_view::npos;
 }
@@ -51,14 +50,7 @@ std::string decodeText(std::string_view text) {
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
-    if (c == '\\' && i + 1 < text.size()) {
-      char next = text[i + 1];
-      if (next == '\\' || next == '|' || next == '!') {
-        out += next;
-        ++i;
-        continue;
-      }
-    }
+    if (c == '\\' && i + 1 < text.size()) c = text[++i];
     out += c;
   }
   return out;

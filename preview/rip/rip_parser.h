@@ -7,10 +7,9 @@
 
 namespace voxmere::preview {
 
-// Where the RIPscrip commands of `line` start: at 0 when the line starts
-// with "!|", else at the first Ctrl-A or Ctrl-B followed by "|", which only
-// a host can send and which may start commands in the middle of a line;
-// npos when the line is text alone.
+// Where the RIPscrip commands of `line` start: at its first "!|", or Ctrl-A
+// or Ctrl-B before "|", wherever in the line it is, as the terminal starts
+// them; npos when the line is text alone.
 size_t commandStart(std::string_view line);
 inline bool isCommandLine(std::string_view line) {
   return commandStart(line) != std::string_view::npos;
@@ -27,8 +26,9 @@ struct RipCommand {
 // Empty commands ("||") are left out.
 void splitCommands(std::string_view line, std::vector<RipCommand>& commands);
 
-// A text argument as drawn: "\\" is a backslash, "\|" and "\!" the bare
-// characters; any other backslash stays.
+// A text argument as drawn: a backslash takes the byte after it as it is
+// ("\\" is a backslash, "\|" a bar) and is itself dropped, as the terminal
+// reads it; only a last backslash stays.
 std::string decodeText(std::string_view text);
 
 }  // namespace voxmere::preview

@@ -58,16 +58,17 @@ TEST(SplitCommands, NamesAndArguments) {
   for (const auto& c : kCases) EXPECT_EQ(commandsOf(c.line), c.commands) << c.line;
 }
 
-TEST(CommandStart, BangAtTheLineStartCtrlAOrCtrlBAnywhere) {
+TEST(CommandStart, BangCtrlAOrCtrlBBeforeABarAnywhere) {
   constexpr size_t kText = std::string_view::npos;  // no command starts
   const struct {
     const char* line;
     size_t start;
   } kCases[] = {
       {"!|c01", 0},         {"!|", 0},           {"!", kText},
-      {" !|c01", kText},    {"|c01", kText},     {"\f!|c01", kText},
+      {" !|c01", 1},        {"|c01", kText},     {"\f!|c01", 1},
       {"\x01|c01", 0},      {"\x02|c01", 0},     {"\001c01", kText},
-      {"text \x01|c01", 5}, {"a!|b\x02|c01", 4}, {"a!|b\x02", kText},
+      {"text \x01|c01", 5}, {"a!|b\x02|c01", 1}, {"a!b\x02", kText},
+      {"a\x02!|c01", 2},    {"|!", kText},       {"hi! |there", kText},
   };
   for (const auto& c : kCases) EXPECT_EQ(commandStart(c.line), c.start) << c.line;
 }
@@ -78,7 +79,7 @@ TEST(DecodeText, Escapes) {
     const char* drawn;
   } kCases[] = {
       {"plain", "plain"},   {"a\\\\b", "a\\b"}, {"a\\|b", "a|b"},
-      {"a\\!b", "a!b"},     {"a\\nb", "a\\nb"}, {"end\\", "end\\"},
+      {"a\\!b", "a!b"},     {"a\\nb", "anb"},   {"end\\", "end\\"},
       {"\\\\\\\\", "\\\\"}, {"\\\\\\|", "\\|"}, {"", ""},
   };
   for (const auto& c : kCases) EXPECT_EQ(decodeText(c.text), c.drawn) << c.text;
