@@ -165,12 +165,12 @@ TEST_F(PagesInMemory, AFaultEndsTheRunWithThePagesBeforeIt) {
       {"the input cannot be read", failing(FileCall::kRead, FileFailure::kUnreadableMedium),
        "WHO.RIP: Bad message", 0},
       {"a font cannot be opened",
-       failing(FileCall::kOpenForReading, FileFailure::kAccessRefused, 2),
+       failing(FileCall::kOpenRegularFile, FileFailure::kAccessRefused, 1),
        "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Permission denied (from the Debian package "
        "console-setup-linux)",
        0},
       {"a stroked font cannot be opened",
-       failing(FileCall::kOpenForReading, FileFailure::kNotFound, 3),
+       failing(FileCall::kOpenRegularFile, FileFailure::kNotFound, 2),
        "/usr/share/hershey-fonts/rowmant.jhf: No such file or directory (from the Debian package "
        "hershey-fonts-data)",
        0},
