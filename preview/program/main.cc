@@ -22,7 +22,8 @@ namespace {
 
 // A page's temporary file is never open while the run asks for memory, so a
 // run that ends here leaves none.
-constexpr std::string_view kOutOfMemory = "voxmere-preview: out of memory\n";
+constexpr std::string_view kOutOfMemory =
+    "voxmere-preview: out of memory; free some memory, then run again\n";
 
 // Where the package carries the console fonts: share/voxmere-preview/fonts
 // beside the program's bin folder, under whatever prefix it is installed.
