@@ -59,8 +59,16 @@ void TextWindow::reset() {
 }
 
 void TextWindow::clearScreen() {
-  scene_.canvas.fill(kScreen, kScreen, kGraphicsBackground);
+  // The terminal clears the window's cells, not the whole screen.
+  if (window_.active) scene_.canvas.fill(kScreen, pixels(), kGraphicsBackground);
   window_.column = window_.row = 0;
+}
+
+void TextWindow::givenBack(std::string_view bytes) {
+  Attributes kept = attributes_;
+  attributes_ = {15, 0, false, false};
+  text(bytes);
+  attributes_ = kept;
 }
 
 uint8_t TextWindow::brightForeground() const {

@@ -30,7 +30,10 @@ class TextWindow {
   // board's codes: printable bytes, control bytes and ANSI sequences (which
   // may be cut between two calls).
   void text(std::string_view bytes);
-  // The board's @CLS@: the screen cleared, the cursor home.
+  // Bytes the terminal's command reader hands back and shows itself, in
+  // white on black whatever the window's colours.
+  void givenBack(std::string_view bytes);
+  // A form feed or the board's @CLS@: the window cleared, the cursor home.
   void clearScreen();
   // A reset (RIP_RESET_WINDOWS): the whole screen's window of 8x8 cells,
   // the colours and the cursor as at the start.

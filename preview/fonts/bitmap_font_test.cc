@@ -1,7 +1,9 @@
 #include "preview/fonts/bitmap_font.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <fstream>
 #include <set>
 
@@ -42,13 +44,18 @@ TEST(BitmapFont, ClearErrors) {
   ScratchDirectory scratch;
   std::ofstream(scratch.file("not-a-font")) << "hello";
   std::string bigGlyphs = "/usr/share/consolefonts/Uni2-VGA16.psf.gz";
+  // Never through a link, nor waiting at a FIFO with no writer.
+  std::filesystem::create_symlink(debianFontFiles().bitmap.path, scratch.file("link.psf.gz"));
+  ASSERT_EQ(::mkfifo(scratch.file("fifo.psf.gz").c_str(), 0600), 0);
   const struct {
     std::string path;
     const char* error;
   } kCases[] = {
       {scratch.file("missing.psf.gz"), "No such file or directory"},
       {scratch.file("not-a-font"), "not a PSF1 console font"},
-      {scratch.path(), "Is a directory"},
+      {scratch.path(), "is a folder, not read"},
+      {scratch.file("link.psf.gz"), "is a symbolic link, not read"},
+      {scratch.file("fifo.psf.gz"), "is a FIFO or a device, not read"},
       {bigGlyphs, "glyphs are 16 rows high, not 8"},
   };
   for (const auto& c : kCases) {

@@ -1,5 +1,7 @@
 #include "preview/fonts/font_files.h"
 
+#include <filesystem>
+
 #include "preview/fonts/bgi_font.h"
 #include "runtime/folder_files.h"
 
@@ -28,14 +30,27 @@ FontFiles debianFontFiles() {
   return files;
 }
 
-FontFiles installedFontFiles(const std::string& carriedFolder,
-                             const std::function<bool(const std::string&)>& present) {
-  FontFiles files = debianFontFiles();
-  for (FontFile* font : {&files.bitmap, &files.cells}) {
-    const std::string carried = carriedFolder + "/" + font->path.substr(font->path.rfind('/') + 1);
-    if (present(carried)) *font = {carried, "voxmere-preview"};
+std::string carriedFontFolder(FileSystem& files) {
+  FileResult<std::string> program = files.linkTarget("/proc/self/exe");
+  if (!program.ok()) return "/usr/share/voxmere-preview/fonts";
+  const std::filesystem::path prefix =
+      std::filesystem::path(program.value).parent_path().parent_path();
+  return (prefix / "share/voxmere-preview/fonts").string();
+}
+
+FontFiles installedFontFiles(FileSystem& files, const std::string& carriedFolder) {
+  FontFiles fontFiles = debianFontFiles();
+  FileResult<std::vector<DirectoryEntry>> carried = files.listFolder(carriedFolder);
+  for (FontFile* font : {&fontFiles.bitmap, &fontFiles.cells}) {
+    const std::string name = font->path.substr(font->path.rfind('/') + 1);
+    for (const DirectoryEntry& entry : carried.value) {
+      if (entry.name == name &&
+          (entry.kind == EntryKind::kFile || entry.kind == EntryKind::kReadOnlyFile)) {
+        *font = {inFolder(carriedFolder, name), "voxmere-preview"};
+      }
+    }
   }
-  return files;
+  return fontFiles;
 }
 
 namespace {
@@ -89,12 +104,18 @@ std::optional<Fonts> loadFonts(FileSystem& files, const FontFiles& fontFiles, st
 void addTerminalFonts(FileSystem& files, const std::vector<std::string>& folders, Fonts& fonts,
                       std::vector<std::string>& problems) {
   if (folders.empty()) return;
+  FolderSearch search(files, folders);
   for (int i = 0; i < kStrokedFonts; ++i) {
     fonts.missing[i] = true;
-    std::optional<std::string> path = findInFolders(files, folders, kTerminalFontNames[i]);
-    if (!path) continue;
+    std::string passedOver;
+    std::optional<std::string> path = search.find(kTerminalFontNames[i], passedOver);
+    if (!path) {
+      if (!passedOver.empty()) problems.push_back(passedOver);
+      continue;
+    }
     std::string reason;
-    std::optional<std::string> bytes = readWhole(files, *path, kLargestBgiFont, reason);
+    std::optional<std::string> bytes =
+        readRegularFile(files, *path, kLargestBgiFont, "larger than any BGI stroked font", reason);
     std::optional<StrokeFont> font;
     if (bytes) font = readBgiFont(*bytes, reason);
     if (font) {

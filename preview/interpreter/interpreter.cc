@@ -7,6 +7,23 @@ namespace voxmere::preview {
 namespace {
 
 constexpr std::string_view kPause = "@PAUSE@";
+
+// What the terminal's command reader hands back of `text`: each Ctrl-A or
+// Ctrl-B, which might have started commands, with the byte after it (NULs
+// passed over), as it shows them itself.
+std::string givenBack(std::string_view text) {
+  std::string bytes;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] != '\x01' && text[at] != '\x02') continue;
+    // Without a byte after it, it waits for one, and shows nothing.
+    size_t next = text.find_first_not_of('\0', at + 1);
+    if (next == std::string_view::npos) break;
+    bytes += text[at];
+    bytes += text[next];
+    at = next;
+  }
+  return bytes;
+}
 constexpr std::string_view kClearScreen = "@CLS@";
 
 }  // namespace
@@ -44,16 +61,19 @@ bool Interpreter::line(const Line& line) {
   }
   size_t start = scene_.ripscripOn ? commandStart(line.text) : std::string_view::npos;
   // The terminal reads on past the DOS end-of-file byte and draws the
-  // commands after it; the text after it is the file's description (a
-  // SAUCE record and the like), which no screen shows.
+  // commands after it; of the text after it, the file's description (a
+  // SAUCE record and the like), only what its command reader hands back
+  // shows.
   bool shown = !line.afterEndOfFile;
+  std::string_view text = line.text.substr(0, start);
+  if (!shown) window_.givenBack(givenBack(text));
   if (start == std::string_view::npos) {
     if (shown) textLine(line);
     return !stopped_;
   }
   // Text before a command start shows as text; the commands swallow the
   // line's end.
-  if (start > 0 && shown) textLine({line.text.substr(0, start), LineEnd::kNone});
+  if (start > 0 && shown) textLine({text, LineEnd::kNone});
   if (!stopped_) commandLine(line.text.substr(start), line.end != LineEnd::kNone);
   return !stopped_;
 }

@@ -218,8 +218,9 @@ TEST(Interpreter, APageStopsAtItsWorkBudget) {
 }
 
 // The bar is there before the clear (the same text without it keeps it),
-// and gone after it.
-TEST(Interpreter, FormFeedAndClsClearTheScreen) {
+// and gone after it; the window of 80 by 43 cells leaves the screen's last
+// 6 rows, and a smaller window more, as they were.
+TEST(Interpreter, FormFeedAndClsClearTheTextWindow) {
   const std::string bar = "!|S010C|B2S2S3131\r\n";  // (100,100)-(109,109)
   const struct {
     const char* clear;
@@ -229,7 +230,24 @@ TEST(Interpreter, FormFeedAndClsClearTheScreen) {
     EXPECT_EQ(pixelsOf(draw(bar + c.kept + "\r\n").last(), 12), rectangle({100, 100, 109, 109}))
         << c.kept;
     EXPECT_TRUE(pixelsOf(draw(bar + c.clear + "\r\n").last(), 12).empty()) << c.clear;
+    Drawn whole = draw(std::string("!|S010C|B0000HR9P\r\n") + c.clear + "\r\n");
+    EXPECT_EQ(pixelsOf(whole.last(), 12), rectangle({0, 344, 639, 349})) << c.clear;
   }
+  Drawn window = draw("!|S010C|B0000HR9P|w0000090400\r\n\f\r\n");
+  Points outside = rectangle(kScreen);
+  for (const auto& pixel : rectangle({0, 0, 79, 39})) outside.erase(pixel);
+  EXPECT_EQ(pixelsOf(window.last(), 12), outside);
+}
+
+TEST(Interpreter, PastTheEndOfFileByteWhatTheCommandReaderHandsBackShows) {
+  // Of the text after 0x1A, a Ctrl-A or Ctrl-B that starts no command shows
+  // with the byte after it (NULs passed over), in white on black at the
+  // cursor; one without a byte after it waits for it and shows nothing.
+  using namespace std::string_literals;
+  Drawn drawn = draw("!|S010C|B0A0A1010\r\n\x1ASAUCE00 \x01\x00\x03x y\x02\x10 z\x01"s);
+  Canvas expected = textAt(0, 0, "\x01\x03\x02\x10", 15);
+  expected.fill(kScreen, {10, 10, 36, 36}, 12);
+  EXPECT_TRUE(screenColours(drawn.last()) == screenColours(expected));
 }
 
 TEST(Interpreter, BarsInTheFillStyle) {

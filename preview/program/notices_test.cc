@@ -105,7 +105,7 @@ TEST(Notices, EveryLineNamesItsFileOrFolderAndWhatToDo) {
       {"a font file of a package that is not there",
        {"WHO.RIP"},
        [](MemoryFileSystem& f) {
-         f.failCall(FileCall::kOpenForReading, FileFailure::kNotFound, 3);
+         f.failCall(FileCall::kOpenRegularFile, FileFailure::kNotFound, 2);
        },
        "/usr/share/hershey-fonts/rowmant.jhf: No such file or directory; it comes with the Debian "
        "package hershey-fonts-data: apt install --reinstall hershey-fonts-data\n"},

@@ -171,16 +171,14 @@ TEST_F(PagesInMemory, AFaultEndsTheRunWithThePagesBeforeIt) {
       {"the input cannot be read", failing(FileCall::kRead, FileFailure::kUnreadableMedium),
        "WHO.RIP: Bad message", 0},
       {"a font cannot be opened",
-       failing(FileCall::kOpenForReading, FileFailure::kAccessRefused, 2),
+       failing(FileCall::kOpenRegularFile, FileFailure::kAccessRefused, 1),
        "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Permission denied; it comes with the Debian "
-       "package "
-       "console-setup-linux: apt install --reinstall console-setup-linux",
+       "package console-setup-linux: apt install --reinstall console-setup-linux",
        0},
       {"a stroked font cannot be opened",
-       failing(FileCall::kOpenForReading, FileFailure::kNotFound, 3),
+       failing(FileCall::kOpenRegularFile, FileFailure::kNotFound, 2),
        "/usr/share/hershey-fonts/rowmant.jhf: No such file or directory; it comes with the Debian "
-       "package "
-       "hershey-fonts-data: apt install --reinstall hershey-fonts-data",
+       "package hershey-fonts-data: apt install --reinstall hershey-fonts-data",
        0},
       {"a font cannot be read", failing(FileCall::kRead, FileFailure::kDeviceFailure, 2),
        "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Input/output error; it comes with the Debian "

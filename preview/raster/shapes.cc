@@ -273,8 +273,11 @@ Radii circleRadii(int radius) {
 
 void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, Radii radii,
              const Pen& pen) {
+  // Equal angles: nothing thin, the whole curve thick, as on the terminal.
+  if (pen.thick) {
+    return drawThickArc(canvas, clip, cx, cy, start, start == end ? start + 360 : end, radii, pen);
+  }
   if (start == end) return;
-  if (pen.thick) return drawThickArc(canvas, clip, cx, cy, start, end, radii, pen);
   normalise(start, end);
   Radii thin = atLeastOne(radii);
   visitCurve(thin, arcSector(start, end, thin),
@@ -303,8 +306,8 @@ void drawPieSlice(Canvas& canvas, const Rect& clip, int cx, int cy, int start, i
   // A DOS terminal's slice always runs from the smaller angle to the larger.
   if (start > end) std::swap(start, end);
   if (start == end) {
-    canvas.plot(clip, cx, cy, pen.colour, WriteMode::kCopy);  // a slice of nothing: its centre
-    return;
+    // A slice of nothing: a line of no length at its centre, in the pen.
+    return canvas.line(clip, cx, cy, cx, cy, pen.colour, kSolidLine, pen.thick, WriteMode::kCopy);
   }
   normalise(start, end);
   Radii filled = atLeastOne(radii);

@@ -46,7 +46,8 @@ Radii circleRadii(int radius);
 
 // The arc of the curve around (cx, cy) from angle `start` counter-clockwise
 // to `end` in degrees (0 is three o'clock; 0 to 360 is the whole curve;
-// equal angles draw nothing). A thin arc is the curve's pixels between the
+// equal angles draw nothing thin, the whole curve thick, as the terminal
+// draws them). A thin arc is the curve's pixels between the
 // rays to its ends; a thick one is a polyline of thick lines through the
 // points of each whole degree from start to end.
 void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, Radii radii,
@@ -63,10 +64,11 @@ void drawFilledEllipse(Canvas& canvas, const Rect& clip, int cx, int cy, Radii r
                        const Fill& fill, const Pen& pen);
 
 // The slice between the arc and the centre filled, then its outline: the
-// arc (as in drawFilledEllipse) and two lines from the centre to the arc's
-// ends, which the fill reaches a little past. The slice runs from the
-// smaller angle to the larger, whichever comes first; equal angles draw
-// the centre alone.
+// arc (its thin curve, or when thick a pen three pixels across along it)
+// and two lines from the centre to the arc's ends, which the fill reaches
+// a little past. The slice runs from the smaller angle to the larger,
+// whichever comes first; equal angles draw a line of no length at the
+// centre in the pen (one pixel, or three of a column thick).
 void drawPieSlice(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, Radii radii,
                   const Fill& fill, const Pen& pen);
 

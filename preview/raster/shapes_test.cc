@@ -131,6 +131,10 @@ TEST(Shapes, ArcsRunCounterClockwiseFromTheFirstAngle) {
   EXPECT_TRUE(wrapped.count({0, 20}) && wrapped.count({0, -20}));
   EXPECT_TRUE(arc(45, 45).empty());
   EXPECT_EQ(arc(0, 360), arc(90, 450));
+  // Thick, equal angles draw the whole curve, as the terminal draws them
+  // (a circle of radius 50 at 268 to 268 degrees: 797 pixels).
+  EXPECT_EQ(curveOf(circleRadii(50), kThick, 268, 268), curveOf(circleRadii(50), kThick));
+  EXPECT_EQ(curveOf(circleRadii(50), kThick, 268, 268).size(), 797u);
 }
 
 TEST(Shapes, AThinArcEndsAtTheRaysThroughItsEndPoints) {
@@ -225,6 +229,10 @@ TEST(Shapes, APieSliceFillsBetweenItsArcAndCentre) {
   drawPieSlice(none, kScreen, 100, 100, 30, 30, ellipseRadii(20, 20), {kSolid, 2}, kThin);
   EXPECT_EQ(pixelsOf(none, 4), (Points{{100, 100}}));
   EXPECT_TRUE(pixelsOf(none, 2).empty());
+  // Thick, three pixels of a column, as on the terminal.
+  Canvas thickNone;
+  drawPieSlice(thickNone, kScreen, 100, 100, 30, 30, ellipseRadii(20, 20), {kSolid, 2}, kThick);
+  EXPECT_EQ(pixelsOf(thickNone, 4), rectangle({100, 99, 100, 101}));
 }
 
 TEST(Shapes, APieSlicesFillReachesPastItsSides) {
