@@ -55,9 +55,11 @@ FontFiles installedFontFiles(FileSystem& files, const std::string& carriedFolder
 
 namespace {
 
-// "PATH: reason (from the Debian package NAME)".
+// "PATH: reason; it comes with the Debian package NAME: apt install
+// --reinstall NAME".
 std::string fontError(const FontFile& file, const std::string& reason) {
-  return file.path + ": " + reason + " (from the Debian package " + file.package + ")";
+  return file.path + ": " + reason + "; it comes with the Debian package " + file.package +
+         ": apt install --reinstall " + file.package;
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ struct Fonts {
 };
 
 // All the Debian fonts, read through `files`, or nothing and `error` as
-// "PATH: reason (from the Debian package NAME)".
+// "PATH: reason; it comes with the Debian package NAME: apt install
+// --reinstall NAME".
 std::optional<Fonts> loadFonts(FileSystem& files, const FontFiles& fontFiles, std::string& error);
 
 // The terminal's stroked fonts from `folders` (searched in turn, each file

@@ -370,16 +370,18 @@ TEST_F(PreviewFiles, StandardInput) {
 TEST_F(PreviewFiles, APageOutsideTheFile) {
   Outcome outcome = run({"--page", "4", bulletin});
   EXPECT_EQ(outcome.exitCode, kExitFileFailed);
-  EXPECT_EQ(outcome.standardError, "voxmere-preview: " + bulletin + " has 3 pages\n");
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: " + bulletin + " has 3 pages; give --page a number from 1 to 3\n");
   EXPECT_TRUE(pngs().empty());
 
   std::ofstream(scratch.file("one.rip")) << "!|c01\r\n";
   EXPECT_EQ(run({"--page", "2", scratch.file("one.rip")}).standardError,
-            "voxmere-preview: " + scratch.file("one.rip") + " has 1 page\n");
+            "voxmere-preview: " + scratch.file("one.rip") + " has 1 page; give --page 1\n");
 
   InputFile input(bulletin);
   Outcome piped = run({"--page", "7", "-", scratch.file("x.png")}, input.fd());
-  EXPECT_EQ(piped.standardError, "voxmere-preview: standard input has 3 pages\n");
+  EXPECT_EQ(piped.standardError,
+            "voxmere-preview: standard input has 3 pages; give --page a number from 1 to 3\n");
 }
 
 TEST_F(PreviewFiles, FilesThatCannotBeReadOrWritten) {
@@ -408,9 +410,11 @@ TEST_F(PreviewFiles, AMissingFontNamesItsPackage) {
   fonts.stroked[2].path = scratch.file("futuram.jhf");
   Outcome outcome = run({bulletin}, -1, fonts);
   EXPECT_EQ(outcome.exitCode, kExitFileFailed);
-  EXPECT_EQ(outcome.standardError, "voxmere-preview: " + scratch.file("futuram.jhf") +
-                                       ": No such file or directory (from the Debian package "
-                                       "hershey-fonts-data)\n");
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: " + scratch.file("futuram.jhf") +
+                ": No such file or directory; it comes with the Debian package "
+                "hershey-fonts-data: apt install --reinstall "
+                "hershey-fonts-data\n");
   EXPECT_TRUE(pngs().empty());
 }
 
@@ -506,7 +510,8 @@ TEST_F(PreviewFiles, IconsFromTheFoldersGivenThenBesideTheScene) {
   Outcome missing = run({"--icons", scratch.file("none"), scene});
   EXPECT_EQ(missing.exitCode, kExitFileFailed);
   EXPECT_EQ(missing.standardError,
-            "voxmere-preview: " + scratch.file("none") + ": No such file or directory\n");
+            "voxmere-preview: " + scratch.file("none") +
+                ": No such file or directory; give --icons a folder that is there\n");
 }
 
 TEST_F(PreviewFiles, TerminalFontsFromTheFoldersGiven) {
@@ -547,7 +552,8 @@ TEST_F(PreviewFiles, TerminalFontsFromTheFoldersGiven) {
   Outcome missing = run({"--fonts", scratch.file("none"), scene});
   EXPECT_EQ(missing.exitCode, kExitFileFailed);
   EXPECT_EQ(missing.standardError,
-            "voxmere-preview: " + scratch.file("none") + ": No such file or directory\n");
+            "voxmere-preview: " + scratch.file("none") +
+                ": No such file or directory; give --fonts a folder that is there\n");
 }
 
 // In a board folder others may write to: an icon or a font is read only
@@ -614,7 +620,8 @@ TEST_F(PreviewFiles, TheProgram) {
   EXPECT_EQ(pngs(), (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO-3.png"}));
   std::string errors = scratch.file("errors");
   EXPECT_EQ(shell(program + " --page 9 " + bulletin + " 2>" + errors), 1);
-  EXPECT_EQ(readFile(errors), "voxmere-preview: " + bulletin + " has 3 pages\n");
+  EXPECT_EQ(readFile(errors),
+            "voxmere-preview: " + bulletin + " has 3 pages; give --page a number from 1 to 3\n");
 }
 
 // What the program itself prints and exits with, standard output and error

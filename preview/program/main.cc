@@ -21,7 +21,8 @@ namespace {
 
 // A page's temporary file is never open while the run asks for memory, so a
 // run that ends here leaves none.
-constexpr std::string_view kOutOfMemory = "voxmere-preview: out of memory\n";
+constexpr std::string_view kOutOfMemory =
+    "voxmere-preview: out of memory; free some memory, then run again\n";
 
 }  // namespace
 

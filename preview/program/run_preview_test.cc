@@ -65,6 +65,12 @@ std::string pagesOfText(int pages) {
   return bytes;
 }
 
+// What the lines say to do.
+const std::string kFree = "; free some space on the disk of /srv/bbs, then run again";
+const std::string kWritable = "; make the folder /srv/bbs writable for this user, then run again";
+const std::string kDmesg = "; the disk's errors are in the system's log (dmesg)";
+const std::string kOther = "; remove it, or name the pages after another OUTPUT";
+
 class PagesInMemory : public ::testing::Test {
  protected:
   PagesInMemory() { files.addFile("WHO.RIP", readFile(testDataPath("example_board.rip"))); }
@@ -147,36 +153,37 @@ TEST_F(PagesInMemory, AFaultEndsTheRunWithThePagesBeforeIt) {
   } kCases[] = {
       {"the disk fills up inside page 2",
        [](WatchedFiles& f, size_t page1) { f.setFreeSpace(page1 + 1000); },
-       "WHO-2.png: No space left on device", 1},
+       "WHO-2.png: No space left on device" + kFree, 1},
       {"the disk is full from the start", [](WatchedFiles& f, size_t) { f.setFreeSpace(0); },
-       "WHO-1.png: No space left on device", 0},
+       "WHO-1.png: No space left on device" + kFree, 0},
       {"the folder is read-only", failing(FileCall::kCreateNew, FileFailure::kAccessRefused),
-       "WHO-1.png: Permission denied", 0},
+       "WHO-1.png: Permission denied" + kWritable, 0},
       {"the medium is write-protected",
        failing(FileCall::kCreateNew, FileFailure::kWriteProtected, 2),
-       "WHO-2.png: Read-only file system", 1},
+       "WHO-2.png: Read-only file system; mount the disk of /srv/bbs writable, then run again", 1},
       {"a write fails", failing(FileCall::kWrite, FileFailure::kDeviceFailure, 3),
-       "WHO-3.png: Input/output error", 2},
+       "WHO-3.png: Input/output error" + kDmesg, 2},
       {"the flush to the disk fails",
        failing(FileCall::kFlushToDisk, FileFailure::kDeviceFailure, 2),
-       "WHO-2.png: Input/output error", 1},
+       "WHO-2.png: Input/output error" + kDmesg, 1},
       {"the rename fails", failing(FileCall::kRename, FileFailure::kAccessRefused, 3),
-       "WHO-3.png: Permission denied", 2},
+       "WHO-3.png: Permission denied" + kWritable, 2},
       {"the input cannot be read", failing(FileCall::kRead, FileFailure::kUnreadableMedium),
        "WHO.RIP: Bad message", 0},
       {"a font cannot be opened",
        failing(FileCall::kOpenRegularFile, FileFailure::kAccessRefused, 1),
-       "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Permission denied (from the Debian package "
-       "console-setup-linux)",
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Permission denied; it comes with the Debian "
+       "package console-setup-linux: apt install --reinstall console-setup-linux",
        0},
       {"a stroked font cannot be opened",
        failing(FileCall::kOpenRegularFile, FileFailure::kNotFound, 2),
-       "/usr/share/hershey-fonts/rowmant.jhf: No such file or directory (from the Debian package "
-       "hershey-fonts-data)",
+       "/usr/share/hershey-fonts/rowmant.jhf: No such file or directory; it comes with the Debian "
+       "package hershey-fonts-data: apt install --reinstall hershey-fonts-data",
        0},
       {"a font cannot be read", failing(FileCall::kRead, FileFailure::kDeviceFailure, 2),
-       "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Input/output error (from the Debian package "
-       "console-setup-linux)",
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Input/output error; it comes with the Debian "
+       "package "
+       "console-setup-linux: apt install --reinstall console-setup-linux",
        0},
       {"the input is missing", [](WatchedFiles& f, size_t) { f.removeEntry("WHO.RIP"); },
        "WHO.RIP: No such file or directory", 0},
@@ -223,15 +230,17 @@ TEST_F(PagesInMemory, APageNameThatIsNoOrdinaryFileIsRefused) {
     std::string line;
   } kCases[] = {
       {"a link", [](WatchedFiles& f) { f.addLink("WHO-2.png", "victim"); },
-       "WHO-2.png: is a symbolic link, not replaced"},
+       "WHO-2.png: is a symbolic link, not replaced" + kOther},
       {"a dangling link", [](WatchedFiles& f) { f.addLink("WHO-2.png", "nowhere"); },
-       "WHO-2.png: is a symbolic link, not replaced"},
+       "WHO-2.png: is a symbolic link, not replaced" + kOther},
       {"a FIFO", [](WatchedFiles& f) { f.addSpecialFile("WHO-2.png"); },
-       "WHO-2.png: is a FIFO or a device, not replaced"},
+       "WHO-2.png: is a FIFO or a device, not replaced" + kOther},
       {"a folder", [](WatchedFiles& f) { f.addDirectory("WHO-2.png"); },
-       "WHO-2.png: is a folder, not replaced"},
+       "WHO-2.png: is a folder, not replaced; remove or rename it, or name the pages after "
+       "another OUTPUT"},
       {"a read-only file", [](WatchedFiles& f) { f.addFile("WHO-2.png", "kept", true); },
-       "WHO-2.png: is read-only, not replaced"},
+       "WHO-2.png: is read-only, not replaced; make it writable (chmod u+w WHO-2.png) or remove "
+       "it"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -260,13 +269,15 @@ TEST_F(PagesInMemory, APageNameTakenWhileThePageIsWrittenIsRefused) {
     std::string line;
   } kCases[] = {
       {"a read-only file", [](WatchedFiles& f) { f.addFile("WHO-2.png", "kept", true); },
-       "WHO-2.png: is read-only, not replaced"},
+       "WHO-2.png: is read-only, not replaced; make it writable (chmod u+w WHO-2.png) or remove "
+       "it"},
       {"a link", [](WatchedFiles& f) { f.addLink("WHO-2.png", "victim"); },
-       "WHO-2.png: is a symbolic link, not replaced"},
+       "WHO-2.png: is a symbolic link, not replaced" + kOther},
       {"a FIFO", [](WatchedFiles& f) { f.addSpecialFile("WHO-2.png"); },
-       "WHO-2.png: is a FIFO or a device, not replaced"},
+       "WHO-2.png: is a FIFO or a device, not replaced" + kOther},
       {"a folder", [](WatchedFiles& f) { f.addDirectory("WHO-2.png"); },
-       "WHO-2.png: is a folder, not replaced"},
+       "WHO-2.png: is a folder, not replaced; remove or rename it, or name the pages after "
+       "another OUTPUT"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -297,7 +308,9 @@ TEST_F(PagesInMemory, NoPageReplacesTheFileBeingDrawn) {
         std::vector<std::string>{"--page", "2", "link.rip", "WHO.RIP"}}) {
     Outcome outcome = run(arguments);
     EXPECT_EQ(outcome.exitCode, kExitFileFailed);
-    EXPECT_EQ(outcome.standardError, "voxmere-preview: WHO.RIP: is the file being drawn\n");
+    EXPECT_EQ(outcome.standardError,
+              "voxmere-preview: WHO.RIP: is the file being drawn; name the pages after another "
+              "OUTPUT\n");
   }
   EXPECT_EQ(files.contents("WHO.RIP"), bulletin);
   EXPECT_EQ(files.names(), (std::vector<std::string>{"WHO.RIP", "link.rip"}));
@@ -376,8 +389,9 @@ TEST_F(PagesInMemory, AMissingCellFontNamesItsPackage) {
   Outcome outcome = runPreview({"WHO.BBS"}, {files, -1, fonts, signals, 42});
   EXPECT_EQ(outcome.exitCode, kExitFileFailed);
   EXPECT_EQ(outcome.standardError,
-            "voxmere-preview: /nonexistent/Uni2-VGA16.psf.gz: No such file or directory (from "
-            "the Debian package console-setup-linux)\n");
+            "voxmere-preview: /nonexistent/Uni2-VGA16.psf.gz: No such file or directory; it comes "
+            "with the Debian package console-setup-linux: apt install --reinstall "
+            "console-setup-linux\n");
   EXPECT_EQ(runPreview({"WHO.RIP"}, {files, -1, fonts, signals, 42}).exitCode, kExitDone);
 }
 
@@ -475,7 +489,7 @@ TEST_F(PagesInMemory, OlderPagesPastTheLastOneWrittenAreNamedAndKept) {
   EXPECT_EQ(outcome.exitCode, kExitDone);
   EXPECT_EQ(outcome.standardError,
             "voxmere-preview: WHO-2.png, WHO-3.png, WHO-10.png, WHO-11.png: older pages past this "
-            "drawing's last (WHO-1.png), left as they are\n");
+            "drawing's last (WHO-1.png), left as they are; remove them if they are not wanted\n");
   EXPECT_EQ(files.names(), before);
   EXPECT_NE(files.contents("WHO-1.png"), "old");
 
@@ -489,7 +503,7 @@ TEST_F(PagesInMemory, OlderPagesPastTheLastOneWrittenAreNamedAndKept) {
             "voxmere-preview: dir/WHO-4.png, dir/WHO-5.png, dir/WHO-6.png, dir/WHO-7.png, "
             "dir/WHO-8.png, dir/WHO-9.png, dir/WHO-10.png, dir/WHO-11.png, dir/WHO-12.png, "
             "dir/WHO-13.png and 2 more: older pages past this drawing's last (WHO-3.png), left as "
-            "they are\n");
+            "they are; remove them if they are not wanted\n");
 }
 
 }  // namespace
