@@ -1,5 +1,6 @@
 #include "preview/fonts/font_files.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "preview/fonts/bgi_font.h"
@@ -101,9 +102,37 @@ std::optional<Fonts> loadFonts(FileSystem& files, const FontFiles& fontFiles, st
   return fonts;
 }
 
+void addBgiBitmapFont(FileSystem& files, const std::string& sources, Fonts& fonts,
+                      std::vector<std::string>& problems) {
+  FileResult<std::vector<DirectoryEntry>> versions = files.listFolder(sources);
+  if (!versions.ok()) return;
+  std::vector<std::string> names;
+  for (const DirectoryEntry& entry : versions.value) {
+    if (entry.kind == EntryKind::kDirectory) names.push_back(entry.name);
+  }
+  std::sort(names.rbegin(), names.rend());
+  for (const std::string& version : names) {
+    const std::string path = inFolder(inFolder(sources, version), kBgiFontInSources);
+    FileResult<std::optional<EntryKind>> kind = files.entryKind(path);
+    if (!kind.ok() || !kind.value) continue;  // this version has none
+    std::string reason;
+    std::optional<std::string> bytes =
+        readRegularFile(files, path, kLargestPascalFont, "larger than BGI's 8x8 font", reason);
+    std::optional<BitmapFont> font;
+    if (bytes) font = BitmapFont::fromPascalSource(*bytes, reason);
+    if (font) {
+      fonts.bitmap = *font;
+    } else {
+      problems.push_back(path + ": " + reason);
+    }
+    return;
+  }
+}
+
 void addTerminalFonts(FileSystem& files, const std::vector<std::string>& folders, Fonts& fonts,
                       std::vector<std::string>& problems) {
   if (folders.empty()) return;
+  addBgiBitmapFont(files, kFreePascalSources, fonts, problems);
   FolderSearch search(files, folders);
   for (int i = 0; i < kStrokedFonts; ++i) {
     fonts.missing[i] = true;

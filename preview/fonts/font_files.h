@@ -62,8 +62,22 @@ std::optional<Fonts> loadFonts(FileSystem& files, const FontFiles& fontFiles, st
 // substitutes. A font no folder has as a regular file is marked missing; a
 // file that is unreadable or no BGI stroked font, or an entry of its name
 // that is a link, a folder, a FIFO or a device, is refused, marked missing,
-// and named in `problems` ("DIR/TRIP.CHR: why").
+// and named in `problems` ("DIR/TRIP.CHR: why"). Font 0 then is BGI's own
+// when the Free Pascal sources are installed (addBgiBitmapFont).
 void addTerminalFonts(FileSystem& files, const std::vector<std::string>& folders, Fonts& fonts,
+                      std::vector<std::string>& problems);
+
+// Where Debian's Free Pascal sources (fpc-source) lie, a folder for each
+// version, and BGI's 8x8 font in them.
+inline constexpr const char* kFreePascalSources = "/usr/share/fpcsrc";
+inline constexpr const char* kBgiFontInSources = "packages/graph/src/inc/fontdata.inc";
+inline constexpr size_t kLargestPascalFont = 256 * 1024;  // far above the file
+
+// Font 0 as the terminal draws it, BGI's own 8x8 font, from the Free Pascal
+// sources under `sources` (the last version folder in byte order that has
+// it) when they are installed; else font 0 stays. A copy that cannot be
+// read or is refused is named in `problems` ("PATH: why").
+void addBgiBitmapFont(FileSystem& files, const std::string& sources, Fonts& fonts,
                       std::vector<std::string>& problems);
 
 // The font of a text display file's cells, its gaps filled from font 0
