@@ -98,26 +98,12 @@ bool isOption(std::string_view argument) {
   return (argument.size() >= 2 && argument[0] == '-') || isSlashHelp(argument);
 }
 
-// The option that `argument` looks like, typed with one dash (-page), with a
-// value after '=' it does not take (--help=x), or in another letter case;
-// or null.
-const Row* optionMeant(std::string_view argument) {
-  if (const Row* row = optionInAnyCase(previewOptions(), argument)) return row;
-  std::string_view word = argument.substr(argument.starts_with("--") ? 2 : 1);
-  word = word.substr(0, word.find('='));
-  for (const Row& row : previewOptions()) {
-    std::string_view bare = row.name.substr(2);
-    if (!bare.empty() && equalsIgnoringAsciiCase(word, bare)) return &row;
-  }
-  return nullptr;
-}
-
 // The refusal of an option that is not one, with a hint where it looks like
 // a known one mistyped.
 std::string unknownOption(std::string_view argument) {
   std::string refusal = "unknown option '" + std::string(argument) + "'";
   if (isSlashHelp(argument)) return programLine(refusal + "; did you mean '--help'?");
-  if (const Row* meant = optionMeant(argument)) {
+  if (const Row* meant = optionMeant(previewOptions(), argument)) {
     const bool asShort = spellsOption(argument, meant->shortName, "", true);
     return programLine(refusal + "; did you mean '" +
                        std::string(asShort ? meant->shortName : meant->name) + "'?");

@@ -227,15 +227,9 @@ TEST(CommandLine, HelpAndVersion) {
 
 using Row = OptionRow<PreviewOption>;
 
-// The table's names, short and long, of the rows `wanted` takes.
+// The table's names, long and short, of the rows `wanted` takes.
 std::set<std::string> namesOf(bool (*wanted)(const Row&)) {
-  std::set<std::string> names;
-  for (const Row& row : previewOptions()) {
-    if (!wanted(row)) continue;
-    names.emplace(row.name);
-    if (!row.shortName.empty()) names.emplace(row.shortName);
-  }
-  return names;
+  return optionNames(previewOptions(), wanted);
 }
 
 // The help lists every option of the table, each as its entry, between the

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "preview/fonts/test_support.h"
@@ -221,8 +222,10 @@ TEST_F(PagesInMemory, AFaultEndsTheRunWithThePagesBeforeIt) {
   }
 }
 
-// A page name taken by what is not an ordinary writable file is refused
-// before anything is written for it; the pages before it stay.
+// A page name taken by what is not an ordinary writable file is refused,
+// the entry left as it is, and the pages before it stay: one there from the
+// start before anything is written for the page, one that takes the name
+// while the page is written (after the folder was listed) at the rename.
 TEST_F(PagesInMemory, APageNameThatIsNoOrdinaryFileIsRefused) {
   const struct {
     const char* what;
@@ -242,60 +245,36 @@ TEST_F(PagesInMemory, APageNameThatIsNoOrdinaryFileIsRefused) {
        "WHO-2.png: is read-only, not replaced; make it writable (chmod u+w WHO-2.png) or remove "
        "it"},
   };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.what);
-    CountingSignalHold caseSignals;
-    WatchedFiles caseFiles(caseSignals);
-    caseFiles.addFile("WHO.RIP", readFile(testDataPath("example_board.rip")));
-    caseFiles.addFile("victim", "the sysop's file");
-    c.put(caseFiles);
-    std::vector<std::string> before = caseFiles.names();
-    Outcome outcome = runPreview({"WHO.RIP"}, {caseFiles, -1, debianFontFiles(), caseSignals, 42});
-    EXPECT_EQ(outcome.exitCode, kExitFileFailed);
-    EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.line + "\n");
-    before.insert(before.begin(), "WHO-1.png");
-    EXPECT_EQ(caseFiles.names(), before);
-    EXPECT_EQ(caseFiles.contents("victim"), "the sysop's file");
-    EXPECT_EQ(caseFiles.created, std::vector<std::string>{"WHO-1.png.42.tmp"});
-  }
-}
-
-// The same for an entry that takes the page's name while the page is
-// written, after the folder was listed: it is refused, not replaced.
-TEST_F(PagesInMemory, APageNameTakenWhileThePageIsWrittenIsRefused) {
-  const struct {
-    const char* what;
-    std::function<void(WatchedFiles&)> put;
-    std::string line;
-  } kCases[] = {
-      {"a read-only file", [](WatchedFiles& f) { f.addFile("WHO-2.png", "kept", true); },
-       "WHO-2.png: is read-only, not replaced; make it writable (chmod u+w WHO-2.png) or remove "
-       "it"},
-      {"a link", [](WatchedFiles& f) { f.addLink("WHO-2.png", "victim"); },
-       "WHO-2.png: is a symbolic link, not replaced" + kOther},
-      {"a FIFO", [](WatchedFiles& f) { f.addSpecialFile("WHO-2.png"); },
-       "WHO-2.png: is a FIFO or a device, not replaced" + kOther},
-      {"a folder", [](WatchedFiles& f) { f.addDirectory("WHO-2.png"); },
-       "WHO-2.png: is a folder, not replaced; remove or rename it, or name the pages after "
-       "another OUTPUT"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.what);
-    CountingSignalHold caseSignals;
-    WatchedFiles caseFiles(caseSignals);
-    caseFiles.addFile("WHO.RIP", readFile(testDataPath("example_board.rip")));
-    caseFiles.addFile("victim", "the sysop's file");
-    caseFiles.whileCreating = [&](const std::string& name) {
-      if (name == "WHO-2.png.42.tmp") c.put(caseFiles);
-    };
-    Outcome outcome = runPreview({"WHO.RIP"}, {caseFiles, -1, debianFontFiles(), caseSignals, 42});
-    EXPECT_EQ(outcome.exitCode, kExitFileFailed);
-    EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.line + "\n");
-    EXPECT_EQ(caseFiles.names(),
-              (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO.RIP", "victim"}));
-    EXPECT_EQ(caseFiles.contents("victim"), "the sysop's file");
-    if (std::string(c.what) == "a read-only file") {
-      EXPECT_EQ(caseFiles.contents("WHO-2.png"), "kept");
+  for (const bool whileWritten : {false, true}) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(c.what) + (whileWritten ? ", made while the page is written" : ""));
+      // The folder as the run must leave it, but for the page before.
+      CountingSignalHold expectedSignals;
+      WatchedFiles expected(expectedSignals);
+      CountingSignalHold caseSignals;
+      WatchedFiles caseFiles(caseSignals);
+      for (WatchedFiles* folder : {&expected, &caseFiles}) {
+        folder->addFile("WHO.RIP", readFile(testDataPath("example_board.rip")));
+        folder->addFile("victim", "the sysop's file");
+      }
+      c.put(expected);
+      if (whileWritten) {
+        caseFiles.whileCreating = [&](const std::string& name) {
+          if (name == "WHO-2.png.42.tmp") c.put(caseFiles);
+        };
+      } else {
+        c.put(caseFiles);
+      }
+      Outcome outcome =
+          runPreview({"WHO.RIP"}, {caseFiles, -1, debianFontFiles(), caseSignals, 42});
+      EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+      EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.line + "\n");
+      std::map<std::string, std::string> after = caseFiles.snapshot();
+      EXPECT_EQ(after.erase("WHO-1.png"), 1u) << "the page before it stays";
+      EXPECT_EQ(after, expected.snapshot()) << "the entry as it was, no temporary file";
+      if (!whileWritten) {
+        EXPECT_EQ(caseFiles.created, std::vector<std::string>{"WHO-1.png.42.tmp"});
+      }
     }
   }
 }
