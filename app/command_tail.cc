@@ -41,19 +41,6 @@ std::string_view spelling(const Row& row, std::string_view argument) {
   return spellsOption(argument, row.shortName, "", true) ? row.shortName : row.name;
 }
 
-// The option that `argument` looks like, typed with one dash (-bbs), with a
-// value after '=' (--bbs=1), or in another letter case; or null.
-const Row* optionMeant(std::string_view argument) {
-  if (const Row* row = optionInAnyCase(voxmereOptions(), argument)) return row;
-  std::string_view word = argument.substr(argument.starts_with("--") ? 2 : 1);
-  word = word.substr(0, word.find('='));
-  for (const Row& row : voxmereOptions()) {
-    std::string_view bare = row.name.substr(2);
-    if (!bare.empty() && equalsIgnoringAsciiCase(word, bare)) return &row;
-  }
-  return nullptr;
-}
-
 bool isControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
 // An argument as a line shows it: its control bytes as "?", so the line
@@ -67,7 +54,7 @@ std::string shown(std::string_view argument) {
 std::string unknownOption(std::string_view argument) {
   std::string line = "voxmere: unknown option '" + shown(argument) + "'; ";
   if (isSlashHelp(argument) || argument == "-?") return line + "did you mean '--help'?\n";
-  if (const Row* meant = optionMeant(argument)) {
+  if (const Row* meant = optionMeant(voxmereOptions(), argument)) {
     return line + "did you mean '" + std::string(spelling(*meant, argument)) + "'?\n";
   }
   return line + "try 'voxmere --help'\n";

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "runtime/system_error_advice.h"
+
 namespace voxmere {
 namespace {
 
@@ -23,12 +25,7 @@ int systemErrorOf(const RaisedRunError& raised) {
   }
 }
 
-// The advice's words: `before`, then the folder's path and `after` where
-// they name the folder.
-struct AdviceWords {
-  const char* before = nullptr;
-  const char* after = nullptr;
-};
+using AdviceWords = SystemErrorAdvice;
 
 AdviceWords adviceWords(const RaisedRunError& raised, const ErrorSurroundings& surroundings) {
   // The one text of a run that can pass the limit is the title: the board
@@ -36,38 +33,19 @@ AdviceWords adviceWords(const RaisedRunError& raised, const ErrorSurroundings& s
   if (raised.error == RunError::kIllegalFunctionCall && raised.systemError == 0) {
     return {"give a shorter board name"};
   }
-  switch (systemErrorOf(raised)) {
-    case EACCES:
-    case EPERM:
-      // Read: the log, or the folder listed; written: the folder's entries.
-      if (!raised.file.empty() &&
-          (raised.file == surroundings.logName || raised.file == surroundings.folder)) {
-        return {"make it readable for this user, then run again"};
-      }
-      return {"make the folder ", " writable for this user, then run again"};
+  // Read: the log, or the folder listed; written: the folder's entries.
+  const bool reading = !raised.file.empty() &&
+                       (raised.file == surroundings.logName || raised.file == surroundings.folder);
+  switch (const int error = systemErrorOf(raised)) {
     case ENOENT:
       if (!raised.file.empty() && raised.file == surroundings.folder) {
         return {"run it in the board's folder"};
       }
       return {};
-    case ENOSPC:
-    case EDQUOT:
-      return {"free some space on the disk of ", ", then run again"};
-    case EFBIG:
-      return {"raise the limit on a file's size (ulimit -f), then run again"};
-    case EROFS:
-      return {"mount the disk of ", " writable, then run again"};
-    case EIO:
-      return {"the disk's errors are in the system's log (dmesg)"};
-    case ENOMEM:
-      return {"free some memory, then run again"};
-    case EMFILE:
-    case ENFILE:
-      return {"raise the limit on open files (ulimit -n), then run again"};
     case EEXIST:
       return {"remove it if no other run is writing it, then run again"};
     default:
-      return {};
+      return systemErrorAdvice(error, reading);
   }
 }
 

@@ -47,11 +47,20 @@ class RealFiles : public FileSystem {
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override {
     return real_.sameFile(handle, name);
   }
+  FileResult<std::string> findFolder(const std::string& name) override {
+    return real_.findFolder(name);
+  }
   FileResult<std::optional<EntryKind>> entryKind(const std::string& name) override {
     return real_.entryKind(name);
   }
   FileResult<FileHandle> openForReading(const std::string& name) override {
     return real_.openForReading(name);
+  }
+  FileResult<RegularFile> openRegularFile(const std::string& name) override {
+    return real_.openRegularFile(name);
+  }
+  FileResult<std::string> linkTarget(const std::string& name) override {
+    return real_.linkTarget(name);
   }
   FileResult<FileHandle> createNew(const std::string& name) override {
     return real_.createNew(name);

@@ -56,6 +56,9 @@ set(CPACK_DEBIAN_PREVIEW_PACKAGE_REPLACES "voxmere (<< 1.1.0)")
 # questions. The Hershey fonts' package asks nothing, and every RIPscrip
 # file is drawn with them at hand; dpkg-shlibdeps adds the libraries.
 set(CPACK_DEBIAN_PREVIEW_PACKAGE_DEPENDS "hershey-fonts-data")
+# The Free Pascal sources keep a copy of BGI's 8x8 font, which --fonts takes
+# as font 0 when they are installed.
+set(CPACK_DEBIAN_PREVIEW_PACKAGE_SUGGESTS "fpc-source")
 set(CPACK_DEBIAN_PREVIEW_DESCRIPTION [[
 RIPscrip screens drawn as PNG images
 voxmere-preview draws a RIPscrip file, the WHO.RIP bulletin of voxmere or

@@ -55,6 +55,15 @@ struct DirectoryEntry {
 
 enum class FolderLock { kTaken, kBusy, kInterrupted, kUnsupported };
 
+// What openRegularFile found at a name.
+struct RegularFile {
+  // What the entry is; only a regular file (kFile, kReadOnlyFile) is opened.
+  EntryKind kind = EntryKind::kOther;
+  FileHandle handle = -1;  // open for reading
+  uint64_t size = 0;       // its size when it was opened
+  bool opened() const { return kind == EntryKind::kFile || kind == EntryKind::kReadOnlyFile; }
+};
+
 // Names are relative to the current directory, the board's folder.
 class FileSystem {
  public:
@@ -72,9 +81,12 @@ class FileSystem {
   // its name in the folder, with its kind (a link is not followed), in byte
   // order.
   virtual FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) = 0;
-  // findFile, findEntries and listFolder read the folder whole: a failure
-  // of any of its calls is theirs, but for an entry that went away while
-  // it was read, which is passed over.
+  // The name on disk of the folder (a link to one followed) that `name`
+  // denotes, chosen as findFile chooses.
+  virtual FileResult<std::string> findFolder(const std::string& name) = 0;
+  // findFile, findEntries, listFolder and findFolder read the folder whole:
+  // a failure of any of its calls is theirs, but for an entry that went
+  // away while it was read, which is passed over.
 
   // The folder that holds `name`, as a full path, for the lines that name
   // it; "the current folder" when the current folder's path cannot be had.
@@ -88,6 +100,14 @@ class FileSystem {
   // followed); none when there is no such entry.
   virtual FileResult<std::optional<EntryKind>> entryKind(const std::string& name) = 0;
   virtual FileResult<FileHandle> openForReading(const std::string& name) = 0;
+  // Opens `name` for reading only if it is a regular file itself, so that a
+  // planted entry is never read and nothing waits: a link as its last part
+  // is not followed, a FIFO or a device not waited on, a folder not read.
+  // Such an entry is no failure: it is not opened, and its kind says what
+  // it is. Links in the folder part of the name are followed.
+  virtual FileResult<RegularFile> openRegularFile(const std::string& name) = 0;
+  // The target that the link `name` holds.
+  virtual FileResult<std::string> linkTarget(const std::string& name) = 0;
   // Creates `name` for writing; fails if any entry of that name exists (a
   // link is never followed). The file is writable by its owner whatever the
   // umask; its other permission bits follow the umask. A file system that

@@ -437,6 +437,77 @@ TEST_F(RealFilesTest, TheSameFileIsTheSameDeviceAndInode) {
   real.close(created.value);
 }
 
+// What openRegularFile, findFolder and linkTarget give over the entries
+// that both the real file system and the double hold (below): only a
+// regular file is opened, whatever a link points to, and nothing waits.
+void expectOnlyRegularFilesOpened(FileSystem& files) {
+  const struct {
+    const char* name;
+    EntryKind kind;
+    uint64_t size;
+  } kCases[] = {
+      {"plain", EntryKind::kFile, 5},       {"kept", EntryKind::kReadOnlyFile, 3},
+      {"via/inner", EntryKind::kFile, 4},  // a link to a folder on the way is followed
+      {"outside", EntryKind::kLink, 0},    // to a file outside the folder
+      {"dangling", EntryKind::kLink, 0},    {"to-fifo", EntryKind::kLink, 0},
+      {"fifo", EntryKind::kOther, 0},  // no writer: an open that waited would wait for ever
+      {"folder", EntryKind::kDirectory, 0},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FileResult<RegularFile> found = files.openRegularFile(c.name);
+    ASSERT_TRUE(found.ok()) << found.error.systemError;
+    EXPECT_EQ(found.value.kind, c.kind);
+    EXPECT_EQ(found.value.opened(), c.size > 0);
+    if (!found.value.opened()) continue;
+    EXPECT_EQ(found.value.size, c.size);
+    std::string bytes(c.size + 1, '\0');
+    EXPECT_EQ(files.read(found.value.handle, bytes.data(), bytes.size()).value, c.size);
+    files.close(found.value.handle);
+  }
+  EXPECT_EQ(files.openRegularFile("missing").error.systemError, ENOENT);
+
+  EXPECT_EQ(files.findFolder("FOLDER").value, "folder");
+  EXPECT_EQ(files.findFolder("VIA").value, "via") << "a link to a folder is followed";
+  EXPECT_EQ(files.findFolder("plain").error.systemError, ENOENT);
+  EXPECT_EQ(files.findFolder("outside").error.systemError, ENOENT);
+  EXPECT_EQ(files.linkTarget("dangling").value, "nothing-here");
+  EXPECT_EQ(files.linkTarget("plain").error.systemError, EINVAL);
+}
+
+TEST_F(RealFilesTest, OnlyARegularFileIsOpenedAsOne) {
+  write("plain", "bytes");
+  write("kept", "old");
+  ::chmod("kept", 0444);
+  fs::create_directory("folder");
+  write("folder/inner", "four");
+  fs::create_symlink("folder", "via");
+  write(dir_.string() + ".outside", "outside");
+  fs::create_symlink(dir_.string() + ".outside", "outside");
+  fs::create_symlink("nothing-here", "dangling");
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  fs::create_symlink("fifo", "to-fifo");
+  expectOnlyRegularFilesOpened(real);
+  fs::remove(dir_.string() + ".outside");
+}
+
+TEST(MemoryFileSystemFolder, OnlyARegularFileIsOpenedAsOne) {
+  MemoryFileSystem files;
+  files.addFile("plain", "bytes");
+  files.addFile("kept", "old", true);
+  files.addDirectory("folder");
+  files.addFile("folder/inner", "four");
+  files.addLink("via", "folder");
+  files.addFile("/elsewhere/outside", "outside");
+  files.addLink("outside", "/elsewhere/outside");
+  files.addLink("dangling", "nothing-here");
+  files.addSpecialFile("fifo");
+  files.addLink("to-fifo", "fifo");
+  expectOnlyRegularFilesOpened(files);
+  EXPECT_EQ(files.listFolder("via").value,
+            (std::vector<DirectoryEntry>{{"inner", EntryKind::kFile}}));
+}
+
 // The double's folder that ignores letter case, as FAT does; one kind keeps
 // the old entry's name on a rename over it, as Linux's vfat does.
 TEST(MemoryFileSystemFolder, LetterCaseIgnoredAsOnFat) {

@@ -55,13 +55,38 @@ struct Entry {
 struct MemoryFileSystem::Folder {
   explicit Folder(LetterCase letterCase) : letterCase(letterCase) {}
 
-  // The entry that `name` denotes, a link not followed.
+  // The entry that `name` denotes, links in its folder part followed but
+  // not one at its end.
   std::map<std::string, Entry>::iterator find(const std::string& name) {
+    return findHere(followed(name, false));
+  }
+  // The entry of exactly this name, or of this name in another case where
+  // letter case is ignored.
+  std::map<std::string, Entry>::iterator findHere(const std::string& name) {
     auto exact = entries.find(name);
     if (exact != entries.end() || letterCase == LetterCase::kSignificant) return exact;
     return std::find_if(entries.begin(), entries.end(), [&](const auto& entry) {
       return equalsIgnoringAsciiCase(entry.first, name);
     });
+  }
+  // `name` with each link in its folder part, and at its end when `last`,
+  // replaced by the link's target, as the system follows them (8 at most).
+  std::string followed(std::string name, bool last) {
+    for (int hops = 0; hops < 8; ++hops) {
+      bool replaced = false;
+      for (size_t end = name.find('/');; end = name.find('/', end + 1)) {
+        if (end == std::string::npos && !last) break;
+        auto part = findHere(name.substr(0, end));
+        if (part != entries.end() && part->second.kind == EntryKind::kLink) {
+          name = part->second.target + (end == std::string::npos ? "" : name.substr(end));
+          replaced = true;
+          break;
+        }
+        if (end == std::string::npos) break;
+      }
+      if (!replaced) break;
+    }
+    return name;
   }
   // The entry `name` reaches through links; null when there is none.
   const Entry* reached(const std::string& name) {
@@ -233,7 +258,9 @@ FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::findEntries(const std:
 FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::listFolder(const std::string& folder) {
   if (FileError error = enter(FileCall::kListFolder); !error.ok()) return {{}, error};
   std::scoped_lock hold(folder_->mutex);
-  std::string prefix = folder == "." ? "" : folder.ends_with('/') ? folder : folder + "/";
+  std::string named = folder == "." ? "" : folder.ends_with('/') ? folder : folder + "/";
+  std::string prefix =
+      named.empty() ? "" : folder_->followed(named.substr(0, named.size() - 1), true) + "/";
   if (!prefix.empty() &&
       folder_->find(prefix.substr(0, prefix.size() - 1)) == folder_->entries.end()) {
     return {{}, failure(FileFailure::kNotFound)};
@@ -245,6 +272,19 @@ FileResult<std::vector<DirectoryEntry>> MemoryFileSystem::listFolder(const std::
     if (!name.empty() && name.find('/') == std::string::npos) found.push_back({name, entry.kind});
   }
   return {found, {}};
+}
+
+FileResult<std::string> MemoryFileSystem::findFolder(const std::string& name) {
+  if (FileError error = enter(FileCall::kFindFolder); !error.ok()) return {{}, error};
+  std::scoped_lock hold(folder_->mutex);
+  std::vector<std::string> folders;
+  for (const auto& [entryName, entry] : folder_->entries) {
+    const Entry* reached = folder_->reached(entryName);
+    if (reached != nullptr && reached->kind == EntryKind::kDirectory) folders.push_back(entryName);
+  }
+  auto chosen = chooseDirectoryEntry(folders, name);
+  if (!chosen) return {{}, failure(FileFailure::kNotFound)};
+  return {*chosen, {}};
 }
 
 std::string MemoryFileSystem::folderPathOf(const std::string& name) {
@@ -281,6 +321,32 @@ FileResult<FileHandle> MemoryFileSystem::openForReading(const std::string& name)
   FileHandle handle = nextHandle_++;
   handles_[handle] = OpenFile{file->file, 0};
   return {handle, {}};
+}
+
+FileResult<RegularFile> MemoryFileSystem::openRegularFile(const std::string& name) {
+  if (FileError error = enter(FileCall::kOpenRegularFile); !error.ok()) return {{}, error};
+  std::scoped_lock hold(folder_->mutex);
+  auto entry = folder_->find(name);
+  if (entry == folder_->entries.end()) return {{}, failure(FileFailure::kNotFound)};
+  const Entry& found = entry->second;
+  if (found.kind != EntryKind::kFile && found.kind != EntryKind::kReadOnlyFile) {
+    return {{found.kind}, {}};
+  }
+  auto generated = folder_->generated.find(found.file);
+  uint64_t size = generated != folder_->generated.end() ? generated->second.size
+                                                        : folder_->bytes.at(found.file).size();
+  FileHandle handle = nextHandle_++;
+  handles_[handle] = OpenFile{found.file, 0};
+  return {{found.kind, handle, size}, {}};
+}
+
+FileResult<std::string> MemoryFileSystem::linkTarget(const std::string& name) {
+  if (FileError error = enter(FileCall::kLinkTarget); !error.ok()) return {{}, error};
+  std::scoped_lock hold(folder_->mutex);
+  auto entry = folder_->find(name);
+  if (entry == folder_->entries.end()) return {{}, failure(FileFailure::kNotFound)};
+  if (entry->second.kind != EntryKind::kLink) return {{}, {FileFailure::kDeviceFailure, EINVAL}};
+  return {entry->second.target, {}};
 }
 
 FileResult<FileHandle> MemoryFileSystem::createNew(const std::string& name) {

@@ -15,9 +15,12 @@ enum class FileCall {
   kFindFile,
   kFindEntries,
   kListFolder,
+  kFindFolder,
   kSameFile,
   kEntryKind,
   kOpenForReading,
+  kOpenRegularFile,
+  kLinkTarget,
   kCreateNew,
   kRead,
   kWrite,
@@ -98,13 +101,17 @@ class MemoryFileSystem : public FileSystem {
 
   FileResult<std::string> findFile(const std::string& name) override;
   FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) override;
-  // Names are flat: the entries of "dir" are those named "dir/NAME".
+  // Names are flat: the entries of "dir" are those named "dir/NAME". A
+  // link in the folder part of a name is followed, to its target's entries.
   FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) override;
+  FileResult<std::string> findFolder(const std::string& name) override;
   // kMemoryFolderPath, and the folder part of `name` after it.
   std::string folderPathOf(const std::string& name) override;
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override;
   FileResult<std::optional<EntryKind>> entryKind(const std::string& name) override;
   FileResult<FileHandle> openForReading(const std::string& name) override;
+  FileResult<RegularFile> openRegularFile(const std::string& name) override;
+  FileResult<std::string> linkTarget(const std::string& name) override;
   FileResult<FileHandle> createNew(const std::string& name) override;
   FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override;
   FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override;

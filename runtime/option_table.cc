@@ -1,5 +1,7 @@
 #include "runtime/option_table.h"
 
+#include <algorithm>
+
 #include "runtime/file_system.h"
 
 namespace voxmere {
@@ -17,6 +19,13 @@ bool spellsOption(std::string_view argument, std::string_view name, std::string_
            (anyCase ? equalsIgnoringAsciiCase(argument, spelled) : argument == spelled);
   };
   return same(name) || same(shortName);
+}
+
+bool spellsNameLoosely(std::string_view argument, std::string_view name) {
+  std::string_view word = argument.substr(argument.starts_with("--") ? 2 : 1);
+  word = word.substr(0, word.find('='));
+  const std::string_view bare = name.substr(std::min<size_t>(2, name.size()));
+  return !bare.empty() && equalsIgnoringAsciiCase(word, bare);
 }
 
 std::string optionHelpEntry(std::string_view shortName, std::string_view name,

@@ -27,6 +27,10 @@ struct OptionRow {
 bool spellsOption(std::string_view argument, std::string_view name, std::string_view shortName,
                   bool anyCase);
 
+// Whether `argument` after its one or two dashes, up to an '=', is `name`
+// ("--bbs") after its two, in any ASCII letter case: -bbs, --BBS=1.
+bool spellsNameLoosely(std::string_view argument, std::string_view name);
+
 // The row that `argument` names exactly, or null.
 template <typename Key, size_t Extent>
 const OptionRow<Key>* optionSpelled(std::span<const OptionRow<Key>, Extent> rows,
@@ -43,6 +47,18 @@ const OptionRow<Key>* optionInAnyCase(std::span<const OptionRow<Key>, Extent> ro
                                       std::string_view argument) {
   for (const OptionRow<Key>& row : rows) {
     if (spellsOption(argument, row.name, row.shortName, true)) return &row;
+  }
+  return nullptr;
+}
+
+// The row that `argument` looks like: in another letter case, typed with
+// one dash (-bbs), or with a value after '=' (--bbs=1); or null.
+template <typename Key, size_t Extent>
+const OptionRow<Key>* optionMeant(std::span<const OptionRow<Key>, Extent> rows,
+                                  std::string_view argument) {
+  if (const OptionRow<Key>* row = optionInAnyCase(rows, argument)) return row;
+  for (const OptionRow<Key>& row : rows) {
+    if (spellsNameLoosely(argument, row.name)) return &row;
   }
   return nullptr;
 }

@@ -2,12 +2,28 @@
 // hand beside it: its manual page and its bash completion script.
 #pragma once
 
+#include <cstddef>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runtime/option_table.h"
+
 namespace voxmere {
+
+// The names, long and short, of the rows that `wanted` takes.
+template <typename Key, size_t Extent, typename Wanted>
+std::set<std::string> optionNames(std::span<const OptionRow<Key>, Extent> rows, Wanted wanted) {
+  std::set<std::string> names;
+  for (const OptionRow<Key>& row : rows) {
+    if (!wanted(row)) continue;
+    names.emplace(row.name);
+    if (!row.shortName.empty()) names.emplace(row.shortName);
+  }
+  return names;
+}
 
 // The tags of the paragraphs of the OPTIONS section of a manual page in
 // roff (the line after each .TP), each with a space after it.

@@ -32,6 +32,21 @@ TEST(OptionTable, ArgumentsNameTheirRow) {
   }
 }
 
+// The row a mistyped argument looks like, for the refusal's hint.
+TEST(OptionTable, AMistypedArgumentIsTakenForTheRowItLooksLike) {
+  struct Case {
+    const char* argument;
+    const OptionRow<Key>* meant;
+  } cases[] = {
+      {"--ALL", &kRows[0]}, {"-all", &kRows[0]},  {"--all=1", &kRows[0]}, {"-Name=x", &kRows[1]},
+      {"-H", &kRows[2]},    {"-help", &kRows[2]}, {"--help=", &kRows[2]}, {"--al", nullptr},
+      {"-x", nullptr},      {"--", nullptr},      {"-", nullptr},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(optionMeant(std::span(kRows), c.argument), c.meant) << c.argument;
+  }
+}
+
 TEST(OptionTable, HelpEntriesStandInTwoColumns) {
   struct Case {
     const char* shortName;

@@ -163,7 +163,9 @@ FileResult<std::vector<DirectoryEntry>> PosixFileSystem::entriesOf(const std::st
   return {found, {}};
 }
 
-FileResult<std::string> PosixFileSystem::findFile(const std::string& name) {
+template <typename Wanted>
+FileResult<std::string> PosixFileSystem::findFollowingLinks(const std::string& name,
+                                                            Wanted wanted) {
   SplitName where = split(name);
   FileResult<std::vector<DirectoryEntry>> entries = entriesOf(
       where.folder, where.prefix, "", true,
@@ -175,13 +177,21 @@ FileResult<std::string> PosixFileSystem::findFile(const std::string& name) {
   }
   std::vector<std::string> candidates;
   for (const DirectoryEntry& entry : entries.value) {
-    if (entry.kind == EntryKind::kFile || entry.kind == EntryKind::kReadOnlyFile) {
-      candidates.push_back(entry.name);
-    }
+    if (wanted(entry.kind)) candidates.push_back(entry.name);
   }
   auto chosen = chooseDirectoryEntry(candidates, where.last);
   if (!chosen) return {{}, {FileFailure::kNotFound, ENOENT}};
   return {where.prefix + *chosen, {}};
+}
+
+FileResult<std::string> PosixFileSystem::findFile(const std::string& name) {
+  return findFollowingLinks(name, [](EntryKind kind) {
+    return kind == EntryKind::kFile || kind == EntryKind::kReadOnlyFile;
+  });
+}
+
+FileResult<std::string> PosixFileSystem::findFolder(const std::string& name) {
+  return findFollowingLinks(name, [](EntryKind kind) { return kind == EntryKind::kDirectory; });
 }
 
 FileResult<std::vector<DirectoryEntry>> PosixFileSystem::findEntries(const std::string& name) {
@@ -249,6 +259,44 @@ FileResult<FileHandle> PosixFileSystem::openForReading(const std::string& name) 
     return {-1, {FileFailure::kAccessRefused, EISDIR}};
   }
   return {fd, {}};
+}
+
+FileResult<RegularFile> PosixFileSystem::openRegularFile(const std::string& name) {
+  struct stat status;
+  int fd = openUnlessStopped(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    // A link's open fails (ELOOP), and a socket's (ENXIO): say what it is.
+    const int openError = errno;
+    if ((openError == ELOOP || openError == ENXIO) && ::lstat(name.c_str(), &status) == 0 &&
+        !S_ISREG(status.st_mode)) {
+      return {{kindOf(status)}, {}};
+    }
+    errno = openError;
+    return {{}, lastError()};
+  }
+  if (::fstat(fd, &status) != 0) {
+    FileError error = lastError();
+    ::close(fd);
+    return {{}, error};
+  }
+  if (!S_ISREG(status.st_mode)) {
+    ::close(fd);
+    return {{kindOf(status)}, {}};
+  }
+  return {{kindOf(status), fd, static_cast<uint64_t>(status.st_size)}, {}};
+}
+
+FileResult<std::string> PosixFileSystem::linkTarget(const std::string& name) {
+  std::string target(256, '\0');
+  for (;;) {
+    ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
+    if (length < 0) return failed<std::string>();
+    if (static_cast<size_t>(length) < target.size()) {
+      target.resize(static_cast<size_t>(length));
+      return {target, {}};
+    }
+    target.resize(target.size() * 2);  // it may have been cut short
+  }
 }
 
 FileResult<FileHandle> PosixFileSystem::createNew(const std::string& name) {

@@ -61,10 +61,13 @@ class PosixFileSystem final : public FileSystem {
   FileResult<std::string> findFile(const std::string& name) override;
   FileResult<std::vector<DirectoryEntry>> findEntries(const std::string& name) override;
   FileResult<std::vector<DirectoryEntry>> listFolder(const std::string& folder) override;
+  FileResult<std::string> findFolder(const std::string& name) override;
   std::string folderPathOf(const std::string& name) override;
   FileResult<bool> sameFile(FileHandle handle, const std::string& name) override;
   FileResult<std::optional<EntryKind>> entryKind(const std::string& name) override;
   FileResult<FileHandle> openForReading(const std::string& name) override;
+  FileResult<RegularFile> openRegularFile(const std::string& name) override;
+  FileResult<std::string> linkTarget(const std::string& name) override;
   FileResult<FileHandle> createNew(const std::string& name) override;
   FileResult<size_t> read(FileHandle handle, char* buffer, size_t size) override;
   FileResult<size_t> write(FileHandle handle, const char* data, size_t size) override;
@@ -79,6 +82,10 @@ class PosixFileSystem final : public FileSystem {
  private:
   static FolderCalls& systemFolderCalls();
   int openUnlessStopped(const char* path, int flags, mode_t mode = 0) const;
+  // The entry of the kinds `wanted` takes that `name` denotes, links
+  // followed, as findFile describes.
+  template <typename Wanted>
+  FileResult<std::string> findFollowingLinks(const std::string& name, Wanted wanted);
   template <typename Wanted>
   FileResult<std::vector<DirectoryEntry>> entriesOf(const std::string& folder,
                                                     const std::string& prefix,

@@ -19,15 +19,9 @@ namespace {
 
 using Row = OptionRow<Option>;
 
-// The table's names, short and long.
+// The table's names, long and short, of the rows `wanted` takes.
 std::set<std::string> namesOf(bool (*wanted)(const Row&)) {
-  std::set<std::string> names;
-  for (const Row& row : voxmereOptions()) {
-    if (!wanted(row)) continue;
-    names.emplace(row.name);
-    if (!row.shortName.empty()) names.emplace(row.shortName);
-  }
-  return names;
+  return optionNames(voxmereOptions(), wanted);
 }
 
 // What the completion script offers for the last of `words` (the command

@@ -5,6 +5,11 @@
 #include <vector>
 
 namespace voxmere::preview {
+namespace {
+
+constexpr int kLineGap = 3;  // rows between a text block's lines
+
+}  // namespace
 
 void TextCommands::enlist(CommandTable& table) {
   table.add("Y", handler(this, &TextCommands::fontStyle));
@@ -62,15 +67,14 @@ void TextCommands::regionText(const RipCommand& command, ArgumentReader& args) {
   int justify = args.number(1);
   if (scene_.faulty(command, args) || !scene_.drawing()) return;
   if (!region_) return scene_.skip(command, "no text region");
-  // Always horizontal, a line a cell high; a line past the region's bottom
-  // is left out, as the region does not scroll.
+  // Always horizontal; each line 3 rows below the one before ends by BGI's
+  // height of the text, and neither cut at the region's edges nor left out
+  // past its bottom, as the terminal draws them.
   TextStyle style = scene_.state.textStyle;
   style.vertical = false;
-  TextMetrics metrics = textMetrics(style);
   int top = region_->nextTop;
-  region_->nextTop += metrics.drop + 1;
-  if (top + metrics.drop > region_->area.y1) return;
-  Rect clip = intersect(region_->area, scene_.clip());
+  region_->nextTop += painter_.height(style) + kLineGap;
+  Rect clip = scene_.clip();
   std::string line = variables_.expand(decodeText(args.text()));
   const GraphicsState& state = scene_.state;
   int left = region_->area.x0;

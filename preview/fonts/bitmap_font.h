@@ -1,11 +1,13 @@
-// Font 0, the 8x8 bit-mapped font, from a PSF console font with a Unicode
-// table: each CP437 byte through the code page to the font's own glyph.
+// Font 0, the 8x8 bit-mapped font: from a PSF console font with a Unicode
+// table (each CP437 byte through the code page to the font's own glyph), or
+// BGI's own, as the Free Pascal sources keep a copy of it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "runtime/file_system.h"
 
@@ -23,6 +25,10 @@ class BitmapFont {
   // failure, nothing and `error` says why.
   static std::optional<BitmapFont> load(FileSystem& files, const std::string& path,
                                         std::string& error);
+  // BGI's 8x8 font from Free Pascal's graph unit source (fontdata.inc):
+  // the array DefaultFontData, 256 glyphs of eight rows written as
+  // %binary numbers, by byte. On failure, nothing and `error` says why.
+  static std::optional<BitmapFont> fromPascalSource(std::string_view source, std::string& error);
 
   // The glyph of CP437 byte `byte`; kFallbackGlyph when the font has none.
   const Glyph& glyph(unsigned char byte) const { return glyphs_[byte]; }

@@ -1,5 +1,8 @@
 #include "preview/fonts/font_files.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "preview/fonts/bgi_font.h"
 #include "runtime/folder_files.h"
 
@@ -28,21 +31,36 @@ FontFiles debianFontFiles() {
   return files;
 }
 
-FontFiles installedFontFiles(const std::string& carriedFolder,
-                             const std::function<bool(const std::string&)>& present) {
-  FontFiles files = debianFontFiles();
-  for (FontFile* font : {&files.bitmap, &files.cells}) {
-    const std::string carried = carriedFolder + "/" + font->path.substr(font->path.rfind('/') + 1);
-    if (present(carried)) *font = {carried, "voxmere-preview"};
+std::string carriedFontFolder(FileSystem& files) {
+  FileResult<std::string> program = files.linkTarget("/proc/self/exe");
+  if (!program.ok()) return "/usr/share/voxmere-preview/fonts";
+  const std::filesystem::path prefix =
+      std::filesystem::path(program.value).parent_path().parent_path();
+  return (prefix / "share/voxmere-preview/fonts").string();
+}
+
+FontFiles installedFontFiles(FileSystem& files, const std::string& carriedFolder) {
+  FontFiles fontFiles = debianFontFiles();
+  FileResult<std::vector<DirectoryEntry>> carried = files.listFolder(carriedFolder);
+  for (FontFile* font : {&fontFiles.bitmap, &fontFiles.cells}) {
+    const std::string name = font->path.substr(font->path.rfind('/') + 1);
+    for (const DirectoryEntry& entry : carried.value) {
+      if (entry.name == name &&
+          (entry.kind == EntryKind::kFile || entry.kind == EntryKind::kReadOnlyFile)) {
+        *font = {inFolder(carriedFolder, name), "voxmere-preview"};
+      }
+    }
   }
-  return files;
+  return fontFiles;
 }
 
 namespace {
 
-// "PATH: reason (from the Debian package NAME)".
+// "PATH: reason; it comes with the Debian package NAME: apt install
+// --reinstall NAME".
 std::string fontError(const FontFile& file, const std::string& reason) {
-  return file.path + ": " + reason + " (from the Debian package " + file.package + ")";
+  return file.path + ": " + reason + "; it comes with the Debian package " + file.package +
+         ": apt install --reinstall " + file.package;
 }
 
 }  // namespace
@@ -84,15 +102,49 @@ std::optional<Fonts> loadFonts(FileSystem& files, const FontFiles& fontFiles, st
   return fonts;
 }
 
+void addBgiBitmapFont(FileSystem& files, const std::string& sources, Fonts& fonts,
+                      std::vector<std::string>& problems) {
+  FileResult<std::vector<DirectoryEntry>> versions = files.listFolder(sources);
+  if (!versions.ok()) return;
+  std::vector<std::string> names;
+  for (const DirectoryEntry& entry : versions.value) {
+    if (entry.kind == EntryKind::kDirectory) names.push_back(entry.name);
+  }
+  std::sort(names.rbegin(), names.rend());
+  for (const std::string& version : names) {
+    const std::string path = inFolder(inFolder(sources, version), kBgiFontInSources);
+    FileResult<std::optional<EntryKind>> kind = files.entryKind(path);
+    if (!kind.ok() || !kind.value) continue;  // this version has none
+    std::string reason;
+    std::optional<std::string> bytes =
+        readRegularFile(files, path, kLargestPascalFont, "larger than BGI's 8x8 font", reason);
+    std::optional<BitmapFont> font;
+    if (bytes) font = BitmapFont::fromPascalSource(*bytes, reason);
+    if (font) {
+      fonts.bitmap = *font;
+    } else {
+      problems.push_back(path + ": " + reason);
+    }
+    return;
+  }
+}
+
 void addTerminalFonts(FileSystem& files, const std::vector<std::string>& folders, Fonts& fonts,
                       std::vector<std::string>& problems) {
   if (folders.empty()) return;
+  addBgiBitmapFont(files, kFreePascalSources, fonts, problems);
+  FolderSearch search(files, folders);
   for (int i = 0; i < kStrokedFonts; ++i) {
     fonts.missing[i] = true;
-    std::optional<std::string> path = findInFolders(files, folders, kTerminalFontNames[i]);
-    if (!path) continue;
+    std::string passedOver;
+    std::optional<std::string> path = search.find(kTerminalFontNames[i], passedOver);
+    if (!path) {
+      if (!passedOver.empty()) problems.push_back(passedOver);
+      continue;
+    }
     std::string reason;
-    std::optional<std::string> bytes = readWhole(files, *path, kLargestBgiFont, reason);
+    std::optional<std::string> bytes =
+        readRegularFile(files, *path, kLargestBgiFont, "larger than any BGI stroked font", reason);
     std::optional<StrokeFont> font;
     if (bytes) font = readBgiFont(*bytes, reason);
     if (font) {

@@ -69,12 +69,9 @@ bool fontBytes(std::string_view file, std::vector<uint8_t>& bytes, std::string& 
 
 std::optional<CodePageGlyphs> loadPsfFont(FileSystem& files, const std::string& path, int height,
                                           std::string& error) {
-  std::optional<std::string> file = readWhole(files, path, kMostBytes, error);
+  std::optional<std::string> file =
+      readRegularFile(files, path, kMostBytes, "too large for a console font", error);
   if (!file) return std::nullopt;
-  if (file->size() > kMostBytes) {
-    error = "too large for a console font";
-    return std::nullopt;
-  }
   return readPsfFont(*file, height, error);
 }
 

@@ -66,7 +66,8 @@ std::optional<StrokeFont> StrokeFont::fromHershey(std::string_view source, std::
 
 std::optional<StrokeFont> StrokeFont::loadHershey(FileSystem& files, const std::string& path,
                                                   std::string& error) {
-  std::optional<std::string> text = readWhole(files, path, kMostBytes, error);
+  std::optional<std::string> text =
+      readRegularFile(files, path, kMostBytes, "too large for a Hershey font", error);
   if (!text) return std::nullopt;
   return fromHershey(*text, error);
 }

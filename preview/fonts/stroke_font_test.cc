@@ -74,7 +74,7 @@ TEST(StrokeFont, ClearErrors) {
       {scratch.file("missing.jhf"), "No such file or directory"},
       {scratch.file("text.jhf"), "not a Hershey font of printable ASCII (glyph 32)"},
       {scratch.file("short.jhf"), "not a Hershey font of printable ASCII (glyph 33)"},
-      {scratch.path(), "Is a directory"},
+      {scratch.path(), "is a folder, not read"},
   };
   for (const auto& c : kCases) {
     std::string error;

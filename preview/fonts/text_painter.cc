@@ -185,6 +185,15 @@ int TextPainter::width(std::string_view text, const TextStyle& style) const {
   return length + pixels(units, false);
 }
 
+int TextPainter::height(const TextStyle& style) const {
+  if (style.font < 1 || style.font > 10) return 8 * style.size;
+  const StrokeFont& font = fonts_.stroked[style.font - 1];
+  SizeScale scale = sizeScale(style.size);
+  int units = font.origin() == StrokeFont::Origin::kBgi ? font.height()
+                                                        : kTerminalFontHeights[style.font - 1];
+  return units * scale.numerator / scale.denominator;
+}
+
 int TextPainter::draw(Canvas& canvas, const Rect& clip, int x, int y, std::string_view text,
                       const TextStyle& style, uint8_t colour, WriteMode mode) {
   int length = width(text, style);
@@ -223,10 +232,7 @@ int TextPainter::draw(Canvas& canvas, const Rect& clip, int x, int y, std::strin
   Scaler pixels(font, style);
   // BGI puts a top-justified text's baseline its font's whole height, capitals
   // to descenders, below y.
-  bool bgi = font.origin() == StrokeFont::Origin::kBgi;
-  SizeScale scale = sizeScale(style.size);
-  int base = (bgi ? font.height() : kTerminalFontHeights[style.font - 1]) * scale.numerator /
-             scale.denominator;
+  int base = height(style);
   int pen = 0;  // the glyph's origin along the text, in pixels
   for (char c : text) {
     const StrokeGlyph* glyph = font.glyph(static_cast<unsigned char>(c));

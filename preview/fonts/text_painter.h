@@ -43,6 +43,9 @@ class TextPainter {
   // How far `text` reaches along its direction, in pixels, as BGI measures
   // it: a terminal font's widths summed, then scaled.
   int width(std::string_view text, const TextStyle& style) const;
+  // How high BGI says a text is: its font's height, capitals' top to
+  // descenders' end, scaled; 8 pixels a size for font 0.
+  int height(const TextStyle& style) const;
 
   // Draws `text` with the top-left corner of its cell at (x, y): font 0
   // sets the pixels of each glyph's 8x8 cell (blocks of size x size), the

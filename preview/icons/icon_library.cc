@@ -22,14 +22,6 @@ bool isDosNameCharacter(char c) {
   return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != '\0';
 }
 
-std::string upperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 }  // namespace
 
 bool isBareDosName(std::string_view name) {
@@ -47,70 +39,38 @@ bool isBareDosName(std::string_view name) {
 }
 
 std::string iconFileName(std::string_view name) {
-  std::string file = upperCase(name);
+  std::string file = asciiUpperCase(name);
   if (file.find('.') == std::string::npos) file += ".ICN";
   return file;
 }
 
 IconLibrary::IconLibrary(FileSystem& files, std::vector<std::string> folders)
-    : files_(&files), folders_(std::move(folders)), listings_(folders_.size()) {}
-
-const IconLibrary::Listing& IconLibrary::listing(size_t index) {
-  std::optional<Listing>& listing = listings_[index];
-  if (!listing) {
-    listing.emplace();
-    FileResult<std::vector<DirectoryEntry>> entries = files_->listFolder(folders_[index]);
-    for (const DirectoryEntry& entry : entries.value) {
-      if (entry.kind == EntryKind::kFile || entry.kind == EntryKind::kReadOnlyFile) {
-        (*listing)[upperCase(entry.name)].push_back(entry.name);
-      }
-    }
-  }
-  return *listing;
-}
-
-std::optional<std::string> IconLibrary::locate(const std::string& fileName) {
-  if (files_ == nullptr) return std::nullopt;
-  for (size_t index = 0; index < folders_.size(); ++index) {
-    const Listing& names = listing(index);
-    if (auto found = names.find(upperCase(fileName)); found != names.end()) {
-      if (auto chosen = chooseDirectoryEntry(found->second, fileName)) {
-        return inFolder(folders_[index], *chosen);
-      }
-    }
-  }
-  return std::nullopt;
-}
+    : files_(&files), folders_(files, std::move(folders)) {}
 
 std::vector<std::string> IconLibrary::besideScene(FileSystem& files, const std::string& scenePath) {
   size_t slash = scenePath.rfind('/');
   std::string folder = slash == std::string::npos ? "." : scenePath.substr(0, slash + 1);
   std::vector<std::string> folders{folder};
-  FileResult<std::vector<DirectoryEntry>> entries = files.listFolder(folder);
-  if (entries.ok()) {
-    std::vector<std::string> named;
-    for (const DirectoryEntry& entry : entries.value) {
-      if (entry.kind == EntryKind::kDirectory) named.push_back(entry.name);
-    }
-    if (auto icons = chooseDirectoryEntry(named, "ICONS"))
-      folders.push_back(inFolder(folder, *icons));
+  // As --icons may name a link to a folder, so may ICONS be one.
+  if (FileResult<std::string> icons = files.findFolder(inFolder(folder, "ICONS")); icons.ok()) {
+    folders.push_back(icons.value);
   }
   return folders;
 }
 
 IconLibrary::Entry IconLibrary::load(const std::string& fileName) {
   Entry entry;
-  std::optional<std::string> path = locate(fileName);
+  std::string passedOver;
+  std::optional<std::string> path = folders_.find(fileName, passedOver);
   if (!path) {
-    entry.problem = "no icon " + fileName;
+    entry.problem = passedOver.empty() ? "no icon " + fileName : passedOver;
     return entry;
   }
   std::string reason;
-  std::optional<std::string> bytes = readWhole(*files_, *path, kLargestIconFile, reason);
+  std::optional<std::string> bytes =
+      readRegularFile(*files_, *path, kLargestIconFile, "larger than a screen's image", reason);
   if (!bytes) {
     entry.problem = *path + ": " + reason;
-  } else if (bytes->size() > kLargestIconFile) {
-    entry.problem = fileName + " is no icon: larger than a screen's image";
   } else if (std::optional<Image> image = readIcon(*bytes, entry.problem)) {
     entry.image = std::move(*image);
     entry.ok = true;

@@ -2,7 +2,9 @@
 // name in a scene is outside input: only a bare DOS file name (no folder,
 // no drive, no "..") is looked up, and only in the icon folders, each in
 // any letter case. Each folder is listed once, when an icon is first
-// looked up there, and each icon file is read and decoded once.
+// looked up there, and each icon file is read and decoded once. Only a
+// regular file is an icon: an entry of its name that is a link, a folder,
+// a FIFO or a device is passed over, and named when no folder has the icon.
 #pragma once
 
 #include <map>
@@ -13,6 +15,7 @@
 
 #include "preview/raster/canvas.h"
 #include "runtime/file_system.h"
+#include "runtime/folder_files.h"
 
 namespace voxmere::preview {
 
@@ -51,17 +54,9 @@ class IconLibrary {
     std::string problem;
   };
   Entry load(const std::string& fileName);
-  // The path of `fileName` in the first folder that holds it as a regular
-  // file, in any letter case.
-  std::optional<std::string> locate(const std::string& fileName);
-  // A folder's regular files (as it lists them: a link is not one), by
-  // their names upper-cased; empty when the folder cannot be listed.
-  using Listing = std::map<std::string, std::vector<std::string>>;
-  const Listing& listing(size_t index);
 
   FileSystem* files_ = nullptr;
-  std::vector<std::string> folders_;
-  std::vector<std::optional<Listing>> listings_;  // each folder's, once listed
+  FolderSearch folders_;
   std::map<std::string, Entry> loaded_;
   size_t cachedPixels_ = 0;
   Image uncached_;  // the last icon read that the cache had no room for

@@ -50,9 +50,9 @@ TEST(IconLibrary, EachIconIsReadOnce) {
   files.addFile("CHESS.ICN", iconFileOf(2, 2, 4));
   IconLibrary icons(files, {"."});
   ASSERT_NE(icons.find("CHESS").image, nullptr);
-  int opened = files.callCount(FileCall::kOpenForReading);
+  int opened = files.callCount(FileCall::kOpenRegularFile);
   for (int i = 0; i < 10; ++i) ASSERT_NE(icons.find("chess.icn").image, nullptr);
-  EXPECT_EQ(files.callCount(FileCall::kOpenForReading), opened);
+  EXPECT_EQ(files.callCount(FileCall::kOpenRegularFile), opened);
 }
 
 // However many names a scene looks up, and however often an icon the cache
@@ -76,11 +76,13 @@ TEST(IconLibrary, EachFolderIsListedOnce) {
   EXPECT_EQ(files.callCount(FileCall::kListFolder) + files.callCount(FileCall::kFindFile) +
                 files.callCount(FileCall::kFindEntries),
             2);
-  EXPECT_GT(files.callCount(FileCall::kOpenForReading), 6) << "some icons were read again";
+  EXPECT_GT(files.callCount(FileCall::kOpenRegularFile), 6) << "some icons were read again";
 }
 
 // Only a regular file is an icon: a link, a folder or a FIFO of an icon's
-// name is passed over for the next folder's file.
+// name is passed over for the next folder's file, and named where no folder
+// has one; an entry that the listing took for a file and is a link by the
+// time it is opened is not read either.
 TEST(IconLibrary, OnlyARegularFileIsAnIcon) {
   MemoryFileSystem files;
   files.addDirectory("mine");
@@ -97,7 +99,16 @@ TEST(IconLibrary, OnlyARegularFileIsAnIcon) {
     ASSERT_NE(found.image, nullptr) << name << ": " << found.problem;
     EXPECT_EQ(found.image->pixels, std::vector<uint8_t>{9}) << name;
   }
-  EXPECT_EQ(IconLibrary(files, {"mine"}).find("LINK").problem, "no icon LINK.ICN");
+  IconLibrary mineOnly(files, {"mine"});
+  EXPECT_EQ(mineOnly.find("LINK").problem, "mine/LINK.ICN: is a symbolic link, not read");
+  EXPECT_EQ(mineOnly.find("FOLDER").problem, "mine/FOLDER.ICN: is a folder, not read");
+  EXPECT_EQ(mineOnly.find("FIFO").problem, "mine/FIFO.ICN: is a FIFO or a device, not read");
+
+  files.addFile("mine/SWAPPED.ICN", iconFileOf(1, 1, 4));
+  IconLibrary listedFirst(files, {"mine"});
+  EXPECT_EQ(listedFirst.find("NONE").problem, "no icon NONE.ICN");
+  files.addLink("mine/SWAPPED.ICN", "elsewhere");
+  EXPECT_EQ(listedFirst.find("SWAPPED").problem, "mine/SWAPPED.ICN: is a symbolic link, not read");
 }
 
 TEST(IconLibrary, ABrokenIconFileIsRefusedAndNamed) {
@@ -105,12 +116,14 @@ TEST(IconLibrary, ABrokenIconFileIsRefusedAndNamed) {
   files.addFile("SHORT.ICN", std::string("\x07\x00", 2));
   files.addFile("BIG.ICN", iconFileOf(8, 1, 1) + std::string(200 * 1024, '\0'));
   files.addFile("LOCKED.ICN", iconFileOf(8, 1, 1));
-  files.failCall(FileCall::kOpenForReading, FileFailure::kAccessRefused);
+  files.failCall(FileCall::kOpenRegularFile, FileFailure::kAccessRefused);
   IconLibrary icons(files, {"."});
   EXPECT_EQ(icons.find("SHORT").problem, "SHORT.ICN: Permission denied");  // the failed open
   IconLibrary again(files, {"."});
   EXPECT_EQ(again.find("SHORT").problem, "SHORT.ICN is no icon: shorter than an icon's header");
-  EXPECT_EQ(again.find("BIG").problem, "BIG.ICN is no icon: larger than a screen's image");
+  const int reads = files.callCount(FileCall::kRead);
+  EXPECT_EQ(again.find("BIG").problem, "BIG.ICN: larger than a screen's image");
+  EXPECT_EQ(files.callCount(FileCall::kRead), reads) << "the big one is not read";
 }
 
 TEST(IconLibrary, BesideTheSceneItsFolderThenAnIconsFolder) {

@@ -248,6 +248,9 @@ TEST(Interpreter, PastTheEndOfFileByteWhatTheCommandReaderHandsBackShows) {
   Canvas expected = textAt(0, 0, "\x01\x03\x02\x10", 15);
   expected.fill(kScreen, {10, 10, 36, 36}, 12);
   EXPECT_TRUE(screenColours(drawn.last()) == screenColours(expected));
+  // A SAUCE record, the file's description, ends the text without a 0x1A too.
+  Drawn sauce = draw("!|S010C|B0A0A1010\r\nSAUCE00 title\x01\x00\x03\x02\x10 z\x01"s);
+  EXPECT_TRUE(screenColours(sauce.last()) == screenColours(expected));
 }
 
 TEST(Interpreter, BarsInTheFillStyle) {

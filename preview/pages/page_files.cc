@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "preview/pages/png_writer.h"
+#include "runtime/system_error_advice.h"
 
 namespace voxmere::preview {
 namespace {
@@ -30,27 +31,23 @@ std::string lastPart(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Why an entry of this kind is never replaced by a page; nothing for an
-// ordinary writable file.
-std::optional<std::string> refusalOf(EntryKind kind) {
+// Why the entry `path` of this kind is never replaced by a page, and what
+// to do; nothing for an ordinary writable file.
+std::optional<std::string> refusalOf(EntryKind kind, const std::string& path) {
+  constexpr std::string_view kOtherName = ", or name the pages after another OUTPUT";
   switch (kind) {
     case EntryKind::kLink:
-      return "is a symbolic link, not replaced";
+      return "is a symbolic link, not replaced; remove it" + std::string(kOtherName);
     case EntryKind::kDirectory:
-      return "is a folder, not replaced";
+      return "is a folder, not replaced; remove or rename it" + std::string(kOtherName);
     case EntryKind::kOther:
-      return "is a FIFO or a device, not replaced";
+      return "is a FIFO or a device, not replaced; remove it" + std::string(kOtherName);
     case EntryKind::kReadOnlyFile:
-      return "is read-only, not replaced";
+      return "is read-only, not replaced; make it writable (chmod u+w " + path + ") or remove it";
     case EntryKind::kFile:
       break;
   }
   return std::nullopt;
-}
-
-std::string reasonOf(const FileError& error) {
-  if (error.systemError != 0) return std::strerror(error.systemError);
-  return std::string(fileFailureName(error.failure));
 }
 
 // N of "STEM-N.png" (N without a leading zero), or nothing.
@@ -118,17 +115,25 @@ bool PageFiles::fail(const std::string& path, const std::string& reason) {
   return false;
 }
 
+bool PageFiles::fail(const std::string& path, const FileError& error) {
+  if (error.systemError == 0) return fail(path, std::string(fileFailureName(error.failure)));
+  return fail(path, std::strerror(error.systemError) +
+                        afterTheReason(error.systemError, false, files_.folderPathOf(path)));
+}
+
 bool PageFiles::write(const PageImage& page, const std::string& path) {
   // Refused ahead, before the page is encoded, as the folder was at the
   // start; replace() asks again just before the rename.
   if (auto found = beforehand_.find(lastPart(path)); found != beforehand_.end()) {
-    if (std::optional<std::string> refusal = refusalOf(found->second)) return fail(path, *refusal);
+    if (std::optional<std::string> refusal = refusalOf(found->second, path)) {
+      return fail(path, *refusal);
+    }
   }
   if (FileResult<bool> same = files_.sameFile(drawn_, path); same.ok() && same.value) {
-    return fail(path, "is the file being drawn");
+    return fail(path, "is the file being drawn; name the pages after another OUTPUT");
   }
   std::string bytes = encodePng(page);
-  if (bytes.empty()) return fail(path, "out of memory");
+  if (bytes.empty()) return fail(path, FileError{FileFailure::kDeviceFailure, ENOMEM});
   signals_.hold();
   bool replaced = replace(path, bytes);
   signals_.release();
@@ -145,7 +150,7 @@ bool PageFiles::replace(const std::string& path, const std::string& bytes) {
     created = files_.createNew(temporary);
     if (created.ok() || created.error.systemError != EEXIST) break;
   }
-  if (!created.ok()) return fail(path, reasonOf(created.error));
+  if (!created.ok()) return fail(path, created.error);
 
   FileError error;
   FileResult<size_t> wrote = files_.write(created.value, bytes.data(), bytes.size());
@@ -166,13 +171,13 @@ bool PageFiles::replace(const std::string& path, const std::string& bytes) {
     if (!now.ok()) {
       error = now.error;
     } else if (now.value) {
-      refusal = refusalOf(*now.value);
+      refusal = refusalOf(*now.value, path);
     }
   }
   if (error.ok() && !refusal) error = files_.rename(temporary, path);
   if (!error.ok() || refusal) {
     files_.removeEntry(temporary);
-    return fail(path, refusal ? *refusal : reasonOf(error));
+    return refusal ? fail(path, *refusal) : fail(path, error);
   }
   return true;
 }
@@ -204,7 +209,8 @@ std::string PageFiles::olderPages() const {
     line += " and " + std::to_string(older.size() - kOlderPagesNamed) + " more";
   }
   std::string last = pathOf(lastWritten_);
-  return line + ": older pages past this drawing's last (" + lastPart(last) + "), left as they are";
+  return line + ": older pages past this drawing's last (" + lastPart(last) +
+         "), left as they are; remove them if they are not wanted";
 }
 
 }  // namespace voxmere::preview

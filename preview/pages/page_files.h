@@ -67,6 +67,8 @@ class PageFiles : public PageImageSink {
   bool write(const PageImage& page, const std::string& path);
   std::string pathOf(int page) const;
   bool fail(const std::string& path, const std::string& reason);
+  // The system's reason, and what to do where there is something to do.
+  bool fail(const std::string& path, const FileError& error);
   // Writes `bytes` to a new temporary file and renames it to `path`.
   bool replace(const std::string& path, const std::string& bytes);
 

@@ -45,7 +45,8 @@ constexpr std::string_view kAfterTheOptions =
     "as an unknown option; a file of such a name follows --.\n"
     "\n"
     "Drawn to the pixel as a DOS RIPscrip terminal (RIPterm 1.54) draws them, by\n"
-    "BGI's rules: font-0 cells (the 8x8 console font Uni2-VGA8), pixels, lines,\n"
+    "BGI's rules: font-0 cells (the 8x8 console font Uni2-VGA8, or BGI's own\n"
+    "with --fonts and the Free Pascal sources installed), pixels, lines,\n"
     "rectangles, bars, polygons, polylines and Bezier curves (line style, user\n"
     "pattern, thickness), fill patterns, flood fills, the clipboard and icons in\n"
     "the five paste modes, copied bands (1G), and buttons in every style (bevel,\n"
@@ -97,26 +98,12 @@ bool isOption(std::string_view argument) {
   return (argument.size() >= 2 && argument[0] == '-') || isSlashHelp(argument);
 }
 
-// The option that `argument` looks like, typed with one dash (-page), with a
-// value after '=' it does not take (--help=x), or in another letter case;
-// or null.
-const Row* optionMeant(std::string_view argument) {
-  if (const Row* row = optionInAnyCase(previewOptions(), argument)) return row;
-  std::string_view word = argument.substr(argument.starts_with("--") ? 2 : 1);
-  word = word.substr(0, word.find('='));
-  for (const Row& row : previewOptions()) {
-    std::string_view bare = row.name.substr(2);
-    if (!bare.empty() && equalsIgnoringAsciiCase(word, bare)) return &row;
-  }
-  return nullptr;
-}
-
 // The refusal of an option that is not one, with a hint where it looks like
 // a known one mistyped.
 std::string unknownOption(std::string_view argument) {
   std::string refusal = "unknown option '" + std::string(argument) + "'";
   if (isSlashHelp(argument)) return programLine(refusal + "; did you mean '--help'?");
-  if (const Row* meant = optionMeant(argument)) {
+  if (const Row* meant = optionMeant(previewOptions(), argument)) {
     const bool asShort = spellsOption(argument, meant->shortName, "", true);
     return programLine(refusal + "; did you mean '" +
                        std::string(asShort ? meant->shortName : meant->name) + "'?");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include "preview/program/run_preview.h"
 #include "preview/program/test_support.h"
 #include "preview/raster/test_support.h"
+#include "runtime/memory_file_system.h"
 #include "runtime/option_table_checks.h"
 #include "runtime/posix_file_system.h"
 #include "runtime/scripted_interrupts.h"
@@ -225,15 +227,9 @@ TEST(CommandLine, HelpAndVersion) {
 
 using Row = OptionRow<PreviewOption>;
 
-// The table's names, short and long, of the rows `wanted` takes.
+// The table's names, long and short, of the rows `wanted` takes.
 std::set<std::string> namesOf(bool (*wanted)(const Row&)) {
-  std::set<std::string> names;
-  for (const Row& row : previewOptions()) {
-    if (!wanted(row)) continue;
-    names.emplace(row.name);
-    if (!row.shortName.empty()) names.emplace(row.shortName);
-  }
-  return names;
+  return optionNames(previewOptions(), wanted);
 }
 
 // The help lists every option of the table, each as its entry, between the
@@ -368,16 +364,18 @@ TEST_F(PreviewFiles, StandardInput) {
 TEST_F(PreviewFiles, APageOutsideTheFile) {
   Outcome outcome = run({"--page", "4", bulletin});
   EXPECT_EQ(outcome.exitCode, kExitFileFailed);
-  EXPECT_EQ(outcome.standardError, "voxmere-preview: " + bulletin + " has 3 pages\n");
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: " + bulletin + " has 3 pages; give --page a number from 1 to 3\n");
   EXPECT_TRUE(pngs().empty());
 
   std::ofstream(scratch.file("one.rip")) << "!|c01\r\n";
   EXPECT_EQ(run({"--page", "2", scratch.file("one.rip")}).standardError,
-            "voxmere-preview: " + scratch.file("one.rip") + " has 1 page\n");
+            "voxmere-preview: " + scratch.file("one.rip") + " has 1 page; give --page 1\n");
 
   InputFile input(bulletin);
   Outcome piped = run({"--page", "7", "-", scratch.file("x.png")}, input.fd());
-  EXPECT_EQ(piped.standardError, "voxmere-preview: standard input has 3 pages\n");
+  EXPECT_EQ(piped.standardError,
+            "voxmere-preview: standard input has 3 pages; give --page a number from 1 to 3\n");
 }
 
 TEST_F(PreviewFiles, FilesThatCannotBeReadOrWritten) {
@@ -406,14 +404,17 @@ TEST_F(PreviewFiles, AMissingFontNamesItsPackage) {
   fonts.stroked[2].path = scratch.file("futuram.jhf");
   Outcome outcome = run({bulletin}, -1, fonts);
   EXPECT_EQ(outcome.exitCode, kExitFileFailed);
-  EXPECT_EQ(outcome.standardError, "voxmere-preview: " + scratch.file("futuram.jhf") +
-                                       ": No such file or directory (from the Debian package "
-                                       "hershey-fonts-data)\n");
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: " + scratch.file("futuram.jhf") +
+                ": No such file or directory; it comes with the Debian package "
+                "hershey-fonts-data: apt install --reinstall "
+                "hershey-fonts-data\n");
   EXPECT_TRUE(pngs().empty());
 }
 
-// The package carries the two console fonts; where a carried one is there,
-// it is read, named as the package's; the rest are console-setup-linux's.
+// The package carries the two console fonts beside the program's bin
+// folder; where a carried one is there as a regular file, it is read, named
+// as the package's; the rest are console-setup-linux's.
 TEST(InstalledFontFiles, TheCarriedConsoleFontsComeFirst) {
   const std::string carried = "/opt/vx/share/voxmere-preview/fonts";
   const struct {
@@ -425,12 +426,12 @@ TEST(InstalledFontFiles, TheCarriedConsoleFontsComeFirst) {
        "console-setup-linux",
        "/usr/share/consolefonts/Uni2-VGA16.psf.gz",
        "console-setup-linux"},
-      {{carried + "/Uni2-VGA16.psf.gz"},
+      {{"Uni2-VGA16.psf.gz"},
        "/usr/share/consolefonts/Uni2-VGA8.psf.gz",
        "console-setup-linux",
        carried + "/Uni2-VGA16.psf.gz",
        "voxmere-preview"},
-      {{carried + "/Uni2-VGA8.psf.gz", carried + "/Uni2-VGA16.psf.gz"},
+      {{"Uni2-VGA8.psf.gz", "Uni2-VGA16.psf.gz"},
        carried + "/Uni2-VGA8.psf.gz",
        "voxmere-preview",
        carried + "/Uni2-VGA16.psf.gz",
@@ -438,9 +439,13 @@ TEST(InstalledFontFiles, TheCarriedConsoleFontsComeFirst) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(c.present));
-    const FontFiles files = installedFontFiles(carried, [&c](const std::string& path) {
-      return std::find(c.present.begin(), c.present.end(), path) != c.present.end();
-    });
+    MemoryFileSystem disk;
+    disk.addLink("/proc/self/exe", "/opt/vx/bin/voxmere-preview");
+    disk.addDirectory(carried);
+    disk.addLink(carried + "/Uni2-VGA8.psf.gz", "/usr/share/consolefonts/Uni2-VGA8.psf.gz");
+    for (const std::string& name : c.present) disk.addFile(carried + "/" + name, "font");
+    ASSERT_EQ(carriedFontFolder(disk), carried);
+    const FontFiles files = installedFontFiles(disk, carried);
     EXPECT_EQ(files.bitmap.path, c.bitmap);
     EXPECT_EQ(files.bitmap.package, c.bitmapPackage);
     EXPECT_EQ(files.cells.path, c.cells);
@@ -449,6 +454,8 @@ TEST(InstalledFontFiles, TheCarriedConsoleFontsComeFirst) {
       EXPECT_EQ(files.stroked[i].path, debianFontFiles().stroked[i].path);
     }
   }
+  MemoryFileSystem unknown;
+  EXPECT_EQ(carriedFontFolder(unknown), "/usr/share/voxmere-preview/fonts");
 }
 
 TEST_F(PreviewFiles, BadInputIsDrawnAndCounted) {
@@ -497,7 +504,8 @@ TEST_F(PreviewFiles, IconsFromTheFoldersGivenThenBesideTheScene) {
   Outcome missing = run({"--icons", scratch.file("none"), scene});
   EXPECT_EQ(missing.exitCode, kExitFileFailed);
   EXPECT_EQ(missing.standardError,
-            "voxmere-preview: " + scratch.file("none") + ": No such file or directory\n");
+            "voxmere-preview: " + scratch.file("none") +
+                ": No such file or directory; give --icons a folder that is there\n");
 }
 
 TEST_F(PreviewFiles, TerminalFontsFromTheFoldersGiven) {
@@ -538,7 +546,66 @@ TEST_F(PreviewFiles, TerminalFontsFromTheFoldersGiven) {
   Outcome missing = run({"--fonts", scratch.file("none"), scene});
   EXPECT_EQ(missing.exitCode, kExitFileFailed);
   EXPECT_EQ(missing.standardError,
-            "voxmere-preview: " + scratch.file("none") + ": No such file or directory\n");
+            "voxmere-preview: " + scratch.file("none") +
+                ": No such file or directory; give --fonts a folder that is there\n");
+}
+
+// In a board folder others may write to: an icon or a font is read only
+// from a regular file, never through a link planted there (to a FIFO that
+// would leave the run waiting, to a file outside, or to nothing), nor from
+// a FIFO; each is named with its reason. The folders themselves may be
+// links, ICONS beside the scene as --icons and --fonts.
+TEST_F(PreviewFiles, IconsAndFontsOnlyFromRegularFiles) {
+  const std::string blue("\0\0\0\0\x80\0\0\x80", 8);  // a 1x1 icon of colour 9
+  BgiTestFont trip;
+  trip.first = 'A';
+  trip.glyphs.push_back({4, {{BgiTestFont::Op::kMove, 1, 0}, {BgiTestFont::Op::kDraw, 1, 10}}});
+  for (const char* folder : {"board", "shared", "outside", "fonts"}) {
+    fs::create_directory(scratch.file(folder));
+  }
+  std::ofstream(scratch.file("shared/DOT.ICN"), std::ios::binary) << blue;
+  std::ofstream(scratch.file("outside/SECRET"), std::ios::binary) << blue;
+  std::ofstream(scratch.file("outside/TRIP.CHR"), std::ios::binary) << trip.bytes();
+  ASSERT_EQ(::mkfifo(scratch.file("outside/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(scratch.file("board/QUEUE.ICN").c_str(), 0600), 0);
+  const std::pair<const char*, std::string> kLinks[] = {
+      {"board/ICONS", scratch.file("shared")},
+      {"board/PIPE.ICN", scratch.file("outside/pipe")},
+      {"board/SECRET.ICN", scratch.file("outside/SECRET")},
+      {"board/GONE.ICN", scratch.file("nothing")},
+      {"fontlink", scratch.file("fonts")},
+      {"fonts/TRIP.CHR", scratch.file("outside/TRIP.CHR")},
+      {"fonts/LITT.CHR", scratch.file("outside/pipe")},
+      {"fonts/SANS.CHR", scratch.file("nothing")},
+  };
+  for (const auto& [link, target] : kLinks) fs::create_symlink(target, scratch.file(link));
+  std::string scene = scratch.file("board/MENU.RIP");
+  std::ofstream(scene, std::ios::binary)
+      << "!|1I000000010DOT|1I010000010PIPE|1I020000010SECRET|1I030000010GONE|1I040000010QUEUE\r\n"
+         "!|Y01000400|@0010A|Y02000400|@0030A|Y03000400|@0050A\r\n";
+
+  Outcome outcome = run({"--fonts", scratch.file("fontlink"), scene});
+  EXPECT_EQ(outcome.exitCode, kExitDone);
+  auto line = [](const std::string& text) { return "voxmere-preview: " + text + "\n"; };
+  const std::string fonts = scratch.file("fontlink/"), board = scratch.file("board/");
+  EXPECT_EQ(
+      outcome.standardError,
+      line(fonts + "TRIP.CHR: is a symbolic link, not read; its substitute is drawn") +
+          line(fonts + "LITT.CHR: is a symbolic link, not read; its substitute is drawn") +
+          line(fonts + "SANS.CHR: is a symbolic link, not read; its substitute is drawn") +
+          line(scene + ": skipped 1 |1I (" + board +
+               "PIPE.ICN: is a symbolic link, not read), 1 |1I (" + board +
+               "SECRET.ICN: is a symbolic link, not read), 1 |1I (" + board +
+               "GONE.ICN: is a symbolic link, not read), 1 |1I (" + board +
+               "QUEUE.ICN: is a FIFO or a device, not read); TRIP.CHR missing: its substitute "
+               "drew 1 text; LITT.CHR missing: its substitute drew 1 text; SANS.CHR missing: "
+               "its substitute drew 1 text"));
+  std::string error;
+  RgbImage image = readPngColours(scratch.file("board/MENU-1.png"), error);
+  ASSERT_EQ(error, "");
+  const Rgb black = egaColour(defaultPalette()[0]), lightBlue = egaColour(defaultPalette()[9]);
+  EXPECT_EQ(image.pixels.at(0), lightBlue) << "through the ICONS link";
+  for (int x = 1; x <= 4; ++x) EXPECT_EQ(image.pixels.at(x), black) << x;
 }
 
 TEST_F(PreviewFiles, TheProgram) {
@@ -547,7 +614,8 @@ TEST_F(PreviewFiles, TheProgram) {
   EXPECT_EQ(pngs(), (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO-3.png"}));
   std::string errors = scratch.file("errors");
   EXPECT_EQ(shell(program + " --page 9 " + bulletin + " 2>" + errors), 1);
-  EXPECT_EQ(readFile(errors), "voxmere-preview: " + bulletin + " has 3 pages\n");
+  EXPECT_EQ(readFile(errors),
+            "voxmere-preview: " + bulletin + " has 3 pages; give --page a number from 1 to 3\n");
 }
 
 // What the program itself prints and exits with, standard output and error

@@ -5,7 +5,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
-#include <filesystem>
 #include <new>
 #include <string>
 #include <string_view>
@@ -22,16 +21,8 @@ namespace {
 
 // A page's temporary file is never open while the run asks for memory, so a
 // run that ends here leaves none.
-constexpr std::string_view kOutOfMemory = "voxmere-preview: out of memory\n";
-
-// Where the package carries the console fonts: share/voxmere-preview/fonts
-// beside the program's bin folder, under whatever prefix it is installed.
-std::string carriedFontFolder() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return "/usr/share/voxmere-preview/fonts";
-  return (program.parent_path().parent_path() / "share/voxmere-preview/fonts").string();
-}
+constexpr std::string_view kOutOfMemory =
+    "voxmere-preview: out of memory; free some memory, then run again\n";
 
 }  // namespace
 
@@ -54,16 +45,13 @@ int main(int argc, char** argv) {
   voxmere::PosixFileSystem files(interrupts);
   ProcessSignalHold signals;
   try {
-    Outcome outcome =
-        runPreview(std::vector<std::string>(argv + 1, argv + argc),
-                   {.files = files,
-                    .standardInput = STDIN_FILENO,
-                    .fontFiles = installedFontFiles(
-                        carriedFontFolder(),
-                        [](const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }),
-                    .signals = signals,
-                    .processId = static_cast<long>(::getpid()),
-                    .errorsToATerminal = ::isatty(STDERR_FILENO) == 1});
+    Outcome outcome = runPreview(std::vector<std::string>(argv + 1, argv + argc),
+                                 {.files = files,
+                                  .standardInput = STDIN_FILENO,
+                                  .fontFiles = installedFontFiles(files, carriedFontFolder(files)),
+                                  .signals = signals,
+                                  .processId = static_cast<long>(::getpid()),
+                                  .errorsToATerminal = ::isatty(STDERR_FILENO) == 1});
     return deliver(outcome, STDOUT_FILENO, STDERR_FILENO);
   } catch (const std::bad_alloc&) {
     voxmere::writeFully(STDERR_FILENO, kOutOfMemory);

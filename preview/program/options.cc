@@ -12,7 +12,8 @@ constexpr OptionRow<PreviewOption> kOptions[] = {
      "look for the scene's icons (.ICN files) in DIR first; given again, in each DIR in turn"},
     {PreviewOption::kFonts, "--fonts", "", "DIR", "a folder",
      "draw the stroked fonts 1-10 from the terminal's own font files in DIR (TRIP.CHR ... "
-     "BOLD.CHR); given again, from each DIR in turn"},
+     "BOLD.CHR); given again, from each DIR in turn; font 0 then is BGI's own 8x8 font "
+     "when the Free Pascal sources (fpc-source) are installed"},
     {PreviewOption::kWorkBudget, "--work-budget", "", "N|none", "a number of pixels or none",
      "stop a RIPscrip page's drawing once it has touched N pixels (500000000 unless given, "
      "many times what real files need); none draws without a bound"},

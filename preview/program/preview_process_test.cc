@@ -74,7 +74,9 @@ class PreviewProcess : public ::testing::Test {
 TEST_F(PreviewProcess, AFifoOfAPagesNameIsRefusedAtOnce) {
   ASSERT_EQ(::mkfifo(scratch.file("WHO-2.png").c_str(), 0600), 0);
   EXPECT_EQ(preview("WHO.RIP"), 1) << "a FIFO must not block the preview";
-  EXPECT_EQ(errors(), "voxmere-preview: WHO-2.png: is a FIFO or a device, not replaced\n");
+  EXPECT_EQ(errors(),
+            "voxmere-preview: WHO-2.png: is a FIFO or a device, not replaced; remove it, or name "
+            "the pages after another OUTPUT\n");
   EXPECT_EQ(namesEndingIn(".png"), (std::vector<std::string>{"WHO-1.png", "WHO-2.png"}));
   EXPECT_TRUE(fs::is_fifo(scratch.file("WHO-2.png")));
   EXPECT_TRUE(namesEndingIn(".tmp").empty());
@@ -85,9 +87,13 @@ TEST_F(PreviewProcess, NoPageIsWrittenThroughALink) {
   fs::create_symlink("precious", scratch.file("WHO-1.png"));
   fs::create_symlink(scratch.file("created-through-the-link"), scratch.file("out-1.png"));
   EXPECT_EQ(preview("WHO.RIP"), 1);
-  EXPECT_EQ(errors(), "voxmere-preview: WHO-1.png: is a symbolic link, not replaced\n");
+  EXPECT_EQ(errors(),
+            "voxmere-preview: WHO-1.png: is a symbolic link, not replaced; remove it, or name "
+            "the pages after another OUTPUT\n");
   EXPECT_EQ(preview("WHO.RIP out.png"), 1);
-  EXPECT_EQ(errors(), "voxmere-preview: out-1.png: is a symbolic link, not replaced\n");
+  EXPECT_EQ(errors(),
+            "voxmere-preview: out-1.png: is a symbolic link, not replaced; remove it, or name "
+            "the pages after another OUTPUT\n");
   EXPECT_EQ(readFile(scratch.file("precious")), "the sysop's own file");
   EXPECT_FALSE(fs::exists(scratch.file("created-through-the-link")));
   EXPECT_TRUE(namesEndingIn(".tmp").empty());
@@ -96,7 +102,9 @@ TEST_F(PreviewProcess, NoPageIsWrittenThroughALink) {
 TEST_F(PreviewProcess, AFileSizeLimitFailsThePageAndLeavesNoPart) {
   std::ofstream(scratch.file("WHO-1.png")) << "the page before";
   EXPECT_EQ(preview("WHO.RIP", "ulimit -f 2 &&"), 1);
-  EXPECT_EQ(errors(), "voxmere-preview: WHO-1.png: File too large\n");
+  EXPECT_EQ(errors(),
+            "voxmere-preview: WHO-1.png: File too large; raise the limit on a file's size "
+            "(ulimit -f), then run again\n");
   EXPECT_EQ(readFile(scratch.file("WHO-1.png")), "the page before");
   EXPECT_EQ(namesEndingIn(".png"), std::vector<std::string>{"WHO-1.png"});
   EXPECT_TRUE(namesEndingIn(".tmp").empty());
@@ -339,7 +347,9 @@ TEST_F(PreviewProcess, AReadOnlyPageThatAppearsInMidRunIsRefused) {
   ::close(pipe[1]);
   int status = child.wait();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-  EXPECT_EQ(readFile(errors), "voxmere-preview: piped-2.png: is read-only, not replaced\n");
+  EXPECT_EQ(readFile(errors),
+            "voxmere-preview: piped-2.png: is read-only, not replaced; make it writable "
+            "(chmod u+w piped-2.png) or remove it\n");
   EXPECT_EQ(readFile(scratch.file("piped-2.png")), "the sysop's own");
   EXPECT_EQ(namesEndingIn(".png"), (std::vector<std::string>{"piped-1.png", "piped-2.png"}));
   EXPECT_TRUE(namesEndingIn(".tmp").empty());

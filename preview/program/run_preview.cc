@@ -9,6 +9,7 @@
 #include "preview/interpreter/drawing.h"
 #include "preview/pages/page_files.h"
 #include "preview/program/command_line.h"
+#include "runtime/system_error_advice.h"
 #include "runtime/write_fully.h"
 
 namespace voxmere::preview {
@@ -128,10 +129,22 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   };
   FileSystem& files = surroundings.files;
 
-  for (const std::vector<std::string>* folders : {&request.fontFolders, &request.iconFolders}) {
+  // "NAME: reason" of a file or folder that could not be read, and what to
+  // do.
+  auto unread = [](const std::string& name, int error) {
+    return name + ": " + std::strerror(error) + afterTheReason(error, true, "");
+  };
+  for (const auto& [option, folders] :
+       {std::pair{"--fonts", &request.fontFolders}, std::pair{"--icons", &request.iconFolders}}) {
     for (const std::string& folder : *folders) {
       FileResult<std::vector<DirectoryEntry>> listed = files.listFolder(folder);
-      if (!listed.ok()) return fail(folder + ": " + std::strerror(listed.error.systemError));
+      if (listed.ok()) continue;
+      const int error = listed.error.systemError;
+      if (error == ENOENT || error == ENOTDIR) {
+        return fail(folder + ": " + std::strerror(error) + "; give " + option +
+                    " a folder that is there");
+      }
+      return fail(unread(folder, error));
     }
   }
 
@@ -140,7 +153,7 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   FileResult<FileHandle> opened = fromStandardInput
                                       ? FileResult<FileHandle>{surroundings.standardInput, {}}
                                       : files.openForReading(request.input);
-  if (!opened.ok()) return fail(shownInput + ": " + std::strerror(opened.error.systemError));
+  if (!opened.ok()) return fail(unread(shownInput, opened.error.systemError));
   Input input(files, opened.value, !fromStandardInput);
   InputKind kind = request.kind ? *request.kind : input.kind();
 
@@ -201,9 +214,7 @@ Outcome runPreview(const std::vector<std::string>& arguments,
   }
 
   if (!pages.error().empty()) return fail(pages.error());
-  if (!input.error().ok()) {
-    return fail(shownInput + ": " + std::strerror(input.error().systemError));
-  }
+  if (!input.error().ok()) return fail(unread(shownInput, input.error().systemError));
   const std::string wrote = pages.writtenNames();
   if (surroundings.errorsToATerminal && !wrote.empty()) {
     outcome.standardError += programLine(shownInput + ": wrote " + wrote);
@@ -223,7 +234,8 @@ Outcome runPreview(const std::vector<std::string>& arguments,
     return outcome;
   }
   if (request.page && pages.written() == 0) {
-    return fail(shownInput + " has " + counted(count, "page", "pages"));
+    return fail(shownInput + " has " + counted(count, "page", "pages") + "; give --page " +
+                (count == 1 ? "1" : "a number from 1 to " + std::to_string(count)));
   }
   if (!skipped.empty()) outcome.standardError += programLine(shownInput + ": " + skipped);
   if (!request.page && pagesLeftOut) {

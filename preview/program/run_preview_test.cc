@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "preview/fonts/test_support.h"
@@ -64,6 +65,12 @@ std::string pagesOfText(int pages) {
   for (int i = 0; i < pages; ++i) bytes += "x@PAUSE@\r\n";
   return bytes;
 }
+
+// What the lines say to do.
+const std::string kFree = "; free some space on the disk of /srv/bbs, then run again";
+const std::string kWritable = "; make the folder /srv/bbs writable for this user, then run again";
+const std::string kDmesg = "; the disk's errors are in the system's log (dmesg)";
+const std::string kOther = "; remove it, or name the pages after another OUTPUT";
 
 class PagesInMemory : public ::testing::Test {
  protected:
@@ -147,36 +154,37 @@ TEST_F(PagesInMemory, AFaultEndsTheRunWithThePagesBeforeIt) {
   } kCases[] = {
       {"the disk fills up inside page 2",
        [](WatchedFiles& f, size_t page1) { f.setFreeSpace(page1 + 1000); },
-       "WHO-2.png: No space left on device", 1},
+       "WHO-2.png: No space left on device" + kFree, 1},
       {"the disk is full from the start", [](WatchedFiles& f, size_t) { f.setFreeSpace(0); },
-       "WHO-1.png: No space left on device", 0},
+       "WHO-1.png: No space left on device" + kFree, 0},
       {"the folder is read-only", failing(FileCall::kCreateNew, FileFailure::kAccessRefused),
-       "WHO-1.png: Permission denied", 0},
+       "WHO-1.png: Permission denied" + kWritable, 0},
       {"the medium is write-protected",
        failing(FileCall::kCreateNew, FileFailure::kWriteProtected, 2),
-       "WHO-2.png: Read-only file system", 1},
+       "WHO-2.png: Read-only file system; mount the disk of /srv/bbs writable, then run again", 1},
       {"a write fails", failing(FileCall::kWrite, FileFailure::kDeviceFailure, 3),
-       "WHO-3.png: Input/output error", 2},
+       "WHO-3.png: Input/output error" + kDmesg, 2},
       {"the flush to the disk fails",
        failing(FileCall::kFlushToDisk, FileFailure::kDeviceFailure, 2),
-       "WHO-2.png: Input/output error", 1},
+       "WHO-2.png: Input/output error" + kDmesg, 1},
       {"the rename fails", failing(FileCall::kRename, FileFailure::kAccessRefused, 3),
-       "WHO-3.png: Permission denied", 2},
+       "WHO-3.png: Permission denied" + kWritable, 2},
       {"the input cannot be read", failing(FileCall::kRead, FileFailure::kUnreadableMedium),
        "WHO.RIP: Bad message", 0},
       {"a font cannot be opened",
-       failing(FileCall::kOpenForReading, FileFailure::kAccessRefused, 2),
-       "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Permission denied (from the Debian package "
-       "console-setup-linux)",
+       failing(FileCall::kOpenRegularFile, FileFailure::kAccessRefused, 1),
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Permission denied; it comes with the Debian "
+       "package console-setup-linux: apt install --reinstall console-setup-linux",
        0},
       {"a stroked font cannot be opened",
-       failing(FileCall::kOpenForReading, FileFailure::kNotFound, 3),
-       "/usr/share/hershey-fonts/rowmant.jhf: No such file or directory (from the Debian package "
-       "hershey-fonts-data)",
+       failing(FileCall::kOpenRegularFile, FileFailure::kNotFound, 2),
+       "/usr/share/hershey-fonts/rowmant.jhf: No such file or directory; it comes with the Debian "
+       "package hershey-fonts-data: apt install --reinstall hershey-fonts-data",
        0},
       {"a font cannot be read", failing(FileCall::kRead, FileFailure::kDeviceFailure, 2),
-       "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Input/output error (from the Debian package "
-       "console-setup-linux)",
+       "/usr/share/consolefonts/Uni2-VGA8.psf.gz: Input/output error; it comes with the Debian "
+       "package "
+       "console-setup-linux: apt install --reinstall console-setup-linux",
        0},
       {"the input is missing", [](WatchedFiles& f, size_t) { f.removeEntry("WHO.RIP"); },
        "WHO.RIP: No such file or directory", 0},
@@ -214,8 +222,10 @@ TEST_F(PagesInMemory, AFaultEndsTheRunWithThePagesBeforeIt) {
   }
 }
 
-// A page name taken by what is not an ordinary writable file is refused
-// before anything is written for it; the pages before it stay.
+// A page name taken by what is not an ordinary writable file is refused,
+// the entry left as it is, and the pages before it stay: one there from the
+// start before anything is written for the page, one that takes the name
+// while the page is written (after the folder was listed) at the rename.
 TEST_F(PagesInMemory, APageNameThatIsNoOrdinaryFileIsRefused) {
   const struct {
     const char* what;
@@ -223,68 +233,48 @@ TEST_F(PagesInMemory, APageNameThatIsNoOrdinaryFileIsRefused) {
     std::string line;
   } kCases[] = {
       {"a link", [](WatchedFiles& f) { f.addLink("WHO-2.png", "victim"); },
-       "WHO-2.png: is a symbolic link, not replaced"},
+       "WHO-2.png: is a symbolic link, not replaced" + kOther},
       {"a dangling link", [](WatchedFiles& f) { f.addLink("WHO-2.png", "nowhere"); },
-       "WHO-2.png: is a symbolic link, not replaced"},
+       "WHO-2.png: is a symbolic link, not replaced" + kOther},
       {"a FIFO", [](WatchedFiles& f) { f.addSpecialFile("WHO-2.png"); },
-       "WHO-2.png: is a FIFO or a device, not replaced"},
+       "WHO-2.png: is a FIFO or a device, not replaced" + kOther},
       {"a folder", [](WatchedFiles& f) { f.addDirectory("WHO-2.png"); },
-       "WHO-2.png: is a folder, not replaced"},
+       "WHO-2.png: is a folder, not replaced; remove or rename it, or name the pages after "
+       "another OUTPUT"},
       {"a read-only file", [](WatchedFiles& f) { f.addFile("WHO-2.png", "kept", true); },
-       "WHO-2.png: is read-only, not replaced"},
+       "WHO-2.png: is read-only, not replaced; make it writable (chmod u+w WHO-2.png) or remove "
+       "it"},
   };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.what);
-    CountingSignalHold caseSignals;
-    WatchedFiles caseFiles(caseSignals);
-    caseFiles.addFile("WHO.RIP", readFile(testDataPath("example_board.rip")));
-    caseFiles.addFile("victim", "the sysop's file");
-    c.put(caseFiles);
-    std::vector<std::string> before = caseFiles.names();
-    Outcome outcome = runPreview({"WHO.RIP"}, {caseFiles, -1, debianFontFiles(), caseSignals, 42});
-    EXPECT_EQ(outcome.exitCode, kExitFileFailed);
-    EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.line + "\n");
-    before.insert(before.begin(), "WHO-1.png");
-    EXPECT_EQ(caseFiles.names(), before);
-    EXPECT_EQ(caseFiles.contents("victim"), "the sysop's file");
-    EXPECT_EQ(caseFiles.created, std::vector<std::string>{"WHO-1.png.42.tmp"});
-  }
-}
-
-// The same for an entry that takes the page's name while the page is
-// written, after the folder was listed: it is refused, not replaced.
-TEST_F(PagesInMemory, APageNameTakenWhileThePageIsWrittenIsRefused) {
-  const struct {
-    const char* what;
-    std::function<void(WatchedFiles&)> put;
-    std::string line;
-  } kCases[] = {
-      {"a read-only file", [](WatchedFiles& f) { f.addFile("WHO-2.png", "kept", true); },
-       "WHO-2.png: is read-only, not replaced"},
-      {"a link", [](WatchedFiles& f) { f.addLink("WHO-2.png", "victim"); },
-       "WHO-2.png: is a symbolic link, not replaced"},
-      {"a FIFO", [](WatchedFiles& f) { f.addSpecialFile("WHO-2.png"); },
-       "WHO-2.png: is a FIFO or a device, not replaced"},
-      {"a folder", [](WatchedFiles& f) { f.addDirectory("WHO-2.png"); },
-       "WHO-2.png: is a folder, not replaced"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.what);
-    CountingSignalHold caseSignals;
-    WatchedFiles caseFiles(caseSignals);
-    caseFiles.addFile("WHO.RIP", readFile(testDataPath("example_board.rip")));
-    caseFiles.addFile("victim", "the sysop's file");
-    caseFiles.whileCreating = [&](const std::string& name) {
-      if (name == "WHO-2.png.42.tmp") c.put(caseFiles);
-    };
-    Outcome outcome = runPreview({"WHO.RIP"}, {caseFiles, -1, debianFontFiles(), caseSignals, 42});
-    EXPECT_EQ(outcome.exitCode, kExitFileFailed);
-    EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.line + "\n");
-    EXPECT_EQ(caseFiles.names(),
-              (std::vector<std::string>{"WHO-1.png", "WHO-2.png", "WHO.RIP", "victim"}));
-    EXPECT_EQ(caseFiles.contents("victim"), "the sysop's file");
-    if (std::string(c.what) == "a read-only file") {
-      EXPECT_EQ(caseFiles.contents("WHO-2.png"), "kept");
+  for (const bool whileWritten : {false, true}) {
+    for (const auto& c : kCases) {
+      SCOPED_TRACE(std::string(c.what) + (whileWritten ? ", made while the page is written" : ""));
+      // The folder as the run must leave it, but for the page before.
+      CountingSignalHold expectedSignals;
+      WatchedFiles expected(expectedSignals);
+      CountingSignalHold caseSignals;
+      WatchedFiles caseFiles(caseSignals);
+      for (WatchedFiles* folder : {&expected, &caseFiles}) {
+        folder->addFile("WHO.RIP", readFile(testDataPath("example_board.rip")));
+        folder->addFile("victim", "the sysop's file");
+      }
+      c.put(expected);
+      if (whileWritten) {
+        caseFiles.whileCreating = [&](const std::string& name) {
+          if (name == "WHO-2.png.42.tmp") c.put(caseFiles);
+        };
+      } else {
+        c.put(caseFiles);
+      }
+      Outcome outcome =
+          runPreview({"WHO.RIP"}, {caseFiles, -1, debianFontFiles(), caseSignals, 42});
+      EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+      EXPECT_EQ(outcome.standardError, "voxmere-preview: " + c.line + "\n");
+      std::map<std::string, std::string> after = caseFiles.snapshot();
+      EXPECT_EQ(after.erase("WHO-1.png"), 1u) << "the page before it stays";
+      EXPECT_EQ(after, expected.snapshot()) << "the entry as it was, no temporary file";
+      if (!whileWritten) {
+        EXPECT_EQ(caseFiles.created, std::vector<std::string>{"WHO-1.png.42.tmp"});
+      }
     }
   }
 }
@@ -297,7 +287,9 @@ TEST_F(PagesInMemory, NoPageReplacesTheFileBeingDrawn) {
         std::vector<std::string>{"--page", "2", "link.rip", "WHO.RIP"}}) {
     Outcome outcome = run(arguments);
     EXPECT_EQ(outcome.exitCode, kExitFileFailed);
-    EXPECT_EQ(outcome.standardError, "voxmere-preview: WHO.RIP: is the file being drawn\n");
+    EXPECT_EQ(outcome.standardError,
+              "voxmere-preview: WHO.RIP: is the file being drawn; name the pages after another "
+              "OUTPUT\n");
   }
   EXPECT_EQ(files.contents("WHO.RIP"), bulletin);
   EXPECT_EQ(files.names(), (std::vector<std::string>{"WHO.RIP", "link.rip"}));
@@ -376,8 +368,9 @@ TEST_F(PagesInMemory, AMissingCellFontNamesItsPackage) {
   Outcome outcome = runPreview({"WHO.BBS"}, {files, -1, fonts, signals, 42});
   EXPECT_EQ(outcome.exitCode, kExitFileFailed);
   EXPECT_EQ(outcome.standardError,
-            "voxmere-preview: /nonexistent/Uni2-VGA16.psf.gz: No such file or directory (from "
-            "the Debian package console-setup-linux)\n");
+            "voxmere-preview: /nonexistent/Uni2-VGA16.psf.gz: No such file or directory; it comes "
+            "with the Debian package console-setup-linux: apt install --reinstall "
+            "console-setup-linux\n");
   EXPECT_EQ(runPreview({"WHO.RIP"}, {files, -1, fonts, signals, 42}).exitCode, kExitDone);
 }
 
@@ -475,7 +468,7 @@ TEST_F(PagesInMemory, OlderPagesPastTheLastOneWrittenAreNamedAndKept) {
   EXPECT_EQ(outcome.exitCode, kExitDone);
   EXPECT_EQ(outcome.standardError,
             "voxmere-preview: WHO-2.png, WHO-3.png, WHO-10.png, WHO-11.png: older pages past this "
-            "drawing's last (WHO-1.png), left as they are\n");
+            "drawing's last (WHO-1.png), left as they are; remove them if they are not wanted\n");
   EXPECT_EQ(files.names(), before);
   EXPECT_NE(files.contents("WHO-1.png"), "old");
 
@@ -489,7 +482,7 @@ TEST_F(PagesInMemory, OlderPagesPastTheLastOneWrittenAreNamedAndKept) {
             "voxmere-preview: dir/WHO-4.png, dir/WHO-5.png, dir/WHO-6.png, dir/WHO-7.png, "
             "dir/WHO-8.png, dir/WHO-9.png, dir/WHO-10.png, dir/WHO-11.png, dir/WHO-12.png, "
             "dir/WHO-13.png and 2 more: older pages past this drawing's last (WHO-3.png), left as "
-            "they are\n");
+            "they are; remove them if they are not wanted\n");
 }
 
 }  // namespace

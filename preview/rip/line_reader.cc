@@ -4,6 +4,7 @@ namespace voxmere::preview {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
+constexpr std::string_view kSauceRecord = "SAUCE00";
 
 bool startsCommands(char before) { return before == '!' || before == '\x01' || before == '\x02'; }
 bool endsCommandRun(char c) { return c == '\\' || c == '\n' || c == '\r' || c == kEndOfFile; }
@@ -72,6 +73,7 @@ void LineReader::feed(std::string_view bytes, const LineHandler& onLine) {
 void LineReader::byte(char c, const LineHandler& onLine) {
   if (c == kEndOfFile) {
     afterEndOfFile_ = true;
+    if (!started_) lineAfterEnd_ = true;  // a line cut by it keeps its text
     return;
   }
   if (crRead_) {
@@ -134,7 +136,9 @@ void LineReader::finish(const LineHandler& onLine) {
 }
 
 void LineReader::emit(const LineHandler& onLine, LineEnd end) {
-  onLine(Line{current_, end, lfDropped_, cut_, afterEndOfFile_});
+  if (!command_ && current_.starts_with(kSauceRecord)) afterEndOfFile_ = lineAfterEnd_ = true;
+  onLine(Line{current_, end, lfDropped_, cut_, lineAfterEnd_});
+  lineAfterEnd_ = afterEndOfFile_;
   current_.clear();
   cut_ = false;
   started_ = false;

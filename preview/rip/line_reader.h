@@ -4,7 +4,9 @@
 // line is a command line, which only a CR ends (an LF right after it is
 // swallowed): an LF in it is dropped, and a backslash before a CR or an LF
 // joins the next line to it. The DOS end-of-file byte 0x1A is dropped, and
-// the bytes after it are read on; the lines from it on are marked.
+// the bytes after it are read on; the lines from it on, and from a text
+// line that starts a SAUCE record (the file's description, "SAUCE00"), are
+// marked as past the text's end.
 #pragma once
 
 #include <cstddef>
@@ -29,7 +31,7 @@ struct Line {
   LineEnd end = LineEnd::kCrLf;
   bool lfDropped = false;       // its command part lost an LF without a CR before it
   bool cut = false;             // longer than the reader's limit; the rest was dropped
-  bool afterEndOfFile = false;  // a 0x1A came before or in it
+  bool afterEndOfFile = false;  // past the text's end: it starts after a 0x1A or a SAUCE record
 };
 
 // The bytes of a line end as they came.
@@ -65,6 +67,7 @@ class LineReader {
   bool textCr_ = false;  // a text line's CR, waiting to see whether an LF follows
   bool crRead_ = false;  // a CR ended a command line or joined one: an LF now is its own
   bool afterEndOfFile_ = false;
+  bool lineAfterEnd_ = false;  // this line started past the text's end
 };
 
 }  // namespace voxmere::preview

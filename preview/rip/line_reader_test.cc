@@ -9,15 +9,16 @@ namespace voxmere::preview {
 namespace {
 
 // Lines as "text" with the line end (<CR>, <LF>, none for CR LF, <end>
-// when the input ended first) and <LF dropped> or <cut> marks, fed in
-// pieces of `piece` bytes.
+// when the input ended first) and <LF dropped>, <cut> or <past> (the text's
+// end) marks, fed in pieces of `piece` bytes.
 std::vector<std::string> linesOf(const std::string& bytes, size_t piece, size_t limit = 1000) {
   std::vector<std::string> lines;
   LineReader reader(limit);
   auto onLine = [&](const Line& line) {
     const char* ends[] = {"", "<CR>", "<LF>", "<end>"};
     lines.push_back(std::string(line.text) + ends[static_cast<int>(line.end)] +
-                    (line.lfDropped ? "<LF dropped>" : "") + (line.cut ? "<cut>" : ""));
+                    (line.lfDropped ? "<LF dropped>" : "") + (line.cut ? "<cut>" : "") +
+                    (line.afterEndOfFile ? "<past>" : ""));
   };
   for (size_t at = 0; at < bytes.size(); at += piece) reader.feed(bytes.substr(at, piece), onLine);
   reader.finish(onLine);
@@ -62,10 +63,17 @@ TEST(LineReader, CutsLinesAsTheTerminalReadsThem) {
       {"an escaped byte stays escaped", "!|@0000\\|\\!\r\n", {"!|@0000\\|\\!<CR>"}},
       {"a text line is never continued", "text\\\r\nmore\r\n", {"text\\", "more"}},
       {"a continuation at the end of the input", "!|c0\\\r\n", {"!|c0<end>"}},
+      {"a SAUCE record ends the text too",
+       "a\r\nSAUCE00 x\r\n!|c01\r\n",
+       {"a", "SAUCE00 x<past>", "!|c01<CR><past>"}},
       {"0x1A is dropped and the input read on",
        "a\x1A\r\n\x1A!|c\x1A"
        "01\r\nSAUCE00\r\n",
-       {"a", "!|c01<CR>", "SAUCE00"}},
+       {"a", "!|c01<CR><past>", "SAUCE00<past>"}},
+      {"the text before a 0x1A in its line stays",
+       "ab\x1A"
+       "cd\r\nef\r\n",
+       {"abcd", "ef<past>"}},
   };
   for (const auto& c : kCases) {
     for (size_t piece = 1; piece <= c.bytes.size() + 1; ++piece) {
