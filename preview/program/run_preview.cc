@@ -122,9 +122,10 @@ Outcome runPreview(const std::vector<std::string>& arguments,
     case PreviewRequest::Action::kDraw:
       break;
   }
+  // The failure's line comes after those told before it.
   auto fail = [&outcome](const std::string& text) {
     outcome.exitCode = kExitFileFailed;
-    outcome.standardError = programLine(text);
+    outcome.standardError += programLine(text);
     return outcome;
   };
   FileSystem& files = surroundings.files;
