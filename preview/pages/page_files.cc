@@ -176,7 +176,10 @@ bool PageFiles::replace(const std::string& path, const std::string& bytes) {
   }
   if (error.ok() && !refusal) error = files_.rename(temporary, path);
   if (!error.ok() || refusal) {
-    files_.removeEntry(temporary);
+    const FileError removal = files_.removeEntry(temporary);
+    if (!removal.ok() && removal.failure != FileFailure::kNotFound) {
+      leftBehind_ = temporary + ": " + std::strerror(removal.systemError) + "; remove it by hand";
+    }
     return refusal ? fail(path, *refusal) : fail(path, error);
   }
   return true;

@@ -53,6 +53,9 @@ class PageFiles : public PageImageSink {
 
   // "NAME: reason" for the page that failed; empty while none did.
   const std::string& error() const { return error_; }
+  // "NAME.PID.tmp: reason; remove it by hand" for the failed page's
+  // temporary file when it could not be removed; else empty.
+  const std::string& leftBehind() const { return leftBehind_; }
   int written() const { return written_; }
   // The pages written, as "WHO-1.png", "WHO-1.png, WHO-2.png" or
   // "WHO-1.png ... WHO-3.png"; empty when none was.
@@ -83,6 +86,7 @@ class PageFiles : public PageImageSink {
   int firstWritten_ = 0;
   int lastWritten_ = 0;
   std::string error_;
+  std::string leftBehind_;
 };
 
 }  // namespace voxmere::preview

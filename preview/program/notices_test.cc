@@ -130,6 +130,15 @@ TEST(Notices, EveryLineNamesItsFileOrFolderAndWhatToDo) {
        [](MemoryFileSystem& f) { f.failCall(FileCall::kCreateNew, FileFailure::kAccessRefused); },
        "WHO-1.png: Permission denied; make the folder /srv/bbs writable for this user, then run "
        "again\n"},
+      {"a temporary page that cannot be removed after a failure",
+       {"WHO.RIP"},
+       [](MemoryFileSystem& f) {
+         f.failCall(FileCall::kRename, FileFailure::kAccessRefused);
+         f.failCall(FileCall::kRemoveEntry, FileFailure::kAccessRefused);
+       },
+       "WHO-1.png: Permission denied; make the folder /srv/bbs writable for this user, then run "
+       "again\n"
+       "voxmere-preview: WHO-1.png.42.tmp: Permission denied; remove it by hand\n"},
       {"a line told before the failure that ends the run",
        {"--fonts", "fonts", "FONT.RIP"},
        [](MemoryFileSystem& f) {

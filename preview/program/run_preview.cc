@@ -214,7 +214,11 @@ Outcome runPreview(const std::vector<std::string>& arguments,
     skipped = interpreter.skipped();
   }
 
-  if (!pages.error().empty()) return fail(pages.error());
+  if (!pages.error().empty()) {
+    fail(pages.error());
+    if (!pages.leftBehind().empty()) outcome.standardError += programLine(pages.leftBehind());
+    return outcome;
+  }
   if (!input.error().ok()) return fail(unread(shownInput, input.error().systemError));
   const std::string wrote = pages.writtenNames();
   if (surroundings.errorsToATerminal && !wrote.empty()) {
