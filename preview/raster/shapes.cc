@@ -89,7 +89,7 @@ std::vector<QuadrantPoint> quadrant(const Conic& conic) {
   while (conic.xWeight * x < conic.yWeight * y) {
     points.push_back({static_cast<int>(x), static_cast<int>(y), true});
     ++x;
-    if (error(x, y) + error(x, y - 1) > 0) --y;
+    if (error(x, y) + error(x, y - 1) >= 0) --y;  // a tie steps down too
   }
   bool reachedAlongRow = !points.empty();
   while (y >= 0) {
@@ -101,14 +101,15 @@ std::vector<QuadrantPoint> quadrant(const Conic& conic) {
   return points;
 }
 
-// The curve a thin outline follows; a zero radius is drawn as one. A
-// circle is the terminal's: x^2 + y^2 * ratio = r^2 with the ratio of the
-// squares of its radius and height cut down to hundredths, so its middle
-// rows bulge up to a little past the height while its top row stays there.
+// The curve a thin outline follows; a zero radius is drawn as one. As the
+// terminal's: x^2 + y^2 * ratio = rx^2 with the ratio of the squares of
+// the radii cut down to hundredths, or x^2 * ratio + y^2 = ry^2 the other
+// way round for a curve taller than wide, so that its middle rows bulge a
+// little past the smaller radius while the ends of its axes stay.
 Conic conicOf(Radii radii) {
   const long long rx = std::max(radii.x, 1), ry = std::max(radii.y, 1);
-  if (!radii.circle) return {ry * ry, rx * rx, rx * rx * ry * ry, static_cast<int>(ry)};
-  return {100, 100 * rx * rx / (ry * ry), 100 * rx * rx, static_cast<int>(ry)};
+  if (rx >= ry) return {100, 100 * rx * rx / (ry * ry), 100 * rx * rx, static_cast<int>(ry)};
+  return {100 * ry * ry / (rx * rx), 100, 100 * ry * ry, static_cast<int>(ry)};
 }
 
 // Radii at least one pixel, as thin outlines and fills take them.

@@ -77,6 +77,27 @@ TEST(Shapes, EachStepTakesThePixelWhereTheEquationErrsLess) {
   for (auto pixel : {std::pair{7, 22}, {10, 9}}) EXPECT_FALSE(tall.count(pixel));
 }
 
+TEST(Shapes, ThinEllipsesFollowTheSquaredRatioOfTheirRadiiCutToHundredths) {
+  // x^2 + y^2 * (rx^2 / ry^2 cut to hundredths) = rx^2, or the other way
+  // round when taller than wide, stepping down on a tie in the flat part:
+  // pixels of the first quadrant on the terminal's screen, and the ones
+  // the exact equation would take instead.
+  const struct {
+    int rx, ry;
+    Points has, hasNot;
+  } kCases[] = {
+      {29, 38, {{23, 24}, {29, 7}}, {{22, 24}, {28, 7}}},
+      {36, 62, {{27, 42}, {31, 33}}, {{26, 42}, {30, 33}}},
+      {31, 27, {{6, 27}}, {{6, 26}}},
+      {49, 42, {{36, 28}}, {{36, 29}}},  // a tie between rows 28 and 29
+  };
+  for (const auto& c : kCases) {
+    Points quadrant = firstQuadrant(curveOf(ellipseRadii(c.rx, c.ry)));
+    for (const auto& pixel : c.has) EXPECT_TRUE(quadrant.count(pixel)) << c.rx << "x" << c.ry;
+    for (const auto& pixel : c.hasNot) EXPECT_FALSE(quadrant.count(pixel)) << c.rx << "x" << c.ry;
+  }
+}
+
 TEST(Shapes, AThinCirclesRowsFollowItsSquaredRatioCutToHundredths) {
   // x^2 + y^2 * ratio = r^2, the ratio r^2 / height^2 cut down to
   // hundredths: radius 60, height 46, 1.70 rather than 1.7013, so the
