@@ -20,6 +20,8 @@ HiddenCallers::HiddenCallers(const std::vector<Text>& names) {
 }
 
 bool HiddenCallers::hides(std::string_view nameField) const {
+  // Asked of every caller row: without --hide nothing is trimmed.
+  if (names_.empty()) return false;
   const std::string_view name = trimmedOfSpaces(nameField);
   return std::any_of(names_.begin(), names_.end(),
                      [&](const Text& hidden) { return equalsIgnoringAsciiCase(name, hidden); });

@@ -81,9 +81,10 @@ std::optional<LeftOutReason> parseLogLine(std::string_view line, RowSink& sink);
 
 // Reads the log on `channel` to its end, line by line, into `sink`, which
 // also hears of each line left out, by its number, and of a 0x1A byte that
-// ended the data before more than padding. An empty log gives no rows. A signal that asks the run
-// to stop (`interrupts`) stops it before the next line. `firstLineNumber` is the number of the
-// log's first line: 1, but for tests that count from near the edge of 32 bits without reading 2^31
+// ended the data before more than padding. An empty log gives no rows. A
+// signal that asks the run to stop (`interrupts`) stops it before the next
+// line. `firstLineNumber` is the number of the log's first line: 1, but for
+// tests that count from near the edge of 32 bits without reading 2^31
 // lines.
 void readActivityLog(FileChannels& files, int channel, RowSink& sink, const Interrupts& interrupts,
                      int64_t firstLineNumber = 1);

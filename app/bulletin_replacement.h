@@ -25,9 +25,8 @@ struct ReplacedFile {
   int channel;
 };
 
-// The bulletin alone: {{kRipFileName, kRipTemporaryName, kRipChannel}}.
-// With WHO.BBS: that, then {kBbsFileName, kBbsTemporaryName,
-// its channel}.
+// WHO.RIP alone: {{kRipFileName, kRipTemporaryName, kRipChannel}}. With
+// WHO.BBS: that, then {kBbsFileName, kBbsTemporaryName, kBbsChannel}.
 class BulletinReplacement {
  public:
   // `replaced` in the order they are put in place: the first one's rename

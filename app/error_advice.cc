@@ -25,9 +25,7 @@ int systemErrorOf(const RaisedRunError& raised) {
   }
 }
 
-using AdviceWords = SystemErrorAdvice;
-
-AdviceWords adviceWords(const RaisedRunError& raised, const ErrorSurroundings& surroundings) {
+SystemErrorAdvice adviceWords(const RaisedRunError& raised, const ErrorSurroundings& surroundings) {
   // The one text of a run that can pass the limit is the title: the board
   // name is the command line's, of any length.
   if (raised.error == RunError::kIllegalFunctionCall && raised.systemError == 0) {
@@ -54,7 +52,7 @@ AdviceWords adviceWords(const RaisedRunError& raised, const ErrorSurroundings& s
 std::string_view errorAdvice(const RaisedRunError& raised, const ErrorSurroundings& surroundings,
                              std::span<char> room) {
   if (room.empty()) return {};
-  const AdviceWords words = adviceWords(raised, surroundings);
+  const SystemErrorAdvice words = adviceWords(raised, surroundings);
   if (words.before == nullptr) return {};
   const std::string_view folder = words.after != nullptr ? surroundings.folder : "";
   const int length =

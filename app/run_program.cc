@@ -278,10 +278,6 @@ int showText(const RunSurroundings& surroundings, std::string_view text) {
   return kExitNormal;
 }
 
-}  // namespace
-
-namespace {
-
 int runWithArguments(const std::vector<std::string>& arguments,
                      const RunSurroundings& surroundings) {
   CommandLine command = parseCommandLine(arguments);

@@ -55,13 +55,16 @@ void putBbsRow(char* row, const RowFields& fields) {
   makeInert(row, kTableWidth);
 }
 
-}  // namespace
-
+// Appends `text` as it may stand in a display file: "@" becomes its
+// look-alike 0xA6, so that no board code can be formed; control bytes
+// (below 0x20, and 0x7F) become spaces.
 void appendInertBbsText(Text& out, std::string_view text) {
   const size_t start = out.size();
   out.append(text);
   makeInert(out.data() + start, text.size());
 }
+
+}  // namespace
 
 void composeBbsRow(Text& row, const RowFields& fields) {
   row.assign(kTableWidth, ' ');

@@ -13,11 +13,6 @@
 
 namespace voxmere {
 
-// Appends `text` as it may stand in a display file: "@" becomes its
-// look-alike 0xA6, so that no board code can be formed; control bytes
-// (below 0x20, and 0x7F) become spaces.
-void appendInertBbsText(Text& out, std::string_view text);
-
 // `row` becomes the table row of `fields` without its colours, exactly 73
 // columns: each field at its column, cut to its width or padded with
 // spaces, and inert.

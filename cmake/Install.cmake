@@ -1,9 +1,10 @@
 # What `cmake --install` puts under the prefix, in two components that
 # cmake/Packaging.cmake makes into two Debian packages: `voxmere` (the
 # bulletin program, its manual page, the example board, the docs) and
-# `preview` (voxmere-preview, its manual page and its console fonts). Each has its own doc
-# folder with the copyright file and the changelog, as Debian wants of every
-# package. `scripts/uninstall` removes a prefix install again.
+# `preview` (voxmere-preview, its manual page and its console fonts). Each
+# has its own doc folder with the copyright file and the changelog, as
+# Debian wants of every package. `scripts/uninstall` removes a prefix
+# install again.
 include(GNUInstallDirs)
 
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME voxmere)

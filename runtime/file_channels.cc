@@ -82,14 +82,6 @@ RunError errorForInputOpen(FileFailure failure) {
   }
 }
 
-std::string upperCase(std::string_view name) {
-  std::string upper(name);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return upper;
-}
-
 // Whether `byte` ends a run of ordinary line bytes: CR, LF, NUL or the
 // end-of-data marker.
 bool endsRun(char byte) {
@@ -220,7 +212,7 @@ void FileChannels::openFile(std::string_view name, int number, FileMode mode,
                             std::string_view namedInErrors) {
   if (number < 1 || number > 255 || name.empty()) raiseRunError(RunError::kBadFileNameOrNumber);
   if (channels_[number]) raiseRunError(RunError::kFileAlreadyOpen);
-  std::string resolved = upperCase(name);
+  std::string resolved = asciiUpperCase(name);
   for (const auto& other : channels_) {
     if (other && other->resolvedName == resolved &&
         (mode == FileMode::kAppend || other->mode == FileMode::kAppend)) {

@@ -136,6 +136,9 @@ class FileSystem {
 
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
+// `text` with its ASCII letters upper-cased.
+std::string asciiUpperCase(std::string_view text);
+
 // The entry to use among `entries` for `wanted`, as findFile describes.
 std::optional<std::string> chooseDirectoryEntry(const std::vector<std::string>& entries,
                                                 std::string_view wanted);

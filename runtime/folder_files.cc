@@ -11,14 +11,6 @@ bool isRegular(EntryKind kind) {
 
 }  // namespace
 
-std::string asciiUpperCase(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 std::string inFolder(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder == ".") return name;
   return folder.ends_with('/') ? folder + name : folder + "/" + name;

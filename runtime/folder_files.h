@@ -16,9 +16,6 @@
 
 namespace voxmere {
 
-// `text` with its ASCII letters upper-cased.
-std::string asciiUpperCase(std::string_view text);
-
 // `name` in `folder`; "" and "." are the current folder.
 std::string inFolder(const std::string& folder, const std::string& name);
 

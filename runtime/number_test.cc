@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <limits>
 
 #include "testing/raised_error.h"
+#include "testing/runtime_forms.h"
 
 namespace voxmere {
 namespace {
@@ -79,22 +80,11 @@ TEST(Singles, ConversionAndExactComparison) {
   EXPECT_EQ(compareSingles(20.0f, 19.0f), std::partial_ordering::greater);
 }
 
-// Noon of that local date.
-std::chrono::system_clock::time_point localNoon(int year, int month, int day) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = 12;
-  local.tm_isdst = -1;
-  return std::chrono::system_clock::from_time_t(std::mktime(&local));
-}
-
 TEST(DateText, MonthDayYear) {
-  EXPECT_EQ(dateText(localNoon(1999, 12, 31)), "12-31-1999");
-  EXPECT_EQ(dateText(localNoon(2000, 1, 5)), "01-05-2000");
-  EXPECT_EQ(dateText(localNoon(1980, 1, 1)), "01-01-1980");
-  EXPECT_EQ(dateText(localNoon(2099, 12, 31)), "12-31-2099");
+  EXPECT_EQ(dateText(localTime(1999, 12, 31, 12, 0, 0)), "12-31-1999");
+  EXPECT_EQ(dateText(localTime(2000, 1, 5, 12, 0, 0)), "01-05-2000");
+  EXPECT_EQ(dateText(localTime(1980, 1, 1, 12, 0, 0)), "01-01-1980");
+  EXPECT_EQ(dateText(localTime(2099, 12, 31, 12, 0, 0)), "12-31-2099");
   Text today = dateText(std::chrono::system_clock::now());
   ASSERT_EQ(today.size(), 10u);
   EXPECT_EQ(today[2], '-');

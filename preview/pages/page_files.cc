@@ -82,8 +82,12 @@ std::string PageFiles::pathOf(int page) const {
 }
 
 PageFiles::PageFiles(FileSystem& files, SignalHold& signals, PagePlan plan, FileHandle drawn,
-                     long tag)
-    : files_(files), signals_(signals), plan_(std::move(plan)), drawn_(drawn), tag_(tag) {
+                     long processId)
+    : files_(files),
+      signals_(signals),
+      plan_(std::move(plan)),
+      drawn_(drawn),
+      processId_(processId) {
   auto [folder, prefix] = folderOf(pathOf(1));
   folderPrefix_ = prefix;
   // A folder that cannot be listed leaves nothing to refuse ahead: the
@@ -145,7 +149,7 @@ bool PageFiles::replace(const std::string& path, const std::string& bytes) {
   std::string temporary;
   FileResult<FileHandle> created;
   for (int attempt = 1; attempt <= kTemporaryNames; ++attempt) {
-    temporary = path + "." + std::to_string(tag_) +
+    temporary = path + "." + std::to_string(processId_) +
                 (attempt == 1 ? "" : "-" + std::to_string(attempt)) + ".tmp";
     created = files_.createNew(temporary);
     if (created.ok() || created.error.systemError != EEXIST) break;
@@ -176,7 +180,10 @@ bool PageFiles::replace(const std::string& path, const std::string& bytes) {
   }
   if (error.ok() && !refusal) error = files_.rename(temporary, path);
   if (!error.ok() || refusal) {
-    files_.removeEntry(temporary);
+    const FileError removal = files_.removeEntry(temporary);
+    if (!removal.ok() && removal.failure != FileFailure::kNotFound) {
+      leftBehind_ = temporary + ": " + std::strerror(removal.systemError) + "; remove it by hand";
+    }
     return refusal ? fail(path, *refusal) : fail(path, error);
   }
   return true;

@@ -34,25 +34,29 @@ struct PagePlan {
 class PageFiles : public PageImageSink {
  public:
   // `drawn` is the input's handle, so that no page replaces the file being
-  // drawn; `tag` (the process id) makes the temporary names this run's own.
-  // The pages' folder is listed here, once.
-  PageFiles(FileSystem& files, SignalHold& signals, PagePlan plan, FileHandle drawn, long tag);
+  // drawn; `processId` makes the temporary names this run's own. The
+  // pages' folder is listed here, once.
+  PageFiles(FileSystem& files, SignalHold& signals, PagePlan plan, FileHandle drawn,
+            long processId);
 
+  // Only the page asked for, or the first 100 unless all are.
+  bool wantsPage(int number) const override;
+  bool wantsPagesFrom(int number) const override;
   // Page `number` has ended as `page`: written if the plan wants it, to a
   // temporary file beside its name (created anew, never through a link),
   // flushed to the disk and renamed over the name, all while signals wait.
   // An entry of that name that is a link, a folder, a FIFO or device, a
   // read-only file or the input is never replaced, whether it was there at
   // the start or came while the page was written (asked just before the
-  // rename). False when the drawing
-  // may stop: the one page asked for is written, or a page failed.
-  // Only the page asked for, or the first 100 unless all are.
-  bool wantsPage(int number) const override;
-  bool wantsPagesFrom(int number) const override;
+  // rename). False when the drawing may stop: the one page asked for is
+  // written, or a page failed.
   bool pageEnds(const PageImage& page, int number) override;
 
   // "NAME: reason" for the page that failed; empty while none did.
   const std::string& error() const { return error_; }
+  // "NAME.PID.tmp: reason; remove it by hand" for the failed page's
+  // temporary file when it could not be removed; else empty.
+  const std::string& leftBehind() const { return leftBehind_; }
   int written() const { return written_; }
   // The pages written, as "WHO-1.png", "WHO-1.png, WHO-2.png" or
   // "WHO-1.png ... WHO-3.png"; empty when none was.
@@ -76,13 +80,14 @@ class PageFiles : public PageImageSink {
   SignalHold& signals_;
   PagePlan plan_;
   FileHandle drawn_;
-  long tag_;
+  long processId_;
   std::string folderPrefix_;                     // what goes before an entry's name
   std::map<std::string, EntryKind> beforehand_;  // the folder's entries at the start
   int written_ = 0;
   int firstWritten_ = 0;
   int lastWritten_ = 0;
   std::string error_;
+  std::string leftBehind_;
 };
 
 }  // namespace voxmere::preview

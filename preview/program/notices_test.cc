@@ -130,6 +130,26 @@ TEST(Notices, EveryLineNamesItsFileOrFolderAndWhatToDo) {
        [](MemoryFileSystem& f) { f.failCall(FileCall::kCreateNew, FileFailure::kAccessRefused); },
        "WHO-1.png: Permission denied; make the folder /srv/bbs writable for this user, then run "
        "again\n"},
+      {"a temporary page that cannot be removed after a failure",
+       {"WHO.RIP"},
+       [](MemoryFileSystem& f) {
+         f.failCall(FileCall::kRename, FileFailure::kAccessRefused);
+         f.failCall(FileCall::kRemoveEntry, FileFailure::kAccessRefused);
+       },
+       "WHO-1.png: Permission denied; make the folder /srv/bbs writable for this user, then run "
+       "again\n"
+       "voxmere-preview: WHO-1.png.42.tmp: Permission denied; remove it by hand\n"},
+      {"a line told before the failure that ends the run",
+       {"--fonts", "fonts", "FONT.RIP"},
+       [](MemoryFileSystem& f) {
+         f.addDirectory("fonts");
+         f.addFile("fonts/TRIP.CHR", "PK\x03\x04 a zip archive");
+         f.addFile("FONT.RIP", "!|Y01000400|@0000A\r\n");
+         f.setFreeSpace(0);
+       },
+       "fonts/TRIP.CHR: no BGI stroked font signature (PK 8 8); its substitute is drawn\n"
+       "voxmere-preview: FONT-1.png: No space left on device; free some space on the disk of "
+       "/srv/bbs, then run again\n"},
       {"a page's name taken by a link",
        {"WHO.RIP"},
        [](MemoryFileSystem& f) { f.addLink("WHO-1.png", "elsewhere"); },

@@ -122,9 +122,10 @@ Outcome runPreview(const std::vector<std::string>& arguments,
     case PreviewRequest::Action::kDraw:
       break;
   }
+  // The failure's line comes after those told before it.
   auto fail = [&outcome](const std::string& text) {
     outcome.exitCode = kExitFileFailed;
-    outcome.standardError = programLine(text);
+    outcome.standardError += programLine(text);
     return outcome;
   };
   FileSystem& files = surroundings.files;
@@ -213,7 +214,11 @@ Outcome runPreview(const std::vector<std::string>& arguments,
     skipped = interpreter.skipped();
   }
 
-  if (!pages.error().empty()) return fail(pages.error());
+  if (!pages.error().empty()) {
+    fail(pages.error());
+    if (!pages.leftBehind().empty()) outcome.standardError += programLine(pages.leftBehind());
+    return outcome;
+  }
   if (!input.error().ok()) return fail(unread(shownInput, input.error().systemError));
   const std::string wrote = pages.writtenNames();
   if (surroundings.errorsToATerminal && !wrote.empty()) {

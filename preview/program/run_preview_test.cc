@@ -222,6 +222,19 @@ TEST_F(PagesInMemory, AFaultEndsTheRunWithThePagesBeforeIt) {
   }
 }
 
+// A temporary page that cannot be removed after the failure is named, with
+// its reason, after the failure's line.
+TEST_F(PagesInMemory, ATemporaryPageThatCannotBeRemovedIsNamed) {
+  files.failCall(FileCall::kRename, FileFailure::kDeviceFailure);
+  files.failCall(FileCall::kRemoveEntry, FileFailure::kAccessRefused);
+  Outcome outcome = run({"WHO.RIP"});
+  EXPECT_EQ(outcome.exitCode, kExitFileFailed);
+  EXPECT_EQ(outcome.standardError,
+            "voxmere-preview: WHO-1.png: Input/output error" + kDmesg +
+                "\nvoxmere-preview: WHO-1.png.42.tmp: Permission denied; remove it by hand\n");
+  EXPECT_EQ(namesBut({"WHO.RIP"}), std::vector<std::string>{"WHO-1.png.42.tmp"});
+}
+
 // A page name taken by what is not an ordinary writable file is refused,
 // the entry left as it is, and the pages before it stay: one there from the
 // start before anything is written for the page, one that takes the name
