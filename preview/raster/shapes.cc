@@ -157,11 +157,10 @@ void normalise(int& start, int& end) {
   if (end - start > 360) end = start + 360;
 }
 
-// The part a thin arc covers: from the start point with its parts rounded
-// towards the centre to the end point with its parts rounded down.
+// The part a thin arc covers: between the rays through its start and end
+// points with their parts rounded down.
 Sector arcSector(int start, int end, Radii radii) {
-  Offset exact = scaledPointAt(start, radii);
-  return Sector(start, end, {exact.x / kSineScale, exact.y / kSineScale}, pointAt(end, radii));
+  return Sector(start, end, pointAt(start, radii), pointAt(end, radii));
 }
 
 // The part a pie slice's fill covers, a little wider than its outline:

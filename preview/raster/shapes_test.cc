@@ -169,14 +169,18 @@ TEST(Shapes, ArcsRunCounterClockwiseFromTheFirstAngle) {
   EXPECT_EQ(curveOf(circleRadii(50), kThick, 268, 268).size(), 797u);
 }
 
-TEST(Shapes, AThinArcEndsAtTheRaysThroughItsEndPoints) {
-  // The start point's parts are rounded towards the centre, the end
-  // point's down: 216..72 on 120x120 starts at (-97.08, -70.53) taken as
-  // (-97, -70), so (-97, -70) at 215.8 degrees belongs; it ends at
-  // (37.08, 114.13) taken as (37, 114), so (37, 114) at 72.02 does.
+TEST(Shapes, AThinArcEndsAtTheRaysThroughItsEndPointsRoundedDown) {
+  // Both points' parts are rounded down, as on the terminal's screen:
+  // 246..21 of the circle of radius 18 starts at (-7.32, -11.88) taken as
+  // (-8, -12), so (-8, -12) belongs and (-9, -11) does not; 216..72 on
+  // 120x120 ends at (37.08, 114.13) taken as (37, 114), so (37, 114) at
+  // 72.02 degrees belongs and (36, 114) does not.
+  Points circle = curveOf(circleRadii(18), kThin, 246, 21);
+  EXPECT_TRUE(circle.count({-8, -12}));
+  EXPECT_FALSE(circle.count({-9, -11}));
   Points arc = curveOf(ellipseRadii(120, 120), kThin, 216, 72);
-  EXPECT_TRUE(arc.count({-97, -70}) && arc.count({37, 114}));
-  EXPECT_FALSE(arc.count({-98, -69}) || arc.count({36, 114}));
+  EXPECT_TRUE(arc.count({37, 114}));
+  EXPECT_FALSE(arc.count({36, 114}));
   // 36 degrees on 10x4 is (8.09, 2.35), taken as (8, 2): the pixel there
   // belongs though it lies at 32 degrees of the curve.
   Points flat = curveOf(ellipseRadii(10, 4), kThin, 36, 288);
