@@ -235,23 +235,36 @@ std::vector<int> halfWidths(Radii radii) {
   return widths;
 }
 
-// On which side of a sector's ray a pixel of a filled slice lies (> 0
-// counter-clockwise of it, 0 on it). In the rows between the centre and
-// the ray's point, the ray is the edge from its upper end to its lower one
-// with each row's x moved from the upper end by the part of the run the
-// row has reached, rounded towards the upper end, as the terminal's fill
-// steps its edges.
-long long sideOfEdge(Offset ray, long long x, long long y) {
-  bool spans = ray.y != 0 && y != 0 && (ray.y > 0 ? y > 0 && y <= ray.y : y < 0 && y >= ray.y);
-  if (!spans) return cross(ray, {x, y});
-  // Screen rows run downwards: the upper end is the one with the larger y.
-  Offset upper = ray.y > 0 ? ray : Offset{0, 0};
-  Offset lower = ray.y > 0 ? Offset{0, 0} : ray;
-  long long edgeX = upper.x + (upper.y - y) * (lower.x - upper.x) / (upper.y - lower.y);
-  if (x == edgeX) return 0;
-  // Counter-clockwise of an upward ray is its left, of a downward one its right.
-  return (ray.y > 0) == (x < edgeX) ? 1 : -1;
-}
+// On which side of a sector's ray the pixels of one row of a filled slice
+// lie (> 0 counter-clockwise of it, 0 on it). In the rows between the
+// centre and the ray's point, the ray is the edge from its upper end to its
+// lower one with each row's x moved from the upper end by the part of the
+// run the row has reached, rounded towards the upper end, as the terminal's
+// fill steps its edges; that x is worked out once a row.
+class RowSide {
+ public:
+  RowSide(Offset ray, long long y) : ray_(ray), y_(y) {
+    spans_ = ray.y != 0 && y != 0 && (ray.y > 0 ? y > 0 && y <= ray.y : y < 0 && y >= ray.y);
+    if (!spans_) return;
+    // Screen rows run downwards: the upper end is the one with the larger y.
+    Offset upper = ray.y > 0 ? ray : Offset{0, 0};
+    Offset lower = ray.y > 0 ? Offset{0, 0} : ray;
+    edgeX_ = upper.x + (upper.y - y) * (lower.x - upper.x) / (upper.y - lower.y);
+  }
+
+  long long of(long long x) const {
+    if (!spans_) return cross(ray_, {x, y_});
+    if (x == edgeX_) return 0;
+    // Counter-clockwise of an upward ray is its left, of a downward one its right.
+    return (ray_.y > 0) == (x < edgeX_) ? 1 : -1;
+  }
+
+ private:
+  Offset ray_;
+  long long y_;
+  bool spans_ = false;
+  long long edgeX_ = 0;
+};
 
 }  // namespace
 
@@ -310,11 +323,11 @@ void drawPieSlice(Canvas& canvas, const Rect& clip, int cx, int cy, int start, i
     if (row < clip.y0 || row > clip.y1) continue;
     // Only the columns inside the clip are looked at.
     int first = std::max(-width, clip.x0 - cx), last = std::min(width, clip.x1 - cx);
+    const RowSide fromSide(area.from(), y), toSide(area.to(), y);
     int runStart = 0;
     bool inRun = false;
     for (int x = first; x <= last + 1; ++x) {
-      bool inside =
-          x <= last && area.holds(sideOfEdge(area.from(), x, y), -sideOfEdge(area.to(), x, y));
+      bool inside = x <= last && area.holds(fromSide.of(x), -toSide.of(x));
       if (inside && !inRun) runStart = x;
       if (!inside && inRun) fillSpan(canvas, clip, row, cx + runStart, cx + x - 1, fill);
       inRun = inside;
