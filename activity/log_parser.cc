@@ -144,7 +144,7 @@ void readActivityLog(FileChannels& files, int channel, RowSink& sink, const Inte
     }
   }
   interrupts.stopIfInterrupted();
-  const std::optional<AfterEndOfData> after = files.afterEndOfData(channel);
+  const std::optional<AfterEndOfData> after = files.afterEndOfData(channel, interrupts);
   if (after && !after->onlyPadding) {
     sink.logEndsEarly(after->inLastLineRead ? lineNumber - 1 : lineNumber, after->bytes);
   }

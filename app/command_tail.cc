@@ -43,16 +43,8 @@ std::string_view spelling(const Row& row, std::string_view argument) {
 
 bool isControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
-// An argument as a line shows it: its control bytes as "?", so the line
-// stays one line and sends the terminal nothing but text.
-std::string shown(std::string_view argument) {
-  std::string text(argument);
-  std::replace_if(text.begin(), text.end(), isControlByte, '?');
-  return text;
-}
-
 std::string unknownOption(std::string_view argument) {
-  std::string line = "voxmere: unknown option '" + shown(argument) + "'; ";
+  std::string line = "voxmere: unknown option '" + shownArgument(argument) + "'; ";
   if (isSlashHelp(argument) || argument == "-?") return line + "did you mean '--help'?\n";
   if (const Row* meant = optionMeant(voxmereOptions(), argument)) {
     return line + "did you mean '" + std::string(spelling(*meant, argument)) + "'?\n";

@@ -320,7 +320,8 @@ bool FileChannels::atEndOfFile(int number) {
   return false;
 }
 
-std::optional<AfterEndOfData> FileChannels::afterEndOfData(int number) {
+std::optional<AfterEndOfData> FileChannels::afterEndOfData(int number,
+                                                           const Interrupts& interrupts) {
   Channel& channel = openChannel(number);
   if (channel.mode != FileMode::kInput) raiseRunError(RunError::kBadFileMode);
   if (!channel.endedAtMark || channel.afterMark) return channel.afterMark;
@@ -333,6 +334,7 @@ std::optional<AfterEndOfData> FileChannels::afterEndOfData(int number) {
   };
   take(channel.buffer.data() + channel.position + 1, channel.filled - channel.position - 1);
   for (;;) {
+    interrupts.stopIfInterrupted();
     FileResult<size_t> count =
         files_.read(channel.handle, channel.buffer.data(), channel.buffer.size());
     if (!count.ok()) {

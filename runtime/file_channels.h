@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "runtime/file_system.h"
+#include "runtime/interrupt.h"
 #include "runtime/run_error.h"
 #include "runtime/text.h"
 
@@ -76,8 +77,9 @@ class FileChannels {
   std::optional<std::string_view> readLine(int number, Text& storage);
   bool atEndOfFile(int number);
   // Once the channel is at its end: nothing when the file ended, else what
-  // follows the 0x1A that ended its data, read to the file's end.
-  std::optional<AfterEndOfData> afterEndOfData(int number);
+  // follows the 0x1A that ended its data, read to the file's end, asking
+  // `interrupts` before each block (a signal stops a long read).
+  std::optional<AfterEndOfData> afterEndOfData(int number, const Interrupts& interrupts);
   // The name the channel's file goes by in errors: for input the name found
   // on disk unless another was given.
   const std::string& shownName(int number);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/memory_file_system.h"
+#include "runtime/scripted_interrupts.h"
 #include "testing/raised_error.h"
 #include "testing/runtime_forms.h"
 
@@ -139,6 +140,7 @@ TEST_F(FileChannelsTest, ReaderByteRules) {
 // What follows the 0x1A that ended the data is read to the file's end:
 // counted, and told apart from DOS's padding (line ends, more 0x1A bytes).
 TEST_F(FileChannelsTest, WhatFollowsTheEndOfData) {
+  const ScriptedInterrupts noSignal;
   struct Case {
     const char* what;
     std::string bytes;
@@ -171,11 +173,28 @@ TEST_F(FileChannelsTest, WhatFollowsTheEndOfData) {
     files.addFile("Activity.001", c.bytes);
     channels().openFile("Activity.001", 1, FileMode::kInput);
     while (!channels().atEndOfFile(1)) readLine(channels(), 1);
-    EXPECT_EQ(channels().afterEndOfData(1), c.after);
-    EXPECT_EQ(channels().afterEndOfData(1), c.after) << "asked again";
+    EXPECT_EQ(channels().afterEndOfData(1, noSignal), c.after);
+    EXPECT_EQ(channels().afterEndOfData(1, noSignal), c.after) << "asked again";
     channels().closeFiles({1});
     startAfresh();
   }
+}
+
+// Reading on to the file's end after an early 0x1A can take long on a
+// large log: a signal stops it at the next block.
+TEST_F(FileChannelsTest, ASignalStopsTheReadAfterTheEndOfData) {
+  files.addFile("Activity.001", "ab\x1A" + std::string(10 * kBlock, 'x'));
+  channels().openFile("Activity.001", 1, FileMode::kInput);
+  while (!channels().atEndOfFile(1)) readLine(channels(), 1);
+  const ScriptedInterrupts signalAtTheThirdBlock(
+      [asked = 0]() mutable { return ++asked == 3 ? 15 : 0; });
+  try {
+    channels().afterEndOfData(1, signalAtTheThirdBlock);
+    ADD_FAILURE() << "the read went on to the end";
+  } catch (const RunInterrupted& stopped) {
+    EXPECT_EQ(stopped.signal, 15);
+  }
+  EXPECT_EQ(signalAtTheThirdBlock.asked(), 3);
 }
 
 TEST_F(FileChannelsTest, ReadingPastTheEndIsError62) {

@@ -28,6 +28,14 @@ bool spellsNameLoosely(std::string_view argument, std::string_view name) {
   return !bare.empty() && equalsIgnoringAsciiCase(word, bare);
 }
 
+std::string shownArgument(std::string_view argument) {
+  std::string text(argument);
+  std::replace_if(
+      text.begin(), text.end(),
+      [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }, '?');
+  return text;
+}
+
 std::string optionHelpEntry(std::string_view shortName, std::string_view name,
                             std::string_view value, std::string_view help) {
   std::string names(shortName);

@@ -63,6 +63,11 @@ const OptionRow<Key>* optionMeant(std::span<const OptionRow<Key>, Extent> rows,
   return nullptr;
 }
 
+// An argument as a refusal's line echoes it: its control bytes (below 0x20,
+// and 0x7F) as "?", so the line stays one line and sends the terminal
+// nothing but text.
+std::string shownArgument(std::string_view argument);
+
 // One entry of --help's list: two spaces, the names ("-h, --help",
 // "--hide NAME") in a column of 15, then the help, wrapped to 78 columns
 // under itself. Ends with a line end.

@@ -101,7 +101,7 @@ bool isOption(std::string_view argument) {
 // The refusal of an option that is not one, with a hint where it looks like
 // a known one mistyped.
 std::string unknownOption(std::string_view argument) {
-  std::string refusal = "unknown option '" + std::string(argument) + "'";
+  std::string refusal = "unknown option '" + shownArgument(argument) + "'";
   if (isSlashHelp(argument)) return programLine(refusal + "; did you mean '--help'?");
   if (const Row* meant = optionMeant(previewOptions(), argument)) {
     const bool asShort = spellsOption(argument, meant->shortName, "", true);
@@ -183,7 +183,9 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
         return request;
       case PreviewOption::kPage:
         request.page = positiveNumber<int>(*value);
-        if (!request.page) return refused(tryHelp("'" + *value + "' is not a page number"));
+        if (!request.page) {
+          return refused(tryHelp("'" + shownArgument(*value) + "' is not a page number"));
+        }
         break;
       case PreviewOption::kAllPages:
         request.allPages = true;
@@ -194,7 +196,7 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
         } else if (equalsIgnoringAsciiCase(*value, "bbs")) {
           request.kind = InputKind::kDisplayFile;
         } else {
-          return refused(tryHelp("'" + *value + "' is not rip or bbs"));
+          return refused(tryHelp("'" + shownArgument(*value) + "' is not rip or bbs"));
         }
         break;
       case PreviewOption::kIcons:
@@ -209,7 +211,8 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
         } else if (std::optional<uint64_t> pixels = positiveNumber<uint64_t>(*value)) {
           request.workBudget = *pixels;
         } else {
-          return refused(tryHelp("'" + *value + "' is not a number of pixels or none"));
+          return refused(
+              tryHelp("'" + shownArgument(*value) + "' is not a number of pixels or none"));
         }
         break;
     }
@@ -218,7 +221,9 @@ PreviewRequest parseArguments(const std::vector<std::string>& arguments) {
     return refused(tryHelp("--page and --all-pages do not go together"));
   }
   if (names.empty()) return refused(tryHelp("no file named"));
-  if (names.size() > 2) return refused(tryHelp("too many names: '" + names[2] + "'"));
+  if (names.size() > 2) {
+    return refused(tryHelp("too many names: '" + shownArgument(names[2]) + "'"));
+  }
   request.input = names[0];
   if (names.size() == 2) request.output = names[1];
   if (request.input == "-" && !request.output) {

@@ -103,6 +103,12 @@ TEST(CommandLine, RefusedArguments) {
       {{"WHO.RIP", "--work-budget"}, "--work-budget needs a number of pixels or none" + kTry},
       {{"--Work-Budget", "9", "WHO.RIP"},
        "unknown option '--Work-Budget'; did you mean '--work-budget'?\n"},
+      // What the line echoes of an argument, its control bytes as '?': the
+      // line stays one line and sends the terminal text alone.
+      {{"-\x1B[2J", "WHO.RIP"}, "unknown option '-?[2J'" + kTry},
+      {{"--page", "1\n2", "WHO.RIP"}, "'1?2' is not a page number" + kTry},
+      {{"--as=r\rip", "WHO.BBS"}, "'r?ip' is not rip or bbs" + kTry},
+      {{"a.rip", "b.png", "c\nd"}, "too many names: 'c?d'" + kTry},
   };
   for (const auto& c : kCases) {
     PreviewRequest request = parseArguments(c.arguments);
