@@ -66,7 +66,10 @@ bool Interpreter::line(const Line& line) {
   // shows.
   bool shown = !line.afterEndOfFile;
   std::string_view text = line.text.substr(0, start);
-  if (!shown) window_.givenBack(givenBack(text));
+  if (!shown) {
+    window_.givenBack(givenBack(text));
+    if (cutForWork("the text window")) return false;
+  }
   if (start == std::string_view::npos) {
     if (shown) textLine(line);
     return !stopped_;

@@ -197,6 +197,10 @@ TEST(Interpreter, APageStopsAtItsWorkBudget) {
       {"a clear screen", 1000, "!|S010C|B00000909\r\n@CLS@x\r\n", 1, WorkCut{1, "@CLS@"}, 12},
       // The first character's cell, drawn over the bar, is within the budget.
       {"text", 100, "!|S010C|B00000101\r\nsome text\r\n", 1, WorkCut{1, "the text window"}, 0},
+      // Past a 0x1A only what the command reader hands back shows, and it
+      // counts all the same.
+      {"bytes handed back", 100, "!|S010C|B00000101\r\n\x1A\x01x\x01y\x01z\r\n", 1,
+       WorkCut{1, "the text window"}, 0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
