@@ -113,7 +113,7 @@ Conic conicOf(Radii radii) {
 }
 
 // Radii at least one pixel, as thin outlines and fills take them.
-Radii atLeastOne(Radii radii) { return {std::max(radii.x, 1), std::max(radii.y, 1), radii.circle}; }
+Radii atLeastOne(Radii radii) { return {std::max(radii.x, 1), std::max(radii.y, 1)}; }
 
 // Where a part of the turn from one whole degree counter-clockwise to
 // another begins and ends, as rays from the centre through two points;
@@ -267,11 +267,11 @@ class RowSide {
 
 }  // namespace
 
-Radii ellipseRadii(int rx, int ry) { return {std::max(rx, 0), std::max(ry, 0), false}; }
+Radii ellipseRadii(int rx, int ry) { return {std::max(rx, 0), std::max(ry, 0)}; }
 
 Radii circleRadii(int radius) {
   radius = std::max(radius, 0);
-  return {radius, radius * 775 / 1000, true};
+  return {radius, radius * 775 / 1000};
 }
 
 void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, Radii radii,

@@ -37,7 +37,6 @@ struct Fill {
 // outline without any radius is not drawn.
 struct Radii {
   int x, y;
-  bool circle = false;
   bool operator==(const Radii&) const = default;
 };
 

@@ -42,7 +42,7 @@ TEST(Shapes, ACirclesHeightIsItsRadiusTimesTheScreensAspect) {
     int radius, height;
   } kCases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {10, 7}, {29, 22}, {40, 31}, {49, 37}, {164, 127}};
   for (const auto& c : kCases) {
-    EXPECT_EQ(circleRadii(c.radius), (Radii{c.radius, c.height, true})) << c.radius;
+    EXPECT_EQ(circleRadii(c.radius), (Radii{c.radius, c.height})) << c.radius;
   }
 }
 
