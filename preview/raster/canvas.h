@@ -78,8 +78,9 @@ class Canvas {
   // The pixels of `area`, which lies inside the screen.
   Image copy(const Rect& area) const;
 
-  // How many pixels the primitives have set or tried to set so far (those
-  // clipped away count too): a measure of the work a drawing caused.
+  // How many pixels the primitives have set or tried to set so far (a
+  // pixel plotted outside the clip counts too; an area counts what of it
+  // lies inside): a measure of the work a drawing caused.
   uint64_t work() const { return work_; }
   // Once work() passes `limit`, the primitives draw nothing more: the
   // screen stays as it was before the one that passed it.

@@ -33,8 +33,9 @@ struct Fill {
 
 // The radii of a curve as given: an ellipse's two, or a circle's radius
 // and its height, the radius times the screen's aspect (0.775) rounded
-// down. Thin outlines and fills draw a zero radius as one pixel; a thick
-// outline without any radius is not drawn.
+// down. Thin outlines and fills draw a zero radius as one pixel; the thick
+// outline of an arc or an oval without any radius is not drawn (a pie
+// slice's is, along the thin curve).
 struct Radii {
   int x, y;
   bool operator==(const Radii&) const = default;
