@@ -1,7 +1,6 @@
 #include "preview/raster/canvas.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "preview/raster/line_walk.h"

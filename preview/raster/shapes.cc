@@ -1,7 +1,7 @@
 #include "preview/raster/shapes.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 
 #include "preview/raster/line_walk.h"
 
