@@ -11,11 +11,10 @@ constexpr SizeScale kSizeScale[10] = {{3, 5}, {2, 3}, {3, 4}, {1, 1}, {4, 3},
                                       {5, 3}, {2, 1}, {5, 2}, {3, 1}, {4, 1}};
 
 // The protocol's font metrics, top, base and drop, by font and size, by
-// which a DOS terminal places button labels and text block lines. Three
-// entries mend misprints of the table that no linear scale allows: the
-// small font's baseline at size 7 (13 there), the sans serif font's size 10
-// (30 rows lower there) and the European font's baseline at size 6 (96
-// there).
+// which a DOS terminal places button labels. Three entries mend misprints
+// of the table that no linear scale allows: the small font's baseline at
+// size 7 (13 there), the sans serif font's size 10 (30 rows lower there)
+// and the European font's baseline at size 6 (96 there).
 constexpr TextMetrics kMetrics[11][10] = {
     {{0, 6, 7},
      {0, 13, 15},

@@ -1,6 +1,6 @@
-// Graphics text: font 0 from the console font, cell by cell, and the
-// stroked fonts 1-10 scaled by BGI's size table and placed by the
-// protocol's font metrics.
+// Graphics text: font 0, the 8x8 bitmap font, cell by cell, and the
+// stroked fonts 1-10 scaled by BGI's size table, each text's baseline its
+// font's height below its top.
 #pragma once
 
 #include <array>
@@ -20,8 +20,9 @@ struct TextStyle {
 
 // Rows from the top of a text's cell: where its capitals start, where its
 // baseline is and its lowest descender reaches, by the protocol's table of
-// font metrics, by which the terminal places button labels and text block
-// lines (its stroked fonts 7-10 are drawn a row below that baseline).
+// font metrics, by which the terminal places button labels (its stroked
+// fonts 7-10 are drawn a row below that baseline); a Hershey substitute's
+// capitals are scaled to their height at size 4.
 struct TextMetrics {
   int top, base, drop;
   bool operator==(const TextMetrics&) const = default;
