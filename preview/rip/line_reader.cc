@@ -1,12 +1,13 @@
 #include "preview/rip/line_reader.h"
 
+#include "preview/rip/rip_parser.h"
+
 namespace voxmere::preview {
 namespace {
 
 constexpr char kEndOfFile = 0x1A;
 constexpr std::string_view kSauceRecord = "SAUCE00";
 
-bool startsCommands(char before) { return before == '!' || before == '\x01' || before == '\x02'; }
 bool endsCommandRun(char c) { return c == '\\' || c == '\n' || c == '\r' || c == kEndOfFile; }
 bool endsTextRun(char c) { return c == '|' || c == '\n' || c == '\r' || c == kEndOfFile; }
 

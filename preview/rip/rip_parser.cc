@@ -19,8 +19,7 @@ size_t commandEnd(std::string_view line, size_t from) {
 
 size_t commandStart(std::string_view line) {
   for (size_t at = line.find('|', 1); at != std::string_view::npos; at = line.find('|', at + 1)) {
-    char before = line[at - 1];
-    if (before == '!' || before == '\x01' || before == '\x02') return at - 1;
+    if (startsCommands(line[at - 1])) return at - 1;
   }
   return std::string_view::npos;
 }

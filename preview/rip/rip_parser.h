@@ -7,13 +7,16 @@
 
 namespace voxmere::preview {
 
-// Where the RIPscrip commands of `line` start: at its first "!|", or Ctrl-A
-// or Ctrl-B before "|", wherever in the line it is, as the terminal starts
-// them; npos when the line is text alone.
-size_t commandStart(std::string_view line);
-inline bool isCommandLine(std::string_view line) {
-  return commandStart(line) != std::string_view::npos;
+// Whether a "|" after the byte `before` starts RIPscrip commands: after
+// "!", Ctrl-A or Ctrl-B, wherever in a line, as the terminal starts them.
+inline bool startsCommands(char before) {
+  return before == '!' || before == '\x01' || before == '\x02';
 }
+
+// Where the RIPscrip commands of `line` start: at its first "|" that
+// startsCommands() after the byte before it; npos when the line is text
+// alone.
+size_t commandStart(std::string_view line);
 
 struct RipCommand {
   // The level digits and the command character: "L", "1U", "15L"; only
