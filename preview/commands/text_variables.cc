@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "runtime/file_system.h"
+
 namespace voxmere::preview {
 namespace {
 
@@ -74,12 +76,6 @@ bool isIdentifier(std::string_view name) {
   });
 }
 
-std::string upper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return result;
-}
-
 }  // namespace
 
 void TextVariables::enlist(CommandTable& table) {
@@ -102,7 +98,7 @@ void TextVariables::define(const RipCommand& command, ArgumentReader& args) {
     size_t end = answer.find('?', 1);
     answer = end == std::string_view::npos ? std::string_view{} : answer.substr(end + 1);
   }
-  defined_[upper(identifier)] = decodeText(answer);
+  defined_[asciiUpperCase(identifier)] = decodeText(answer);
 }
 
 bool TextVariables::value(const std::string& name, std::string& out) const {
@@ -150,7 +146,7 @@ std::string TextVariables::expand(std::string_view text) const {
     size_t end = text.find('$', start + 1);
     if (end == std::string_view::npos) break;
     std::string value;
-    if (this->value(upper(text.substr(start + 1, end - start - 1)), value)) {
+    if (this->value(asciiUpperCase(text.substr(start + 1, end - start - 1)), value)) {
       result.append(text.substr(at, start - at));
       result += value;
       at = end + 1;
