@@ -7,6 +7,7 @@ namespace voxmere::preview {
 namespace {
 
 constexpr std::string_view kPause = "@PAUSE@";
+constexpr std::string_view kClearScreen = "@CLS@";
 
 // What the terminal's command reader hands back of `text`: each Ctrl-A or
 // Ctrl-B, which might have started commands, with the byte after it (NULs
@@ -24,7 +25,6 @@ std::string givenBack(std::string_view text) {
   }
   return bytes;
 }
-constexpr std::string_view kClearScreen = "@CLS@";
 
 }  // namespace
 

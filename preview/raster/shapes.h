@@ -47,9 +47,9 @@ Radii circleRadii(int radius);
 // The arc of the curve around (cx, cy) from angle `start` counter-clockwise
 // to `end` in degrees (0 is three o'clock; 0 to 360 is the whole curve;
 // equal angles draw nothing thin, the whole curve thick, as the terminal
-// draws them). A thin arc is the curve's pixels between the
-// rays to its ends; a thick one is a polyline of thick lines through the
-// points of each whole degree from start to end.
+// draws them). A thin arc is the curve's pixels between the rays to its
+// ends; a thick one is a polyline of thick lines through the points of
+// each whole degree from start to end.
 void drawArc(Canvas& canvas, const Rect& clip, int cx, int cy, int start, int end, Radii radii,
              const Pen& pen);
 
@@ -113,8 +113,8 @@ struct FloodScratch {
 // on from it for more. In a row the fill paints anything but colour 0 in,
 // a pixel that already shows what the fill paints there starts no span
 // (it passes for one filled); a span that paints only colour 0 searches
-// on only the way it came, never back. Nothing when (x, y) is of the border colour or
-// outside the clip. Returns the number of pixels filled.
+// on only the way it came, never back. Nothing when (x, y) is of the
+// border colour or outside the clip. Returns the number of pixels filled.
 long floodFill(Canvas& canvas, const Rect& clip, int x, int y, uint8_t border, const Fill& fill,
                FloodScratch& scratch);
 

@@ -31,7 +31,7 @@ struct Line {
   LineEnd end = LineEnd::kCrLf;
   bool lfDropped = false;       // its command part lost an LF without a CR before it
   bool cut = false;             // longer than the reader's limit; the rest was dropped
-  bool afterEndOfFile = false;  // past the text's end: it starts after a 0x1A or a SAUCE record
+  bool afterEndOfFile = false;  // past the text's end: begun after a 0x1A, or a SAUCE record on
 };
 
 // The bytes of a line end as they came.
