@@ -42,14 +42,18 @@ std::string carriedFontFolder(FileSystem& files) {
 FontFiles installedFontFiles(FileSystem& files, const std::string& carriedFolder) {
   FontFiles fontFiles = debianFontFiles();
   FileResult<std::vector<DirectoryEntry>> carried = files.listFolder(carriedFolder);
+  // A folder that is there but cannot be listed keeps its fonts: reading
+  // them then names it and its failure.
+  const bool unlisted = !carried.ok() && carried.error.failure != FileFailure::kNotFound &&
+                        carried.error.failure != FileFailure::kDirectoryNotFound;
   for (FontFile* font : {&fontFiles.bitmap, &fontFiles.cells}) {
     const std::string name = font->path.substr(font->path.rfind('/') + 1);
+    bool there = unlisted;
     for (const DirectoryEntry& entry : carried.value) {
-      if (entry.name == name &&
-          (entry.kind == EntryKind::kFile || entry.kind == EntryKind::kReadOnlyFile)) {
-        *font = {inFolder(carriedFolder, name), "voxmere-preview"};
-      }
+      there |= entry.name == name &&
+               (entry.kind == EntryKind::kFile || entry.kind == EntryKind::kReadOnlyFile);
     }
+    if (there) *font = {inFolder(carriedFolder, name), "voxmere-preview"};
   }
   return fontFiles;
 }

@@ -38,7 +38,8 @@ FontFiles debianFontFiles();
 std::string carriedFontFolder(FileSystem& files);
 
 // As debianFontFiles(), but each console font that is a regular file in
-// `carriedFolder` from there.
+// `carriedFolder` from there, and both from there when the folder is there
+// but cannot be listed.
 FontFiles installedFontFiles(FileSystem& files, const std::string& carriedFolder);
 
 // The file names of a terminal's stroked fonts 1-10: TRIP.CHR ... BOLD.CHR.

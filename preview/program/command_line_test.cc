@@ -464,6 +464,24 @@ TEST(InstalledFontFiles, TheCarriedConsoleFontsComeFirst) {
   EXPECT_EQ(carriedFontFolder(unknown), "/usr/share/voxmere-preview/fonts");
 }
 
+// A carried folder that is there but cannot be listed is no reason to send
+// the sysop to console-setup-linux: its fonts are read from it, and the
+// failure then names it and the package that carries it.
+TEST(InstalledFontFiles, ACarriedFolderThatCannotBeListedIsStillTheirs) {
+  const std::string carried = "/opt/vx/share/voxmere-preview/fonts";
+  MemoryFileSystem disk;
+  disk.addDirectory(carried);
+  disk.failCall(FileCall::kListFolder, FileFailure::kAccessRefused);
+  const FontFiles files = installedFontFiles(disk, carried);
+  EXPECT_EQ(files.bitmap.path, carried + "/Uni2-VGA8.psf.gz");
+  EXPECT_EQ(files.bitmap.package, "voxmere-preview");
+  EXPECT_EQ(files.cells.path, carried + "/Uni2-VGA16.psf.gz");
+  EXPECT_EQ(files.cells.package, "voxmere-preview");
+  // None at all: console-setup-linux's.
+  MemoryFileSystem none;
+  EXPECT_EQ(installedFontFiles(none, carried).bitmap.package, "console-setup-linux");
+}
+
 TEST_F(PreviewFiles, BadInputIsDrawnAndCounted) {
   std::string garbage = scratch.file("garbage.rip");
   std::ofstream(garbage, std::ios::binary)
