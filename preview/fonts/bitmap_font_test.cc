@@ -142,6 +142,16 @@ TEST(BitmapFont, FontZeroIsBgisOwnWhereTheFreePascalSourcesLie) {
     EXPECT_TRUE(problems.empty());
   }
   {
+    // Sources that are there but cannot be listed are named; font 0 stays.
+    MemoryFileSystem files;
+    files.addDirectory(sources);
+    files.failCall(FileCall::kListFolder, FileFailure::kAccessRefused);
+    std::vector<std::string> problems;
+    EXPECT_EQ(withSources(files, problems), console);
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{sources + ": Permission denied while listing the folder"}));
+  }
+  {
     // A copy refused is named; font 0 stays.
     MemoryFileSystem files;
     files.addDirectory(sources);

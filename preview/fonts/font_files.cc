@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "preview/fonts/bgi_font.h"
+#include "runtime/file_channels.h"
 #include "runtime/folder_files.h"
 
 namespace voxmere::preview {
@@ -39,13 +40,22 @@ std::string carriedFontFolder(FileSystem& files) {
   return (prefix / "share/voxmere-preview/fonts").string();
 }
 
+namespace {
+
+// A failure that says there is no such entry, or no folder on its way.
+bool isAbsent(const FileError& error) {
+  return error.failure == FileFailure::kNotFound ||
+         error.failure == FileFailure::kDirectoryNotFound;
+}
+
+}  // namespace
+
 FontFiles installedFontFiles(FileSystem& files, const std::string& carriedFolder) {
   FontFiles fontFiles = debianFontFiles();
   FileResult<std::vector<DirectoryEntry>> carried = files.listFolder(carriedFolder);
   // A folder that is there but cannot be listed keeps its fonts: reading
   // them then names it and its failure.
-  const bool unlisted = !carried.ok() && carried.error.failure != FileFailure::kNotFound &&
-                        carried.error.failure != FileFailure::kDirectoryNotFound;
+  const bool unlisted = !carried.ok() && !isAbsent(carried.error);
   for (FontFile* font : {&fontFiles.bitmap, &fontFiles.cells}) {
     const std::string name = font->path.substr(font->path.rfind('/') + 1);
     bool there = unlisted;
@@ -109,7 +119,13 @@ std::optional<Fonts> loadFonts(FileSystem& files, const FontFiles& fontFiles, st
 void addBgiBitmapFont(FileSystem& files, const std::string& sources, Fonts& fonts,
                       std::vector<std::string>& problems) {
   FileResult<std::vector<DirectoryEntry>> versions = files.listFolder(sources);
-  if (!versions.ok()) return;
+  if (!versions.ok()) {
+    // Not installed: font 0 stays, and nothing is said.
+    if (!isAbsent(versions.error)) {
+      problems.push_back(sources + ": " + listingFailureReason(versions.error));
+    }
+    return;
+  }
   std::vector<std::string> names;
   for (const DirectoryEntry& entry : versions.value) {
     if (entry.kind == EntryKind::kDirectory) names.push_back(entry.name);

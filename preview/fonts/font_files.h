@@ -77,7 +77,8 @@ inline constexpr size_t kLargestPascalFont = 256 * 1024;  // far above the file
 // Font 0 as the terminal draws it, BGI's own 8x8 font, from the Free Pascal
 // sources under `sources` (the last version folder in byte order that has
 // it) when they are installed; else font 0 stays. A copy that cannot be
-// read or is refused is named in `problems` ("PATH: why").
+// read or is refused, or sources that cannot be listed, are named in
+// `problems` ("PATH: why").
 void addBgiBitmapFont(FileSystem& files, const std::string& sources, Fonts& fonts,
                       std::vector<std::string>& problems);
 

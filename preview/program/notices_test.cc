@@ -118,6 +118,27 @@ TEST(Notices, EveryLineNamesItsFileOrFolderAndWhatToDo) {
        },
        "fonts/TRIP.CHR: no BGI stroked font signature (PK 8 8); its substitute is drawn\n"
        "voxmere-preview: FONT.RIP: TRIP.CHR missing: its substitute drew 1 text\n"},
+      {"BGI's own font 0 that is none, drawn by the console font",
+       {"--fonts", "fonts", "FONT.RIP"},
+       [](MemoryFileSystem& f) {
+         f.addDirectory("fonts");
+         f.addDirectory("/usr/share/fpcsrc");
+         f.addDirectory("/usr/share/fpcsrc/3.2.2");
+         f.addFile("/usr/share/fpcsrc/3.2.2/packages/graph/src/inc/fontdata.inc", "{ none }");
+         f.addFile("FONT.RIP", "!|@0000A\r\n");
+       },
+       "/usr/share/fpcsrc/3.2.2/packages/graph/src/inc/fontdata.inc: no DefaultFontData array; "
+       "its substitute is drawn\n"},
+      {"Free Pascal sources that cannot be listed, font 0 the console font",
+       {"--fonts", "fonts", "FONT.RIP"},
+       [](MemoryFileSystem& f) {
+         f.addDirectory("fonts");
+         f.addDirectory("/usr/share/fpcsrc");
+         f.addFile("FONT.RIP", "!|@0000A\r\n");
+         // The listing of --fonts' folder comes first, then the sources'.
+         f.failCall(FileCall::kListFolder, FileFailure::kAccessRefused, 2);
+       },
+       "/usr/share/fpcsrc: Permission denied while listing the folder; its substitute is drawn\n"},
 
       // The pages written.
       {"a disk that is full",
